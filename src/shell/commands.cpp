@@ -1,0 +1,5 @@
+#include "shell/commands.h"
+
+void RunEnableCommand(HWND) {}
+
+void RunExitCommand(HWND) {}

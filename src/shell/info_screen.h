@@ -1,0 +1,9 @@
+// The information screen of the main window.
+#pragma once
+
+#include "platform.h"
+
+// Decodes the pictures the screens draw; runs first while the main window is created.
+void LoadInfoScreenPictures();
+// Paints the banner and the usage lines.
+void PaintInfoScreen(HWND window);
