@@ -10,11 +10,14 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// <windows.h> comes first: <shellapi.h> builds on its types. Kept out of include sorting.
+// clang-format off
+#include <windows.h>
 #include <shellapi.h>
+// clang-format on
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
-#include <windows.h>
 
 // The program's entry takes a wide command line, as on Windows CE.
 #define WinMain wWinMain
