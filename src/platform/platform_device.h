@@ -129,6 +129,21 @@ struct WNDCLASSW {
 };
 using WNDCLASS = WNDCLASSW;
 
+struct CREATESTRUCTW {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCWSTR lpszName;
+    LPCWSTR lpszClass;
+    DWORD dwExStyle;
+};
+
 struct PAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
@@ -244,6 +259,7 @@ using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
 #define ERROR_INVALID_HOOK_HANDLE 1404L
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
 #define ERROR_BADKEY 1010L
+#define ERROR_CALL_NOT_IMPLEMENTED 120L
 
 // Messages
 #define WM_NULL 0x0000

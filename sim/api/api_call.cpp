@@ -1,0 +1,60 @@
+#include "sim/api/api_call.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace sim {
+
+ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.mutex) {
+    thread_ = CurrentThread();
+    if (thread_ == nullptr) {
+        std::fprintf(stderr, "device: %s called from a host thread that is not a device thread\n",
+                     function);
+        std::abort();
+    }
+    ParkIfEnded();
+    traceIndex_ = device_.trace.Entries().size();
+    device_.trace.Record(
+        TraceEntry{thread_->currentPid, thread_->tid, device_.Now(), function, {}});
+    fault_ = device_.faults.Check(function, thread_->currentPid);
+}
+
+bool ApiCall::Failed(DWORD usualError) {
+    if (!fault_) return false;
+    thread_->lastError = *fault_ != 0 ? *fault_ : usualError;
+    return true;
+}
+
+void ApiCall::Detail(std::string detail) {
+    // Entries past the trace's bound are only counted.
+    device_.trace.SetDetail(traceIndex_, std::move(detail));
+}
+
+void ApiCall::Wait() {
+    device_.changed.wait(lock_);
+    ParkIfEnded();
+}
+
+void ApiCall::ParkIfEnded() {
+    DeviceProcess* process = device_.Process(thread_->pid);
+    if (process == nullptr || !process->ended) return;
+    // Its process has been ended: like a terminated thread, it never returns to its code.
+    thread_->state = ThreadState::Parked;
+    device_.changed.notify_all();
+    for (;;) device_.changed.wait(lock_);
+}
+
+std::string HandleText(const void* handle) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(handle)));
+    return buffer;
+}
+
+std::string TextArg(const WCHAR* text) {
+    if (text == nullptr) return "NULL";
+    if (IS_INTRESOURCE(text)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(text));
+    return "\"" + Narrow(text) + "\"";
+}
+
+}  // namespace sim

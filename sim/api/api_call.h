@@ -1,0 +1,61 @@
+// The frame of every platform operation: takes the device lock, parks threads of ended
+// processes, records the call in the trace and applies injected faults.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "sim/device/device.h"
+
+namespace sim {
+
+class ApiCall {
+  public:
+    explicit ApiCall(const char* function);
+    ApiCall(const ApiCall&) = delete;
+    ApiCall& operator=(const ApiCall&) = delete;
+
+    Device& device() { return device_; }
+    DeviceThread& thread() { return *thread_; }
+    std::uint32_t pid() const { return thread_->currentPid; }
+    DeviceProcess& process() { return *device_.Process(thread_->currentPid); }
+    std::unique_lock<std::mutex>& lock() { return lock_; }
+
+    // Whether an injected fault makes this call fail. Sets the last error to the fault's
+    // code, or to `usualError` when the fault names none.
+    bool Failed(DWORD usualError);
+    void Detail(std::string detail);
+    void SetLastError(DWORD error) { thread_->lastError = error; }
+
+    // Runs `call` with the lock released: for window, dialog and hook procedures.
+    template <typename Call>
+    auto Unlocked(Call&& call) {
+        struct Relock {
+            std::unique_lock<std::mutex>& lock;
+            ~Relock() { lock.lock(); }
+        } relock{lock_};
+        lock_.unlock();
+        return call();
+    }
+
+    // Waits for a change of device state; parks the thread if its process ends meanwhile.
+    void Wait();
+    template <typename Clock, typename Duration>
+    void WaitUntil(const std::chrono::time_point<Clock, Duration>& deadline) {
+        device_.changed.wait_until(lock_, deadline);
+        ParkIfEnded();
+    }
+    void ParkIfEnded();
+
+  private:
+    Device& device_;
+    std::unique_lock<std::mutex> lock_;
+    DeviceThread* thread_;
+    std::optional<std::uint32_t> fault_;
+    std::size_t traceIndex_;
+};
+
+std::string HandleText(const void* handle);
+std::string TextArg(const WCHAR* text);
+
+}  // namespace sim

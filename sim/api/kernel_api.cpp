@@ -1,0 +1,156 @@
+// Kernel operations: named mutexes, threads, last error, time, libraries.
+#include <thread>
+
+#include "sim/api/api_call.h"
+
+using namespace sim;
+
+HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
+    ApiCall call("CreateMutexW");
+    call.Detail(TextArg(name));
+    if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return nullptr;
+    Device& device = call.device();
+    std::shared_ptr<MutexObject> mutex;
+    bool existed = false;
+    if (name != nullptr && name[0] != 0) {
+        // Names are case-sensitive on this device.
+        auto it = device.namedMutexes.find(name);
+        if (it != device.namedMutexes.end()) mutex = it->second.lock();
+        existed = mutex != nullptr;
+    }
+    if (!mutex) {
+        mutex = std::make_shared<MutexObject>();
+        mutex->name = FromWide(name);
+        if (!mutex->name.empty()) device.namedMutexes[mutex->name] = mutex;
+    }
+    if (initialOwner && !existed) {
+        mutex->ownerTid = call.thread().tid;
+        mutex->recursion = 1;
+    }
+    HANDLE handle = device.handles.Add(mutex, call.pid());
+    call.SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+DWORD WINAPI GetLastError() {
+    ApiCall call("GetLastError");
+    return call.thread().lastError;
+}
+
+void WINAPI SetLastError(DWORD error) {
+    ApiCall call("SetLastError");
+    call.SetLastError(error);
+}
+
+BOOL WINAPI CloseHandle(HANDLE handle) {
+    ApiCall call("CloseHandle");
+    call.Detail(HandleText(handle));
+    if (call.Failed(ERROR_INVALID_HANDLE)) return FALSE;
+    if (!call.device().handles.Close(handle, call.pid())) {
+        call.SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    call.device().changed.notify_all();
+    return TRUE;
+}
+
+void WINAPI Sleep(DWORD milliseconds) {
+    ApiCall call("Sleep");
+    call.Detail(std::to_string(milliseconds));
+    DeviceThread& thread = call.thread();
+    ThreadState before = thread.state;
+    thread.state = ThreadState::Sleeping;
+    call.device().changed.notify_all();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    if (milliseconds == 0) {
+        call.Unlocked([] { std::this_thread::yield(); });
+    }
+    while (std::chrono::steady_clock::now() < deadline) call.WaitUntil(deadline);
+    thread.state = before;
+}
+
+HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start,
+                           LPVOID parameter, DWORD creationFlags, LPDWORD threadId) {
+    ApiCall call("CreateThread");
+    if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return nullptr;
+    if (start == nullptr || (creationFlags & CREATE_SUSPENDED) != 0) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    Device& device = call.device();
+    auto thread = device.StartThread(call.pid(), [start, parameter] { return start(parameter); });
+    auto object = std::make_shared<ThreadObject>();
+    object->thread = thread;
+    if (threadId != nullptr) *threadId = thread->tid;
+    call.Detail(std::to_string(thread->tid));
+    return device.handles.Add(object, call.pid());
+}
+
+BOOL WINAPI SetThreadPriority(HANDLE thread, int priority) {
+    ApiCall call("SetThreadPriority");
+    call.Detail(HandleText(thread) + ", " + std::to_string(priority));
+    if (call.Failed(ERROR_INVALID_HANDLE)) return FALSE;
+    auto object = call.device().handles.GetAs<ThreadObject>(thread, call.pid());
+    if (!object) {
+        call.SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (priority < THREAD_PRIORITY_TIME_CRITICAL || priority > THREAD_PRIORITY_IDLE) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    object->thread->priority = priority;
+    return TRUE;
+}
+
+int WINAPI GetThreadPriority(HANDLE thread) {
+    ApiCall call("GetThreadPriority");
+    auto object = call.device().handles.GetAs<ThreadObject>(thread, call.pid());
+    if (!object) {
+        call.SetLastError(ERROR_INVALID_HANDLE);
+        return 0x7FFFFFFF;  // THREAD_PRIORITY_ERROR_RETURN
+    }
+    return object->thread->priority;
+}
+
+DWORD WINAPI GetTickCount() {
+    ApiCall call("GetTickCount");
+    return call.device().TickCount();
+}
+
+HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) {
+    ApiCall call("LoadLibraryW");
+    call.Detail(TextArg(fileName));
+    if (call.Failed(ERROR_MOD_NOT_FOUND)) return nullptr;
+    if (fileName != nullptr) {
+        std::u16string name = fileName;
+        // A path names the same library as its file name.
+        auto slash = name.find_last_of(u"\\/");
+        if (slash != std::u16string::npos) name = name.substr(slash + 1);
+        for (const auto& [handle, module] : call.device().modules) {
+            if (EqualsIgnoringCase(module.name, name) ||
+                EqualsIgnoringCase(module.name, name + u".dll")) {
+                return handle;
+            }
+        }
+    }
+    call.SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
+
+FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR procName) {
+    ApiCall call("GetProcAddressW");
+    call.Detail(HandleText(module) + ", " + TextArg(procName));
+    if (call.Failed(ERROR_PROC_NOT_FOUND)) return nullptr;
+    auto it = call.device().modules.find(module);
+    if (it == call.device().modules.end()) {
+        call.SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (procName != nullptr && !IS_INTRESOURCE(procName)) {
+        auto exported = it->second.exports.find(procName);
+        if (exported != it->second.exports.end()) return exported->second;
+    }
+    call.SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+}

@@ -1,0 +1,96 @@
+// Message operations: the thread's queue, dispatch, sending across threads.
+#include "sim/api/api_call.h"
+#include "sim/window/window_procedure.h"
+
+using namespace sim;
+
+BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
+    ApiCall call("GetMessageW");
+    NextMessage(call, msg, window, filterMin, filterMax, true, true);
+    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
+    ApiCall call("PeekMessageW");
+    return NextMessage(call, msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0, false)
+               ? TRUE
+               : FALSE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+    ApiCall call("TranslateMessage");
+    if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
+    // The keypad's digits also type their characters.
+    if (msg->wParam >= '0' && msg->wParam <= '9') {
+        DeviceWindow* window = call.device().Window(msg->hwnd);
+        if (window == nullptr) return FALSE;
+        DeviceThread* thread = call.device().Thread(window->tid);
+        if (thread == nullptr) return FALSE;
+        thread->queue.posted.push_back(
+            MSG{msg->hwnd, WM_CHAR, msg->wParam, msg->lParam, msg->time, msg->pt});
+        call.device().changed.notify_all();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT WINAPI DispatchMessageW(const MSG* msg) {
+    ApiCall call("DispatchMessageW");
+    if (msg == nullptr || msg->hwnd == nullptr) return 0;
+    return CallWindowProcedure(call, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    ApiCall call("PostQuitMessage");
+    call.Detail(std::to_string(exitCode));
+    call.thread().queue.quitPosted = true;
+    call.thread().queue.quitCode = exitCode;
+    call.device().changed.notify_all();
+}
+
+BOOL WINAPI PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    ApiCall call("PostMessageW");
+    if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return FALSE;
+    Device& device = call.device();
+    DeviceThread* thread = &call.thread();
+    if (handle != nullptr) {
+        DeviceWindow* window = device.Window(handle);
+        if (window == nullptr) {
+            call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        thread = device.Thread(window->tid);
+    }
+    if (thread == nullptr) return FALSE;
+    thread->queue.posted.push_back(
+        MSG{handle, message, wParam, lParam, device.TickCount(), {0, 0}});
+    device.changed.notify_all();
+    return TRUE;
+}
+
+LRESULT WINAPI SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    ApiCall call("SendMessageW");
+    call.Detail(HandleText(handle) + ", " + std::to_string(message) + ", " +
+                std::to_string(wParam) + ", " + std::to_string(lParam));
+    return SendToWindow(call, handle, message, wParam, lParam);
+}
+
+LRESULT WINAPI DefWindowProcW(HWND handle, UINT message, WPARAM, LPARAM) {
+    ApiCall call("DefWindowProcW");
+    switch (message) {
+        case WM_PAINT:
+            // Validates the window, as an empty paint would.
+            if (DeviceWindow* window = call.device().Window(handle)) window->needsPaint = false;
+            return 0;
+        case WM_CLOSE: {
+            DeviceWindow* window = call.device().Window(handle);
+            if (window != nullptr && window->tid == call.thread().tid)
+                DestroyWindowTree(call, handle);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,259 @@
+// Window manager operations: classes, creation, showing, z-order, foreground.
+#include "sim/api/api_call.h"
+#include "sim/window/window_creation.h"
+#include "sim/window/window_procedure.h"
+
+using namespace sim;
+
+namespace {
+
+HWND StripOwnedWindowsBit(HWND window, bool* hadBit) {
+    auto value = reinterpret_cast<std::uintptr_t>(window);
+    *hadBit = (value & 1) != 0;
+    return reinterpret_cast<HWND>(value & ~std::uintptr_t{1});
+}
+
+}  // namespace
+
+ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
+    ApiCall call("RegisterClassW");
+    if (windowClass != nullptr) call.Detail(TextArg(windowClass->lpszClassName));
+    if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return 0;
+    if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr ||
+        windowClass->lpszClassName == nullptr || IS_INTRESOURCE(windowClass->lpszClassName) ||
+        windowClass->lpszClassName[0] == 0) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    Device& device = call.device();
+    for (const WindowClass& c : device.classes) {
+        if (c.pid == call.pid() && EqualsIgnoringCase(c.name, windowClass->lpszClassName)) {
+            call.SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+            return 0;
+        }
+    }
+    WindowClass registered;
+    registered.atom = device.nextAtom++;
+    registered.name = windowClass->lpszClassName;
+    registered.pid = call.pid();
+    registered.style = windowClass->style;
+    registered.proc = windowClass->lpfnWndProc;
+    registered.instance = windowClass->hInstance;
+    registered.background = windowClass->hbrBackground;
+    device.classes.push_back(registered);
+    return registered.atom;
+}
+
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
+                            int x, int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
+    ApiCall call("CreateWindowExW");
+    call.Detail(TextArg(className) + ", " + TextArg(windowName));
+    if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return nullptr;
+    return CreateDeviceWindow(call, WindowCreation{exStyle, className, windowName, style, x, y,
+                                                   width, height, parent, menu, instance, param});
+}
+
+BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
+    ApiCall call("ShowWindow");
+    call.Detail(HandleText(handle) + ", " + std::to_string(showCommand));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
+    Device& device = call.device();
+    DeviceWindow* window = device.Window(handle);
+    if (window == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    BOOL wasVisible = window->visible ? TRUE : FALSE;
+    switch (showCommand) {
+        case SW_HIDE:
+            device.ShowState(*window, false);
+            break;
+        case SW_SHOWNA:
+        case SW_SHOWNOACTIVATE:
+            device.ShowState(*window, true);
+            break;
+        default:
+            ActivateWindow(device, handle);
+            break;
+    }
+    return wasVisible;
+}
+
+BOOL WINAPI UpdateWindow(HWND handle) {
+    ApiCall call("UpdateWindow");
+    DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (window->needsPaint && window->visible) SendToWindow(call, handle, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL WINAPI DestroyWindow(HWND handle) {
+    ApiCall call("DestroyWindow");
+    call.Detail(HandleText(handle));
+    if (call.Failed(ERROR_ACCESS_DENIED)) return FALSE;
+    DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (window->tid != call.thread().tid) {
+        call.SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    DestroyWindowTree(call, handle);
+    return TRUE;
+}
+
+HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
+    ApiCall call("FindWindowW");
+    call.Detail(TextArg(className) + ", " + TextArg(windowName));
+    if (call.Failed(ERROR_SUCCESS)) return nullptr;
+    Device& device = call.device();
+    // Hidden windows count; class names and titles compare without regard to case.
+    for (HWND handle : device.zOrder) {
+        const DeviceWindow* window = device.Window(handle);
+        if (window == nullptr || window->destroying) continue;
+        if (className != nullptr) {
+            bool match = IS_INTRESOURCE(className)
+                             ? window->windowClass.atom ==
+                                   static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(className))
+                             : EqualsIgnoringCase(window->windowClass.name, className);
+            if (!match) continue;
+        }
+        if (windowName != nullptr && !EqualsIgnoringCase(window->title, windowName)) continue;
+        return handle;
+    }
+    return nullptr;
+}
+
+HWND WINAPI GetForegroundWindow() {
+    ApiCall call("GetForegroundWindow");
+    return call.device().foreground;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND handle) {
+    ApiCall call("SetForegroundWindow");
+    call.Detail(HandleText(handle));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
+    Device& device = call.device();
+    bool withOwned = false;
+    HWND target = StripOwnedWindowsBit(handle, &withOwned);
+    DeviceWindow* window = device.Window(target);
+    if (window == nullptr || !window->IsTopLevel()) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (withOwned) {
+        const DeviceWindow* popup = device.Window(window->lastActivePopup);
+        if (popup != nullptr && popup->owner == target && popup->visible) target = popup->handle;
+    }
+    device.BringToFront(target);
+    device.SetForeground(target);
+    return TRUE;
+}
+
+HWND WINAPI SetActiveWindow(HWND handle) {
+    ApiCall call("SetActiveWindow");
+    call.Detail(HandleText(handle));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return nullptr;
+    Device& device = call.device();
+    DeviceWindow* window = device.Window(handle);
+    if (window == nullptr || !window->IsTopLevel()) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    HWND previous = device.foreground;
+    device.BringToFront(handle);
+    device.SetForeground(handle);
+    return previous;
+}
+
+BOOL WINAPI SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    ApiCall call("SetWindowPos");
+    call.Detail(HandleText(handle) + ", " + HandleText(insertAfter) + ", " + std::to_string(x) +
+                ", " + std::to_string(y) + ", " + std::to_string(cx) + ", " + std::to_string(cy) +
+                ", " + std::to_string(flags));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
+    Device& device = call.device();
+    DeviceWindow* window = device.Window(handle);
+    if (window == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if ((flags & SWP_NOMOVE) == 0) {
+        window->x = x;
+        window->y = y;
+    }
+    if ((flags & SWP_NOSIZE) == 0 && (window->width != cx || window->height != cy)) {
+        window->width = cx;
+        window->height = cy;
+        window->needsPaint = true;
+        window->eraseOnPaint = true;
+    }
+    if ((flags & SWP_NOZORDER) == 0 && window->IsTopLevel()) {
+        if (insertAfter == HWND_TOPMOST) {
+            window->topmost = true;
+        } else if (insertAfter == HWND_NOTOPMOST) {
+            window->topmost = false;
+        }
+        if (insertAfter == HWND_BOTTOM) {
+            std::erase(device.zOrder, handle);
+            device.zOrder.push_back(handle);
+        } else {
+            device.BringToFront(handle);
+        }
+    }
+    if ((flags & SWP_SHOWWINDOW) != 0) device.ShowState(*window, true);
+    if ((flags & SWP_HIDEWINDOW) != 0) device.ShowState(*window, false);
+    window = device.Window(handle);
+    if ((flags & SWP_NOACTIVATE) == 0 && window != nullptr && window->visible &&
+        window->IsTopLevel() && !window->IsMenuBar()) {
+        device.SetForeground(handle);
+    }
+    device.changed.notify_all();
+    return TRUE;
+}
+
+HWND WINAPI GetDesktopWindow() {
+    ApiCall call("GetDesktopWindow");
+    return call.device().desktop;
+}
+
+BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
+    ApiCall call("SystemParametersInfoW");
+    call.Detail(std::to_string(action));
+    if (call.Failed(ERROR_INVALID_PARAMETER)) return FALSE;
+    if (action != SPI_GETWORKAREA || pvParam == nullptr) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const ScreenRect& work = call.device().workArea;
+    *static_cast<RECT*>(pvParam) = RECT{work.left, work.top, work.right, work.bottom};
+    return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND handle, LPRECT rect) {
+    ApiCall call("GetClientRect");
+    const DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr || rect == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    *rect = RECT{0, 0, window->width, window->height};
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
+    ApiCall call("GetWindowRect");
+    const DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr || rect == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    *rect = RECT{window->x, window->y, window->x + window->width, window->y + window->height};
+    return TRUE;
+}

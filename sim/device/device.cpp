@@ -1,0 +1,339 @@
+#include "sim/device/device.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace sim {
+
+namespace {
+
+Device* theDevice = nullptr;
+thread_local DeviceThread* currentThread = nullptr;
+
+char16_t FoldCase(char16_t c) {
+    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - u'a' + u'A');
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
+    return c;
+}
+
+}  // namespace
+
+DeviceThread* CurrentThread() {
+    return currentThread;
+}
+void SetCurrentThread(DeviceThread* thread) {
+    currentThread = thread;
+}
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Widen(const std::string& text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        char32_t code = c;
+        int extra = 0;
+        if (c >= 0xF0) {
+            code = c & 0x07;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            code = c & 0x0F;
+            extra = 2;
+        } else if (c >= 0xC0) {
+            code = c & 0x1F;
+            extra = 1;
+        }
+        ++i;
+        for (int k = 0; k < extra && i < text.size(); ++k, ++i) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (code >> 10));
+            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(code);
+        }
+    }
+    return out;
+}
+
+bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    }
+    return true;
+}
+
+std::u16string FromWide(const WCHAR* text) {
+    return text == nullptr ? u"" : std::u16string(text);
+}
+
+Device& Device::Boot(const DeviceConfig& config) {
+    if (theDevice != nullptr) {
+        std::fprintf(stderr, "device: booted twice in one host process\n");
+        std::abort();
+    }
+    // Never destroyed: device threads may outlive every other object of the host process.
+    theDevice = new Device();
+    theDevice->config = config;
+    theDevice->workArea = config.profile.WorkArea();
+    theDevice->bootTime = std::chrono::steady_clock::now();
+    return *theDevice;
+}
+
+Device& Device::Get() {
+    if (theDevice == nullptr) {
+        std::fprintf(stderr, "device: a platform call before the device was booted\n");
+        std::abort();
+    }
+    return *theDevice;
+}
+
+bool Device::Booted() {
+    return theDevice != nullptr;
+}
+
+std::uint32_t Device::Now() const {
+    auto elapsed = std::chrono::steady_clock::now() - bootTime;
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void Device::Emit(std::string event, std::vector<std::pair<std::string, EventValue>> fields) {
+    events.Add(DeviceEvent{Now(), std::move(event), std::move(fields)});
+}
+
+DeviceProcess* Device::Process(std::uint32_t pid) {
+    auto it = processes.find(pid);
+    return it == processes.end() ? nullptr : &it->second;
+}
+
+DeviceThread* Device::Thread(std::uint32_t tid) {
+    auto it = threads.find(tid);
+    return it == threads.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::function<DWORD()> body) {
+    auto thread = std::make_shared<DeviceThread>();
+    thread->tid = nextTid++;
+    thread->pid = pid;
+    thread->currentPid = pid;
+    threads[thread->tid] = thread;
+    std::thread([this, thread, body = std::move(body)]() {
+        SetCurrentThread(thread.get());
+        DWORD code = body();
+        std::lock_guard lock(mutex);
+        thread->state = ThreadState::Exited;
+        thread->exitCode = code;
+        std::vector<HWND> own;
+        for (const auto& [value, window] : windows) {
+            if (window.tid == thread->tid) own.push_back(window.handle);
+        }
+        for (HWND handle : own) RemoveWindow(handle);
+        DeviceProcess* process = Process(thread->pid);
+        if (process != nullptr && process->mainTid == thread->tid && !process->ended) {
+            EndProcess(thread->pid, static_cast<int>(code), false);
+        }
+        changed.notify_all();
+    }).detach();
+    return thread;
+}
+
+std::uint32_t Device::StartProcess(std::string image, HMODULE module, bool system,
+                                   std::function<DWORD()> mainBody) {
+    std::uint32_t pid = nextPid++;
+    DeviceProcess& process = processes[pid];
+    process.pid = pid;
+    process.image = std::move(image);
+    process.module = module;
+    process.system = system;
+    if (!system) {
+        Emit("process-start", {{"pid", std::int64_t{pid}}, {"image", process.image}});
+    }
+    process.mainTid = StartThread(pid, std::move(mainBody))->tid;
+    changed.notify_all();
+    return pid;
+}
+
+void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
+    DeviceProcess* process = Process(pid);
+    if (process == nullptr || process->ended) return;
+    process->ended = true;
+    process->exitCode = exitCode;
+    process->endedByShutdown = byShutdown;
+    handles.CloseAllOf(pid);
+    for (auto& hook : hookChain) {
+        if (hook->pid == pid) hook->installed = false;
+    }
+    std::erase_if(hookChain, [](const auto& hook) { return !hook->installed; });
+    std::vector<HWND> own;
+    for (const auto& [value, window] : windows) {
+        if (window.pid == pid) own.push_back(window.handle);
+    }
+    for (HWND handle : own) RemoveWindow(handle);
+    std::erase_if(classes, [pid](const WindowClass& c) { return c.pid == pid; });
+    DeviceThread* self = CurrentThread();
+    for (auto& [tid, thread] : threads) {
+        if (thread->pid != pid || thread->state == ThreadState::Exited) continue;
+        if (self != nullptr && self->tid == tid) continue;
+        thread->state = ThreadState::Parked;
+    }
+    if (!process->system) {
+        std::vector<std::pair<std::string, EventValue>> fields = {{"pid", std::int64_t{pid}},
+                                                                  {"code", std::int64_t{exitCode}}};
+        if (byShutdown) fields.emplace_back("ended-by", std::string("shutdown"));
+        Emit("process-exit", std::move(fields));
+    }
+    changed.notify_all();
+}
+
+bool Device::IsIdle() const {
+    if (!inputQueue.empty() || inputBusy) return false;
+    for (const auto& [tid, thread] : threads) {
+        if (thread->isInputThread) continue;
+        if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked) continue;
+        auto process = processes.find(thread->pid);
+        if (process != processes.end() && process->second.ended) continue;
+        if (thread->state != ThreadState::WaitingForMessage) return false;
+        const MessageQueue& queue = thread->queue;
+        if (!queue.posted.empty() || !queue.sent.empty() || queue.quitPosted) return false;
+        for (const auto& [value, window] : windows) {
+            if (window.tid == tid && window.needsPaint && window.visible) return false;
+        }
+    }
+    return true;
+}
+
+DeviceWindow* Device::Window(HWND handle) {
+    auto it = windows.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it == windows.end() ? nullptr : &it->second;
+}
+
+const DeviceWindow* Device::Window(HWND handle) const {
+    auto it = windows.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it == windows.end() ? nullptr : &it->second;
+}
+
+const WindowClass* Device::FindClass(std::uint32_t pid, const WCHAR* name) const {
+    const WindowClass* systemClass = nullptr;
+    for (const WindowClass& c : classes) {
+        bool match = IS_INTRESOURCE(name)
+                         ? c.atom == static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name))
+                         : EqualsIgnoringCase(c.name, name);
+        if (!match) continue;
+        if (c.pid == pid) return &c;
+        if (c.pid == 0) systemClass = &c;
+    }
+    return systemClass;
+}
+
+void Device::BringToFront(HWND handle) {
+    DeviceWindow* window = Window(handle);
+    if (window == nullptr || !window->IsTopLevel()) return;
+    std::erase(zOrder, handle);
+    auto position = zOrder.begin();
+    if (!window->topmost) {
+        while (position != zOrder.end()) {
+            const DeviceWindow* other = Window(*position);
+            if (other == nullptr || !other->topmost) break;
+            ++position;
+        }
+    }
+    zOrder.insert(position, handle);
+}
+
+void Device::SetForeground(HWND handle) {
+    if (handle == foreground) return;
+    foreground = handle;
+    const DeviceWindow* window = Window(handle);
+    if (window != nullptr && window->owner != nullptr) {
+        if (DeviceWindow* owner = Window(window->owner)) owner->lastActivePopup = handle;
+    }
+    Emit("foreground",
+         {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))},
+          {"class", window == nullptr ? std::string() : Narrow(window->windowClass.name)}});
+    changed.notify_all();
+}
+
+HWND Device::NextForegroundCandidate(HWND leaving) const {
+    for (HWND handle : zOrder) {
+        if (handle == leaving) continue;
+        const DeviceWindow* window = Window(handle);
+        if (window == nullptr || !window->visible || window->destroying || window->IsMenuBar()) {
+            continue;
+        }
+        return handle;
+    }
+    return nullptr;
+}
+
+void Device::RemoveWindow(HWND handle) {
+    DeviceWindow* window = Window(handle);
+    if (window == nullptr) return;
+    std::vector<HWND> owned;
+    for (const auto& [value, other] : windows) {
+        if (other.owner == handle || other.parent == handle) owned.push_back(other.handle);
+    }
+    for (HWND child : owned) RemoveWindow(child);
+    window = Window(handle);
+    if (window == nullptr) return;
+    std::erase(zOrder, handle);
+    bool report = !processes[window->pid].system;
+    windows.erase(reinterpret_cast<std::uintptr_t>(handle));
+    for (auto& [value, other] : windows) {
+        if (other.menuBar == handle) other.menuBar = nullptr;
+        if (other.lastActivePopup == handle) other.lastActivePopup = nullptr;
+    }
+    if (report) {
+        Emit("window-destroy",
+             {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
+    }
+    if (foreground == handle) SetForeground(NextForegroundCandidate(handle));
+    changed.notify_all();
+}
+
+void Device::ShowState(DeviceWindow& window, bool visible) {
+    if (window.visible == visible) return;
+    window.visible = visible;
+    HWND handle = window.handle;
+    if (!processes[window.pid].system) {
+        Emit(visible ? "window-show" : "window-hide",
+             {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
+    }
+    if (visible) {
+        window.needsPaint = true;
+        window.eraseOnPaint = true;
+    } else if (foreground == handle) {
+        SetForeground(NextForegroundCandidate(handle));
+    }
+    changed.notify_all();
+}
+
+}  // namespace sim

@@ -1,0 +1,136 @@
+// The simulated Smartphone: all of its state, guarded by one lock.
+//
+// One device per host process. Window, dialog and hook procedures are never called with
+// the lock held.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "sim/device/call_trace.h"
+#include "sim/device/event_log.h"
+#include "sim/device/fault_injector.h"
+#include "sim/device/profile.h"
+#include "sim/device/program_image.h"
+#include "sim/kernel/device_module.h"
+#include "sim/kernel/device_process.h"
+#include "sim/kernel/device_thread.h"
+#include "sim/kernel/handle_table.h"
+#include "sim/window/device_window.h"
+
+namespace sim {
+
+struct InputEvent {
+    BYTE vk = 0;
+    BYTE scan = 0;
+    DWORD flags = 0;  // KEYEVENTF_*
+    ULONG_PTR extraInfo = 0;
+    bool injected = false;
+};
+
+struct DeviceConfig {
+    DeviceProfile profile;
+    std::filesystem::path stateDir;
+    ProgramImage program;
+};
+
+class Device {
+  public:
+    // Boots the one device of this host process; aborts when called twice.
+    static Device& Boot(const DeviceConfig& config);
+    static Device& Get();
+    static bool Booted();
+
+    std::mutex mutex;
+    std::condition_variable changed;  // notified on every change a waiter may look for
+
+    DeviceConfig config;
+    ScreenRect workArea;
+    std::chrono::steady_clock::time_point bootTime;
+    std::uint32_t tickOffset = 0;
+    bool shuttingDown = false;
+
+    EventLog events;
+    CallTrace trace;
+    FaultInjector faults;
+
+    std::map<std::uint32_t, DeviceProcess> processes;
+    std::map<std::uint32_t, std::shared_ptr<DeviceThread>> threads;
+    std::uint32_t nextPid = 1;
+    std::uint32_t nextTid = 1;
+    HandleTable handles;
+    std::map<std::u16string, std::weak_ptr<MutexObject>> namedMutexes;
+
+    std::map<HMODULE, DeviceModule> modules;
+    HMODULE programModule = nullptr;
+    HMODULE coredllModule = nullptr;
+    bool programStartedOnce = false;
+
+    std::map<std::uintptr_t, DeviceWindow> windows;
+    std::vector<HWND> zOrder;  // top-level windows, front first; topmost ones lead
+    std::vector<WindowClass> classes;
+    ATOM nextAtom = 0xC000;
+    std::uintptr_t nextWindow = 0x00010010;
+    HWND desktop = nullptr;
+    HWND foreground = nullptr;
+
+    std::deque<InputEvent> inputQueue;
+    bool inputBusy = false;
+    std::vector<std::shared_ptr<HookObject>> hookChain;  // latest installed first
+    std::uint32_t inputTid = 0;
+    bool keyClicksOn = false;  // the keypad click setting the device is using
+    std::uint32_t shellPid = 0;
+
+    // --- Time --------------------------------------------------------------------------
+    std::uint32_t Now() const;  // milliseconds since boot
+    DWORD TickCount() const { return Now() + tickOffset; }
+
+    // --- Events ------------------------------------------------------------------------
+    void Emit(std::string event, std::vector<std::pair<std::string, EventValue>> fields);
+
+    // --- Processes and threads (lock held) ---------------------------------------------
+    DeviceProcess* Process(std::uint32_t pid);
+    DeviceThread* Thread(std::uint32_t tid);
+    // Creates a thread of `pid` running `body` on a host thread of its own.
+    std::shared_ptr<DeviceThread> StartThread(std::uint32_t pid, std::function<DWORD()> body);
+    std::uint32_t StartProcess(std::string image, HMODULE module, bool system,
+                               std::function<DWORD()> mainBody);
+    void EndProcess(std::uint32_t pid, int exitCode, bool byShutdown);
+    bool IsIdle() const;
+
+    // --- Windows (lock held) -----------------------------------------------------------
+    DeviceWindow* Window(HWND handle);
+    const DeviceWindow* Window(HWND handle) const;
+    const WindowClass* FindClass(std::uint32_t pid, const WCHAR* name) const;
+    void BringToFront(HWND handle);
+    void SetForeground(HWND handle);
+    // The window that gets the foreground when `leaving` can no longer have it.
+    HWND NextForegroundCandidate(HWND leaving) const;
+    // Removes a window without calling its procedure (its thread or process has ended).
+    void RemoveWindow(HWND handle);
+    void ShowState(DeviceWindow& window, bool visible);
+
+  private:
+    Device() = default;
+};
+
+// The device thread the calling host thread is, or null for a host thread of the driver.
+DeviceThread* CurrentThread();
+void SetCurrentThread(DeviceThread* thread);
+
+std::string Narrow(const std::u16string& text);
+std::u16string Widen(const std::string& text);
+bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b);
+std::u16string FromWide(const WCHAR* text);  // empty for null
+
+}  // namespace sim

@@ -1,0 +1,43 @@
+// What the device reports to its observers: one record per event, JSON-ready.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace sim {
+
+using EventValue = std::variant<std::int64_t, std::string>;
+
+struct DeviceEvent {
+    std::uint32_t t = 0;  // milliseconds since boot
+    std::string event;
+    std::vector<std::pair<std::string, EventValue>> fields;
+
+    const EventValue* Field(const std::string& name) const;
+    std::int64_t Int(const std::string& name, std::int64_t fallback = -1) const;
+    std::string Text(const std::string& name) const;
+    std::string ToJsonLine() const;
+};
+
+std::string JsonQuote(const std::string& text);
+
+// Keeps every event and hands each to the listeners as it happens. Not synchronised: the
+// device calls it under its lock.
+class EventLog {
+  public:
+    using Listener = std::function<void(const DeviceEvent&)>;
+
+    void Add(DeviceEvent event);
+    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+    const std::vector<DeviceEvent>& Events() const { return events_; }
+
+  private:
+    std::vector<DeviceEvent> events_;
+    std::vector<Listener> listeners_;
+};
+
+}  // namespace sim

@@ -1,0 +1,36 @@
+// Makes chosen platform operations fail, so that tests can walk the program's error paths.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct FaultSpec {
+    std::string function;     // e.g. "LoadStringW"
+    std::uint32_t pid = 0;    // 0: any process
+    int skip = 0;             // calls that still succeed before the first failure
+    int times = -1;           // failures to give; -1: every call from then on
+    std::uint32_t error = 0;  // last error to set; 0: the operation's usual one
+};
+
+// Not synchronised: the device calls it under its lock.
+class FaultInjector {
+  public:
+    void Add(FaultSpec spec) { faults_.push_back(Active{std::move(spec)}); }
+    void Clear() { faults_.clear(); }
+    // Whether this call fails; gives the fault's error code (0 when none was chosen).
+    std::optional<std::uint32_t> Check(const char* function, std::uint32_t pid);
+
+  private:
+    struct Active {
+        FaultSpec spec;
+        int seen = 0;
+        int given = 0;
+    };
+    std::vector<Active> faults_;
+};
+
+}  // namespace sim

@@ -1,0 +1,339 @@
+#include "sim/driver/driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim/apps/peer_instance.h"
+#include "sim/device/device.h"
+#include "sim/input/hook_exports.h"
+#include "sim/input/input_thread.h"
+#include "sim/shell/desktop_shell.h"
+#include "sim/shell/menu_bar_window.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kShutdownExitCode = 1;
+const HMODULE kProgramModule = reinterpret_cast<HMODULE>(0x00010000);
+const HMODULE kShellModule = reinterpret_cast<HMODULE>(0x00020000);
+const HMODULE kPeerModule = reinterpret_cast<HMODULE>(0x00030000);
+const HMODULE kCoredllModule = reinterpret_cast<HMODULE>(0x03F00000);
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "device: %s\n", message.c_str());
+    std::exit(2);
+}
+
+std::u16string FileName(const std::string& path) {
+    auto slash = path.find_last_of("\\/");
+    return Widen(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+template <typename Function>
+FARPROC Export(Function function) {
+    // Through the generic function type, which converts to every other without a warning.
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
+WindowInfo Describe(const Device& device, const DeviceWindow& window) {
+    WindowInfo info;
+    info.hwnd = reinterpret_cast<std::uintptr_t>(window.handle);
+    info.pid = window.pid;
+    info.className = Narrow(window.windowClass.name);
+    info.title = Narrow(window.title);
+    info.visible = window.visible;
+    info.topmost = window.topmost;
+    info.x = window.x;
+    info.y = window.y;
+    info.width = window.width;
+    info.height = window.height;
+    info.owner = reinterpret_cast<std::uintptr_t>(window.owner);
+    info.menuBar = reinterpret_cast<std::uintptr_t>(window.menuBar);
+    for (const SoftKey& key : window.softKeys) info.softKeys.push_back(Narrow(key.label));
+    (void)device;
+    return info;
+}
+
+std::filesystem::path FreshStateDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvel-device-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) Fail("cannot make a temporary state directory");
+    return pattern;
+}
+
+}  // namespace
+
+Driver::Driver(const DriverOptions& options) {
+    std::optional<DeviceProfile> profile = DeviceProfile::Named(options.profile);
+    if (!profile) Fail("unknown device profile '" + options.profile + "' (qvga or 176x220)");
+    stateDir_ = options.stateDir.empty() ? FreshStateDir() : options.stateDir;
+    std::error_code error;
+    std::filesystem::create_directories(stateDir_, error);
+    if (error) Fail("cannot use state directory " + stateDir_.string() + ": " + error.message());
+
+    Device& device = Device::Boot(DeviceConfig{*profile, stateDir_, options.program});
+    std::unique_lock lock(device.mutex);
+
+    DeviceModule coredll;
+    coredll.handle = kCoredllModule;
+    coredll.name = u"coredll.dll";
+    coredll.exports[u"SetWindowsHookExW"] = Export(&HookSetWindowsHookExW);
+    coredll.exports[u"CallNextHookEx"] = Export(&HookCallNextHookEx);
+    coredll.exports[u"UnhookWindowsHookEx"] = Export(&HookUnhookWindowsHookEx);
+    device.modules[kCoredllModule] = std::move(coredll);
+    device.coredllModule = kCoredllModule;
+
+    if (options.program.entry != nullptr) {
+        DeviceModule program;
+        program.handle = kProgramModule;
+        program.name = FileName(options.program.path);
+        std::string parseError;
+        program.resources = ResourceFile::Parse(options.program.resources, &parseError);
+        if (!program.resources) Fail("the program's resources cannot be read: " + parseError);
+        device.modules[kProgramModule] = std::move(program);
+        device.programModule = kProgramModule;
+    }
+    device.modules[kShellModule] = DeviceModule{kShellModule, u"shell32.exe", std::nullopt, {}};
+    device.modules[kPeerModule] = DeviceModule{kPeerModule, u"peer.exe", std::nullopt, {}};
+
+    WindowClass menuBar;
+    menuBar.atom = device.nextAtom++;
+    menuBar.name = kMenuBarClass;
+    menuBar.proc = MenuBarProc;
+    device.classes.push_back(menuBar);
+
+    device.shellPid = device.StartProcess("\\Windows\\shell32.exe", kShellModule, true,
+                                          [] { return RunDesktopShell(); });
+    auto input = device.StartThread(device.shellPid, [] { return RunInputThread(); });
+    input->isInputThread = true;
+    device.inputTid = input->tid;
+    device.changed.wait(lock, [&] { return device.desktop != nullptr; });
+}
+
+Driver::~Driver() {
+    Shutdown();
+}
+
+std::uint32_t Driver::StartProgram() {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    if (device.programModule == nullptr) Fail("no program image was given");
+    bool running = false;
+    for (const auto& [pid, process] : device.processes) {
+        if (process.module == device.programModule && !process.ended) running = true;
+    }
+    if (device.programStartedOnce && !running) {
+        std::fprintf(stderr,
+                     "device: a second copy of the program can start only while the first runs\n");
+        return 0;
+    }
+    device.programStartedOnce = true;
+    WinMainEntry entry = device.config.program.entry;
+    return device.StartProcess(device.config.program.path, device.programModule, false, [entry] {
+        static WCHAR commandLine[] = u"";
+        return static_cast<DWORD>(entry(kProgramModule, nullptr, commandLine, SW_SHOW));
+    });
+}
+
+std::uint32_t Driver::StartInProgram(std::function<int()> body) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    if (device.programModule == nullptr) Fail("no program image was given");
+    device.programStartedOnce = true;
+    return device.StartProcess(device.config.program.path, device.programModule, false,
+                               [body = std::move(body)] { return static_cast<DWORD>(body()); });
+}
+
+std::uint32_t Driver::StartPeerInstance(const PeerInstanceScript& script) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    return device.StartProcess("\\Windows\\peer.exe", kPeerModule, false,
+                               [script] { return RunPeerInstance(script); });
+}
+
+bool Driver::IsRunning(std::uint32_t pid) const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    const DeviceProcess* process = device.Process(pid);
+    return process != nullptr && !process->ended;
+}
+
+std::optional<int> Driver::ExitCode(std::uint32_t pid) const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    const DeviceProcess* process = device.Process(pid);
+    if (process == nullptr) return std::nullopt;
+    return process->exitCode;
+}
+
+bool Driver::WaitForExit(std::uint32_t pid, Milliseconds timeout) const {
+    Device& device = Device::Get();
+    std::unique_lock lock(device.mutex);
+    return device.changed.wait_for(lock, timeout, [&] {
+        const DeviceProcess* process = device.Process(pid);
+        return process == nullptr || process->ended;
+    });
+}
+
+void Driver::Press(std::uint8_t vk) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    device.inputQueue.push_back(InputEvent{vk, 0, 0, 0, false});
+    device.changed.notify_all();
+}
+
+void Driver::Release(std::uint8_t vk) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    device.inputQueue.push_back(InputEvent{vk, 0, KEYEVENTF_KEYUP, 0, false});
+    device.changed.notify_all();
+}
+
+void Driver::Tap(std::uint8_t vk) {
+    Press(vk);
+    Release(vk);
+}
+
+bool Driver::WaitIdle(Milliseconds timeout) const {
+    Device& device = Device::Get();
+    std::unique_lock lock(device.mutex);
+    return device.changed.wait_for(lock, timeout, [&] { return device.IsIdle(); });
+}
+
+bool Driver::WaitUntil(const std::function<bool()>& condition, Milliseconds timeout) const {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    Device& device = Device::Get();
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::unique_lock lock(device.mutex);
+        device.changed.wait_for(lock, Milliseconds(10));
+    }
+}
+
+std::vector<WindowInfo> Driver::Windows() const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    std::vector<WindowInfo> result;
+    for (HWND handle : device.zOrder) {
+        if (const DeviceWindow* window = device.Window(handle)) {
+            result.push_back(Describe(device, *window));
+        }
+    }
+    return result;
+}
+
+std::optional<WindowInfo> Driver::FindWindow(const std::string& className) const {
+    for (const WindowInfo& window : Windows()) {
+        if (window.className == className) return window;
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowInfo> Driver::Foreground() const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    const DeviceWindow* window = device.Window(device.foreground);
+    if (window == nullptr) return std::nullopt;
+    return Describe(device, *window);
+}
+
+std::vector<DeviceEvent> Driver::Events() const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    return device.events.Events();
+}
+
+std::vector<DeviceEvent> Driver::Events(const std::string& kind) const {
+    std::vector<DeviceEvent> result;
+    for (DeviceEvent& event : Events()) {
+        if (event.event == kind) result.push_back(std::move(event));
+    }
+    return result;
+}
+
+void Driver::OnEvent(std::function<void(const DeviceEvent&)> listener) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    for (const DeviceEvent& event : device.events.Events()) listener(event);
+    device.events.AddListener(std::move(listener));
+}
+
+std::vector<TraceEntry> Driver::Trace(std::uint32_t pid) const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    std::vector<TraceEntry> result;
+    for (const TraceEntry& entry : device.trace.Entries()) {
+        if (entry.pid == pid) result.push_back(entry);
+    }
+    return result;
+}
+
+std::vector<TraceEntry> Driver::Trace(std::uint32_t pid, const std::string& function) const {
+    std::vector<TraceEntry> result;
+    for (TraceEntry& entry : Trace(pid)) {
+        if (entry.function == function) result.push_back(std::move(entry));
+    }
+    return result;
+}
+
+std::size_t Driver::CallCount(std::uint32_t pid, const std::string& function) const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    return device.trace.Count(pid, function);
+}
+
+bool Driver::NamedMutexExists(const std::u16string& name) const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    auto it = device.namedMutexes.find(name);
+    return it != device.namedMutexes.end() && !it->second.expired();
+}
+
+std::uint32_t Driver::Now() const {
+    return Device::Get().Now();
+}
+
+const DeviceProfile& Driver::Profile() const {
+    return Device::Get().config.profile;
+}
+
+void Driver::InjectFault(FaultSpec fault) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    device.faults.Add(std::move(fault));
+}
+
+void Driver::ClearFaults() {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    device.faults.Clear();
+}
+
+void Driver::SetTickOffset(std::uint32_t offset) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    device.tickOffset = offset;
+}
+
+void Driver::SetWorkArea(const ScreenRect& workArea) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    device.workArea = workArea;
+}
+
+void Driver::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    device.shuttingDown = true;
+    std::vector<std::uint32_t> running;
+    for (const auto& [pid, process] : device.processes) {
+        if (!process.system && !process.ended) running.push_back(pid);
+    }
+    for (std::uint32_t pid : running) device.EndProcess(pid, kShutdownExitCode, true);
+}
+
+}  // namespace sim

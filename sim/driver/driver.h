@@ -1,0 +1,91 @@
+// The driver API: how tests and the runner operate the simulated device from outside.
+// Every call is safe from any host thread that is not a device thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/apps/peer_instance.h"
+#include "sim/device/call_trace.h"
+#include "sim/device/event_log.h"
+#include "sim/device/fault_injector.h"
+#include "sim/device/profile.h"
+#include "sim/device/program_image.h"
+#include "sim/driver/window_info.h"
+
+namespace sim {
+
+struct DriverOptions {
+    std::string profile = "qvga";
+    std::filesystem::path stateDir;  // empty: a fresh temporary directory
+    ProgramImage program;
+};
+
+using Milliseconds = std::chrono::milliseconds;
+
+class Driver {
+  public:
+    // Boots the device of this host process. A bad option aborts with a message.
+    explicit Driver(const DriverOptions& options);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // --- Processes -----------------------------------------------------------------------
+    // Starts a copy of the program. A second copy may start only while the first runs: a
+    // copy's globals are this host process's.
+    std::uint32_t StartProgram();
+    // Runs `body` on the main thread of a new process of the program's image, so that
+    // tests can call the program's functions as the program would.
+    std::uint32_t StartInProgram(std::function<int()> body);
+    std::uint32_t StartPeerInstance(const PeerInstanceScript& script);
+    bool IsRunning(std::uint32_t pid) const;
+    std::optional<int> ExitCode(std::uint32_t pid) const;
+    bool WaitForExit(std::uint32_t pid, Milliseconds timeout) const;
+
+    // --- Input ---------------------------------------------------------------------------
+    void Press(std::uint8_t vk);
+    void Release(std::uint8_t vk);
+    void Tap(std::uint8_t vk);
+
+    // --- Waiting -------------------------------------------------------------------------
+    // Nothing left to do: no queued input or messages, every device thread waiting for a
+    // message.
+    bool WaitIdle(Milliseconds timeout) const;
+    bool WaitUntil(const std::function<bool()>& condition, Milliseconds timeout) const;
+
+    // --- Observation ---------------------------------------------------------------------
+    std::vector<WindowInfo> Windows() const;  // top-level windows, front first
+    std::optional<WindowInfo> FindWindow(const std::string& className) const;
+    std::optional<WindowInfo> Foreground() const;
+    std::vector<DeviceEvent> Events() const;
+    std::vector<DeviceEvent> Events(const std::string& kind) const;
+    void OnEvent(std::function<void(const DeviceEvent&)> listener);
+    std::vector<TraceEntry> Trace(std::uint32_t pid) const;
+    std::vector<TraceEntry> Trace(std::uint32_t pid, const std::string& function) const;
+    std::size_t CallCount(std::uint32_t pid, const std::string& function) const;
+    bool NamedMutexExists(const std::u16string& name) const;
+    std::uint32_t Now() const;  // milliseconds since boot
+    const DeviceProfile& Profile() const;
+    const std::filesystem::path& StateDir() const { return stateDir_; }
+
+    // --- Conditions ----------------------------------------------------------------------
+    void InjectFault(FaultSpec fault);
+    void ClearFaults();
+    void SetTickOffset(std::uint32_t offset);
+    void SetWorkArea(const ScreenRect& workArea);
+
+    // Ends every device process still running (noting each in the events) and stops.
+    void Shutdown();
+
+  private:
+    std::filesystem::path stateDir_;
+    bool shutDown_ = false;
+};
+
+}  // namespace sim

@@ -1,0 +1,64 @@
+// The hook functions exported by "coredll.dll".
+#include "sim/api/api_call.h"
+#include "sim/input/hook_chain.h"
+#include "sim/input/hook_exports.h"
+
+namespace sim {
+
+HHOOK WINAPI HookSetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD threadId) {
+    ApiCall call("SetWindowsHookExW");
+    call.Detail(std::to_string(hookType) + ", " + std::to_string(threadId));
+    if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return nullptr;
+    // The device has one kind of hook: the system-wide low-level keyboard hook.
+    if (hookType != WH_KEYBOARD_LL || proc == nullptr || threadId != 0) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto hook = std::make_shared<HookObject>();
+    hook->type = hookType;
+    hook->proc = proc;
+    hook->pid = call.pid();
+    hook->tid = call.thread().tid;
+    Device& device = call.device();
+    device.hookChain.insert(device.hookChain.begin(), hook);
+    HHOOK handle = static_cast<HHOOK>(device.handles.Add(hook, call.pid()));
+    call.Detail(std::to_string(hookType) + ", " + std::to_string(threadId) + " -> " +
+                HandleText(handle));
+    return handle;
+}
+
+LRESULT WINAPI HookCallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+    ApiCall call("CallNextHookEx");
+    call.Detail(HandleText(hook));
+    HookTraversal* traversal = ActiveTraversal();
+    // Outside a hook call there is no chain to go on with.
+    if (traversal == nullptr || !call.thread().isInputThread) return 0;
+    return CallHooksFrom(call.lock(), *traversal, traversal->position + 1, code, wParam, lParam);
+}
+
+BOOL WINAPI HookUnhookWindowsHookEx(HHOOK handle) {
+    ApiCall call("UnhookWindowsHookEx");
+    call.Detail(HandleText(handle));
+    if (call.Failed(ERROR_INVALID_HOOK_HANDLE)) return FALSE;
+    Device& device = call.device();
+    auto hook = device.handles.GetAs<HookObject>(handle, call.pid());
+    if (!hook) {
+        call.SetLastError(ERROR_INVALID_HOOK_HANDLE);
+        return FALSE;
+    }
+    hook->installed = false;
+    std::erase(device.hookChain, hook);
+    device.handles.Close(handle, call.pid());
+    return TRUE;
+}
+
+}  // namespace sim
+
+void WINAPI keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, ULONG_PTR extraInfo) {
+    sim::ApiCall call("keybd_event");
+    call.Detail(std::to_string(virtualKey) + ", " + std::to_string(scanCode) + ", " +
+                std::to_string(flags) + ", " + std::to_string(extraInfo));
+    sim::Device& device = call.device();
+    device.inputQueue.push_back(sim::InputEvent{virtualKey, scanCode, flags, extraInfo, true});
+    device.changed.notify_all();
+}

@@ -1,0 +1,81 @@
+#include "sim/input/input_thread.h"
+
+#include "sim/device/device.h"
+#include "sim/input/hook_chain.h"
+
+namespace sim {
+
+namespace {
+
+// The window that gets a key: the foreground window, except that the soft keys go to the
+// menu bar of the foreground window (or of the window that owns it).
+HWND KeyTarget(Device& device, BYTE vk) {
+    HWND target = device.foreground;
+    if (vk != VK_TSOFT1 && vk != VK_TSOFT2) return target;
+    for (HWND handle = target; handle != nullptr;) {
+        const DeviceWindow* window = device.Window(handle);
+        if (window == nullptr) break;
+        if (window->menuBar != nullptr) return window->menuBar;
+        handle = window->owner;
+    }
+    return target;
+}
+
+void Deliver(Device& device, const InputEvent& event) {
+    bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
+    if (!up && (event.flags & KEYEVENTF_SILENT) == 0 && device.keyClicksOn) {
+        device.Emit("click", {{"vk", std::int64_t{event.vk}}});
+    }
+    HWND target = KeyTarget(device, event.vk);
+    DeviceWindow* window = device.Window(target);
+    if (window == nullptr) return;
+    DeviceThread* thread = device.Thread(window->tid);
+    if (thread == nullptr) return;
+    LPARAM lParam = 1 | (static_cast<LPARAM>(event.scan) << 16);
+    if ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0) lParam |= LPARAM{1} << 24;
+    if (up) lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    thread->queue.posted.push_back(MSG{target,
+                                       static_cast<UINT>(up ? WM_KEYUP : WM_KEYDOWN),
+                                       event.vk,
+                                       lParam,
+                                       device.TickCount(),
+                                       {0, 0}});
+}
+
+}  // namespace
+
+DWORD RunInputThread() {
+    Device& device = Device::Get();
+    DeviceThread* self = CurrentThread();
+    std::unique_lock lock(device.mutex);
+    for (;;) {
+        while (device.inputQueue.empty()) {
+            self->state = ThreadState::WaitingForMessage;
+            device.changed.wait(lock);
+        }
+        self->state = ThreadState::Running;
+        InputEvent event = device.inputQueue.front();
+        device.inputQueue.pop_front();
+        device.inputBusy = true;
+
+        bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
+        KBDLLHOOKSTRUCT record = {};
+        record.vkCode = event.vk;
+        record.scanCode = event.scan;
+        record.flags = (event.injected ? LLKHF_INJECTED : 0) | (up ? LLKHF_UP : 0) |
+                       ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0 ? LLKHF_EXTENDED : 0);
+        record.time = device.TickCount();
+        record.dwExtraInfo = event.extraInfo;
+
+        HookTraversal traversal{device.hookChain, 0};
+        ActiveTraversal() = &traversal;
+        LRESULT consumed = CallHooksFrom(lock, traversal, 0, HC_ACTION, up ? WM_KEYUP : WM_KEYDOWN,
+                                         reinterpret_cast<LPARAM>(&record));
+        ActiveTraversal() = nullptr;
+        if (consumed == 0) Deliver(device, event);
+        device.inputBusy = false;
+        device.changed.notify_all();
+    }
+}
+
+}  // namespace sim

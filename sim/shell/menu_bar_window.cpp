@@ -1,0 +1,101 @@
+#include "sim/shell/menu_bar_window.h"
+
+#include "sim/api/api_call.h"
+#include "sim/resources/menu_bar_resource.h"
+#include "sim/window/window_creation.h"
+
+namespace sim {
+
+LRESULT CALLBACK MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_KEYUP || (wParam != VK_TSOFT1 && wParam != VK_TSOFT2)) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    // A soft key acts when it is released, as on the phone.
+    HWND owner = nullptr;
+    UINT command = 0;
+    {
+        Device& device = Device::Get();
+        std::lock_guard lock(device.mutex);
+        const DeviceWindow* bar = device.Window(window);
+        if (bar == nullptr) return 0;
+        std::size_t index = wParam == VK_TSOFT1 ? 0 : 1;
+        if (index >= bar->softKeys.size()) return 0;
+        owner = bar->owner;
+        command = bar->softKeys[index].command;
+    }
+    SendMessageW(owner, WM_COMMAND, command, 0);
+    return 0;
+}
+
+}  // namespace sim
+
+using namespace sim;
+
+BOOL WINAPI SHCreateMenuBar(PSHMENUBARINFO info) {
+    ApiCall call("SHCreateMenuBar");
+    if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return FALSE;
+    Device& device = call.device();
+    if (info == nullptr || info->cbSize != sizeof(SHMENUBARINFO)) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    call.Detail(HandleText(info->hwndParent) + ", " + std::to_string(info->nToolBarId));
+    DeviceWindow* owner = device.Window(info->hwndParent);
+    if (owner == nullptr || owner->pid != call.pid()) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    // A Smartphone bar has no bitmaps.
+    if (info->nBmpId != 0 || info->cBmpImages != 0) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<SoftKey> buttons;
+    if ((info->dwFlags & SHCMBF_EMPTYBAR) == 0) {
+        auto module = device.modules.find(info->hInstRes);
+        if (module == device.modules.end() || !module->second.resources) {
+            call.SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+            return FALSE;
+        }
+        const ResourceFile& resources = *module->second.resources;
+        auto id = static_cast<std::uint16_t>(info->nToolBarId);
+        const ResourceEntry* data = resources.Find(ResourceKey::Number(kResourceTypeRcdata),
+                                                   ResourceKey::Number(id));  // RT_RCDATA
+        if (data == nullptr) {
+            call.SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+            return FALSE;
+        }
+        std::string error;
+        std::optional<MenuBarResource> layout = ParseMenuBarResource(data->data, &error);
+        // One or two buttons, text only, with a menu resource of the bar's own.
+        if (!layout || layout->buttons.empty() || layout->buttons.size() > 2 ||
+            resources.Find(ResourceKey::Number(kResourceTypeMenu),
+                           ResourceKey::Number(layout->menuId)) == nullptr) {
+            call.SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        for (const MenuBarButton& button : layout->buttons) {
+            if (button.image != kMenuBarNoImage) {
+                call.SetLastError(ERROR_INVALID_PARAMETER);
+                return FALSE;
+            }
+            std::optional<std::u16string_view> label = resources.String(button.labelStringId);
+            buttons.push_back(
+                SoftKey{button.command, label ? std::u16string(*label) : std::u16string()});
+        }
+    }
+    const DeviceProfile& profile = device.config.profile;
+    HWND bar = CreateDeviceWindow(
+        call, WindowCreation{0, kMenuBarClass, u"", 0, 0, profile.height - profile.softKeyBarHeight,
+                             profile.width, profile.softKeyBarHeight, info->hwndParent, nullptr,
+                             info->hInstRes, nullptr});
+    DeviceWindow* barWindow = device.Window(bar);
+    owner = device.Window(info->hwndParent);
+    if (barWindow == nullptr || owner == nullptr) return FALSE;
+    barWindow->isMenuBar = true;
+    barWindow->softKeys = std::move(buttons);
+    owner->menuBar = bar;
+    info->hwndMB = bar;
+    device.changed.notify_all();
+    return TRUE;
+}

@@ -1,0 +1,48 @@
+// One window of the device's window manager.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "sim/window/window_class.h"
+
+namespace sim {
+
+// One soft key of a menu bar: the command it sends and its label.
+struct SoftKey {
+    std::uint16_t command = 0;
+    std::u16string label;
+};
+
+struct DeviceWindow {
+    HWND handle = nullptr;
+    WindowClass windowClass;
+    std::u16string title;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    std::uint32_t tid = 0;
+    std::uint32_t pid = 0;
+    bool visible = false;
+    bool topmost = false;
+    bool needsPaint = false;
+    bool eraseOnPaint = false;
+    bool destroying = false;
+    HWND lastActivePopup = nullptr;  // last owned window that was active
+    HWND menuBar = nullptr;          // the soft-key bar attached to this window
+    bool isMenuBar = false;
+    std::vector<SoftKey> softKeys;  // on a menu bar window
+    HINSTANCE instance = nullptr;
+
+    bool IsTopLevel() const { return (style & WS_CHILD) == 0; }
+    bool IsMenuBar() const { return isMenuBar; }
+};
+
+}  // namespace sim

@@ -1,0 +1,77 @@
+#include "sim/window/window_creation.h"
+
+#include "sim/window/window_procedure.h"
+
+namespace sim {
+
+HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
+    Device& device = call.device();
+    const WindowClass* windowClass =
+        creation.className == nullptr ? nullptr : device.FindClass(call.pid(), creation.className);
+    if (windowClass == nullptr) {
+        call.SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    if (creation.parent != nullptr && device.Window(creation.parent) == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    DeviceWindow window;
+    window.handle = reinterpret_cast<HWND>(device.nextWindow);
+    device.nextWindow += 4;
+    window.windowClass = *windowClass;
+    window.title = FromWide(creation.windowName);
+    window.style = creation.style & ~static_cast<DWORD>(WS_VISIBLE);
+    window.exStyle = creation.exStyle;
+    window.tid = call.thread().tid;
+    window.pid = call.pid();
+    window.instance = creation.instance;
+    bool child = (creation.style & WS_CHILD) != 0;
+    if (child) {
+        window.parent = creation.parent;
+    } else {
+        window.owner = creation.parent;  // a top-level window's "parent" is its owner
+    }
+    // Top-level windows placed by default fill the work area.
+    const ScreenRect& work = device.workArea;
+    bool defaultPlace = creation.x == CW_USEDEFAULT;
+    bool defaultSize = creation.width == CW_USEDEFAULT;
+    window.x = defaultPlace ? (child ? 0 : work.left) : creation.x;
+    window.y = defaultPlace ? (child ? 0 : work.top) : creation.y;
+    window.width = defaultSize ? (child ? 0 : work.Width()) : creation.width;
+    window.height = defaultSize ? (child ? 0 : work.Height()) : creation.height;
+    HWND handle = window.handle;
+    device.windows[reinterpret_cast<std::uintptr_t>(handle)] = window;
+    if (!child) device.BringToFront(handle);
+    if (!device.processes[call.pid()].system) {
+        device.Emit("window-create",
+                    {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))},
+                     {"pid", std::int64_t{call.pid()}},
+                     {"class", Narrow(window.windowClass.name)},
+                     {"title", Narrow(window.title)}});
+    }
+
+    CREATESTRUCTW create = {creation.param,
+                            creation.instance,
+                            creation.menu,
+                            creation.parent,
+                            window.height,
+                            window.width,
+                            window.y,
+                            window.x,
+                            static_cast<LONG>(creation.style),
+                            creation.windowName,
+                            creation.className,
+                            creation.exStyle};
+    LRESULT created =
+        CallWindowProcedure(call, handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
+    if (created == -1 || device.Window(handle) == nullptr) {
+        DestroyWindowTree(call, handle);
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if ((creation.style & WS_VISIBLE) != 0) ActivateWindow(device, handle);
+    return handle;
+}
+
+}  // namespace sim

@@ -1,0 +1,152 @@
+#include "sim/window/window_procedure.h"
+
+namespace sim {
+
+namespace {
+
+std::int64_t HandleValue(HWND window) {
+    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WPARAM wParam) {
+    if (device.processes[window.pid].system) return;
+    if (message == WM_KEYDOWN || message == WM_KEYUP) {
+        device.Emit("key", {{"hwnd", HandleValue(window.handle)},
+                            {"class", Narrow(window.windowClass.name)},
+                            {"msg", std::string(message == WM_KEYDOWN ? "down" : "up")},
+                            {"vk", static_cast<std::int64_t>(wParam)}});
+    } else if (message == WM_COMMAND) {
+        device.Emit("command", {{"hwnd", HandleValue(window.handle)},
+                                {"id", static_cast<std::int64_t>(wParam)}});
+    }
+}
+
+bool InFilter(UINT message, UINT filterMin, UINT filterMax) {
+    if (filterMin == 0 && filterMax == 0) return true;
+    return message >= filterMin && message <= filterMax;
+}
+
+}  // namespace
+
+LRESULT CallWindowProcedure(ApiCall& call, HWND handle, UINT message, WPARAM wParam,
+                            LPARAM lParam) {
+    Device& device = call.device();
+    DeviceWindow* window = device.Window(handle);
+    if (window == nullptr || window->tid != call.thread().tid) return 0;
+    WNDPROC proc = window->windowClass.proc;
+    ReportReceived(device, *window, message, wParam);
+    if (proc == nullptr) return 0;
+    return call.Unlocked([&] { return proc(handle, message, wParam, lParam); });
+}
+
+void ServeSentMessages(ApiCall& call) {
+    MessageQueue& queue = call.thread().queue;
+    while (!queue.sent.empty()) {
+        std::shared_ptr<SentMessage> sent = queue.sent.front();
+        queue.sent.pop_front();
+        sent->result =
+            CallWindowProcedure(call, sent->window, sent->message, sent->wParam, sent->lParam);
+        sent->done = true;
+        call.device().changed.notify_all();
+    }
+}
+
+LRESULT SendToWindow(ApiCall& call, HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    Device& device = call.device();
+    DeviceWindow* window = device.Window(handle);
+    if (window == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (window->tid == call.thread().tid) {
+        return CallWindowProcedure(call, handle, message, wParam, lParam);
+    }
+    DeviceThread* target = device.Thread(window->tid);
+    if (target == nullptr) return 0;
+    auto sent = std::make_shared<SentMessage>();
+    *sent = SentMessage{handle, message, wParam, lParam, 0, false};
+    target->queue.sent.push_back(sent);
+    device.changed.notify_all();
+
+    DeviceThread& self = call.thread();
+    ThreadState before = self.state;
+    self.state = ThreadState::WaitingForReply;
+    while (!sent->done) {
+        ServeSentMessages(call);
+        if (sent->done) break;
+        if (target->state == ThreadState::Exited || target->state == ThreadState::Parked) break;
+        call.Wait();
+    }
+    self.state = before;
+    return sent->done ? sent->result : 0;
+}
+
+bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
+                 bool wait) {
+    Device& device = call.device();
+    DeviceThread& thread = call.thread();
+    MessageQueue& queue = thread.queue;
+    for (;;) {
+        ServeSentMessages(call);
+        for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+            if (filter != nullptr && it->hwnd != filter) continue;
+            if (!InFilter(it->message, filterMin, filterMax)) continue;
+            *msg = *it;
+            if (remove) queue.posted.erase(it);
+            return true;
+        }
+        if (queue.quitPosted) {
+            *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, device.TickCount(),
+                       {0, 0}};
+            if (remove) queue.quitPosted = false;
+            return true;
+        }
+        if (InFilter(WM_PAINT, filterMin, filterMax)) {
+            for (const auto& [value, window] : device.windows) {
+                if (window.tid != thread.tid || !window.needsPaint || !window.visible) continue;
+                if (filter != nullptr && window.handle != filter) continue;
+                *msg = MSG{window.handle, WM_PAINT, 0, 0, device.TickCount(), {0, 0}};
+                return true;
+            }
+        }
+        if (!wait) return false;
+        thread.state = ThreadState::WaitingForMessage;
+        device.changed.notify_all();
+        call.Wait();
+        thread.state = ThreadState::Running;
+    }
+}
+
+void DestroyWindowTree(ApiCall& call, HWND handle) {
+    Device& device = call.device();
+    DeviceWindow* window = device.Window(handle);
+    if (window == nullptr || window->destroying) return;
+    window->destroying = true;
+    std::vector<HWND> owned;
+    for (const auto& [value, other] : device.windows) {
+        if (other.owner == handle || other.parent == handle) owned.push_back(other.handle);
+    }
+    for (HWND child : owned) {
+        DeviceWindow* other = device.Window(child);
+        if (other == nullptr) continue;
+        if (other->tid == call.thread().tid) {
+            DestroyWindowTree(call, child);
+        } else {
+            device.RemoveWindow(child);
+        }
+    }
+    if (device.foreground == handle) device.SetForeground(device.NextForegroundCandidate(handle));
+    CallWindowProcedure(call, handle, WM_DESTROY, 0, 0);
+    CallWindowProcedure(call, handle, WM_NCDESTROY, 0, 0);
+    device.RemoveWindow(handle);
+}
+
+void ActivateWindow(Device& device, HWND handle) {
+    DeviceWindow* window = device.Window(handle);
+    if (window == nullptr) return;
+    device.BringToFront(handle);
+    device.ShowState(*window, true);
+    device.SetForeground(handle);
+}
+
+}  // namespace sim

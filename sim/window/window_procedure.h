@@ -1,0 +1,30 @@
+// Calling window procedures: on the window's own thread directly, across threads through
+// the target thread's queue of sent messages.
+#pragma once
+
+#include "sim/api/api_call.h"
+
+namespace sim {
+
+// Calls the procedure of a window of the calling thread, with the device lock released.
+// Reports key and command messages to the event log as the window receives them.
+LRESULT CallWindowProcedure(ApiCall& call, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// SendMessageW semantics: same thread calls at once; another thread's window waits for that
+// thread to handle it, serving messages sent to the caller meanwhile.
+LRESULT SendToWindow(ApiCall& call, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Handles every message other threads have sent to the calling thread.
+void ServeSentMessages(ApiCall& call);
+
+// Takes the next message of the calling thread as GetMessageW / PeekMessageW do.
+bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
+                 bool wait);
+
+// Destroys a window of the calling thread and the windows it owns, as DestroyWindow does.
+void DestroyWindowTree(ApiCall& call, HWND window);
+
+// Moves the window to the front, shows it and makes it the foreground window.
+void ActivateWindow(Device& device, HWND window);
+
+}  // namespace sim

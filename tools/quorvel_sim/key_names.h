@@ -1,0 +1,13 @@
+// The keypad's key names in runner scripts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace runner {
+
+// The virtual key of a key name (0-9, STAR, POUND, UP, ..., HOME, BACK), or nullopt.
+std::optional<std::uint8_t> KeyByName(std::string_view name);
+
+}  // namespace runner
