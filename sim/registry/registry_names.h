@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/registry/registry_status.h"
+
+namespace sim {
+
+// Registry names compare without regard to case. Folding maps each code unit to its upper case
+// (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic, fullwidth Latin); other units stay.
+char16_t FoldRegistryChar(char16_t c);
+std::u16string FoldRegistryName(std::u16string_view name);
+
+// A subkey path split into its components (views into the given text).
+//
+// Accepted: components separated by single backslashes; one leading backslash, which names the
+// same key as the path without it (as on the device; desktop Windows refuses it); one trailing
+// backslash, tolerated as on desktop Windows. An empty path, or a lone backslash, names the
+// starting key itself.
+// Refused: any other empty component (two backslashes in a row anywhere) with kErrorBadPathname; a
+// component longer than kMaxRegistryNameLength with kErrorInvalidParameter.
+struct SplitRegistryPath {
+    RegStatus status = kErrorSuccess;
+    std::vector<std::u16string_view> components;
+};
+SplitRegistryPath SplitRegistryKeyPath(std::u16string_view path);
+
+// UTF-8 for messages and listings; a lone surrogate becomes U+FFFD.
+std::string RegistryTextToUtf8(std::u16string_view text);
+
+}  // namespace sim

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "sim/registry/registry_record.h"
+#include "sim/registry/registry_status.h"
+
+namespace sim {
+
+// One key's identity, for the device's key handles: issued once, never reused, and dead from the
+// moment the key is deleted (a key created again at the same path gets a new one). The root
+// keys have fixed identities that never die.
+struct KeyId {
+    std::uint64_t value = 0;
+
+    friend bool operator==(KeyId, KeyId) = default;
+};
+
+// REG_CREATED_NEW_KEY and REG_OPENED_EXISTING_KEY.
+enum class KeyDisposition : std::uint32_t { kCreatedNew = 1, kOpenedExisting = 2 };
+
+struct KeyOpenResult {
+    RegStatus status = kErrorSuccess;
+    KeyId key;  // valid only on success
+};
+
+struct KeyCreateResult {
+    RegStatus status = kErrorSuccess;
+    KeyId key;  // valid only on success
+    KeyDisposition disposition = KeyDisposition::kOpenedExisting;
+};
+
+// Where a live key is: its root and its path in stored spelling, without a leading backslash
+// (empty for the root itself).
+struct KeyLocation {
+    std::uint32_t root = 0;
+    std::u16string path;
+
+    friend bool operator==(const KeyLocation&, const KeyLocation&) = default;
+};
+
+// The device's registry: keys below the four predefined roots, key and value names compared
+// without regard to case (first spelling kept), typed values holding exactly the bytes given.
+//
+// Keys are addressed by a starting key (a root value 0x80000000..0x80000003, or a KeyId) and a
+// subkey path; see SplitRegistryKeyPath for the accepted path forms. Results are Win32 codes:
+//   kErrorInvalidHandle     the root is not a predefined one, or a KeyId was never issued
+//   kErrorKeyDeleted        the starting KeyId's key has been deleted
+//   kErrorBadPathname       an empty path component
+//   kErrorInvalidParameter  a name over 255 code units, a key deeper than 16 levels, data over
+//                           4096 bytes, a key deletion naming no subkey, a query with a data
+//                           buffer but no size
+//   kErrorFileNotFound      the key or value does not exist
+//   kErrorMoreData          the value does not fit the query's buffer
+//   kErrorRegistryIoFailed  a persistent store could not save the change; nothing changed
+//
+// Persistent stores save every change before the call returns (see registry_file.h). All
+// operations are safe to call from any thread.
+class RegistryStore {
+  public:
+    static constexpr const char* kFileName = "registry.dat";
+
+    // An empty registry kept in memory only.
+    RegistryStore();
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    // The registry kept in <stateDir>/registry.dat: loaded from it (no file yet: empty, and the
+    // directory is created if needed), and saved to it on every change. Null, with a message
+    // naming the file in *error, when the file cannot be read or does not verify; the file is
+    // then left exactly as it was.
+    static std::unique_ptr<RegistryStore> Open(const std::filesystem::path& stateDir,
+                                               std::string* error);
+
+    // The file a persistent store saves to.
+    std::optional<std::filesystem::path> FilePath() const;
+
+    // Keys.
+    static KeyId RootKey(std::uint32_t root);  // KeyId{} for a value that is no root
+    KeyCreateResult CreateKey(std::uint32_t root, std::u16string_view path);
+    KeyCreateResult CreateKey(KeyId base, std::u16string_view path);
+    KeyOpenResult OpenKey(std::uint32_t root, std::u16string_view path) const;
+    KeyOpenResult OpenKey(KeyId base, std::u16string_view path) const;
+    bool KeyExists(std::uint32_t root, std::u16string_view path) const;
+    // Deletes the key with everything below it. The path must name a subkey of the start.
+    RegStatus DeleteKey(std::uint32_t root, std::u16string_view path);
+    RegStatus DeleteKey(KeyId base, std::u16string_view path);
+    bool KeyIdAlive(KeyId key) const;
+    std::optional<KeyLocation> Locate(KeyId key) const;
+
+    // Values of an existing key (none of these create a key). An empty name is the key's
+    // default value.
+    RegStatus SetValue(std::uint32_t root, std::u16string_view path, std::u16string_view name,
+                       std::uint32_t type, std::span<const std::uint8_t> data);
+    RegStatus SetValue(KeyId key, std::u16string_view name, std::uint32_t type,
+                       std::span<const std::uint8_t> data);
+
+    // RegQueryValueExW: *size holds the number of bytes of `buffer` on offer (at most its
+    // length) and receives the value's size. A buffer whose data() is null asks for the size
+    // only, and then `size` may be null too. When the data do not fit: kErrorMoreData, *size set
+    // to the size needed, the buffer untouched. *type, when asked for, is set whenever the value
+    // exists (also with kErrorMoreData).
+    RegStatus QueryValue(std::uint32_t root, std::u16string_view path, std::u16string_view name,
+                         std::uint32_t* type, std::span<std::uint8_t> buffer,
+                         std::uint32_t* size) const;
+    RegStatus QueryValue(KeyId key, std::u16string_view name, std::uint32_t* type,
+                         std::span<std::uint8_t> buffer, std::uint32_t* size) const;
+
+    std::optional<RegistryValue> GetValue(std::uint32_t root, std::u16string_view path,
+                                          std::u16string_view name) const;
+    std::optional<RegistryValue> GetValue(KeyId key, std::u16string_view name) const;
+
+    RegStatus DeleteValue(std::uint32_t root, std::u16string_view path, std::u16string_view name);
+    RegStatus DeleteValue(KeyId key, std::u16string_view name);
+
+    // Every key, parents first, children and values ordered by folded name; the roots always.
+    std::vector<RegistryKeyRecord> Snapshot() const;
+    // A readable listing of the keys that hold values or subkeys, for debugging.
+    std::string Dump() const;
+    // The last failure to save, empty when the last save succeeded in full.
+    std::string LastSaveError() const;
+
+  private:
+    struct Node;
+
+    Node* RootNodeLocked(std::uint32_t root) const;
+    Node* LiveNodeLocked(KeyId key, RegStatus* status) const;
+    Node* FindLocked(Node* base, std::u16string_view path, RegStatus* status) const;
+    KeyCreateResult CreateLocked(Node* base, std::u16string_view path);
+    RegStatus DeleteKeyLocked(Node* base, std::u16string_view path);
+    RegStatus SetValueLocked(Node* key, std::u16string_view name, std::uint32_t type,
+                             std::span<const std::uint8_t> data);
+    RegStatus QueryValueLocked(const Node* key, std::u16string_view name, std::uint32_t* type,
+                               std::span<std::uint8_t> buffer, std::uint32_t* size) const;
+    std::optional<RegistryValue> GetValueLocked(const Node* key, std::u16string_view name) const;
+    RegStatus DeleteValueLocked(Node* key, std::u16string_view name);
+    std::vector<RegistryKeyRecord> SnapshotLocked() const;
+    bool LoadLocked(const std::vector<RegistryKeyRecord>& keys, std::string* why);
+    // Saves the current tree. False when the file still holds the state before the change.
+    bool SaveLocked();
+
+    mutable std::mutex mutex_;
+    std::array<std::unique_ptr<Node>, kRootCount> roots_;
+    std::unordered_map<std::uint64_t, Node*> live_;
+    std::uint64_t nextId_ = kRootCount + 1;
+    std::optional<std::filesystem::path> file_;
+    std::string lastSaveError_;
+};
+
+}  // namespace sim

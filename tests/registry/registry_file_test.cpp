@@ -1,0 +1,384 @@
+#include "sim/registry/registry_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#include "sim/registry/registry_store.h"
+
+namespace sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> TextBytes(std::u16string_view text) {  // with its terminator
+    std::vector<std::uint8_t> bytes;
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+}
+
+std::vector<std::uint8_t> DwordBytes(std::uint32_t v) {
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> DirectoryEntries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class RegistryFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "registry-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_ / RegistryStore::kFileName, fs::perms::owner_all, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path File() const { return dir_ / RegistryStore::kFileName; }
+
+    std::unique_ptr<RegistryStore> OpenStore(const fs::path& dir) {
+        std::string error;
+        std::unique_ptr<RegistryStore> store = RegistryStore::Open(dir, &error);
+        EXPECT_NE(store, nullptr) << error;
+        return store;
+    }
+
+    // Fills a store with one of each kind of thing the file must carry.
+    static void Populate(RegistryStore& store) {
+        const KeyId keypress =
+            store.CreateKey(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress").key;
+        store.SetValue(keypress, u"Script", 1, TextBytes(u"*default*"));
+        store.SetValue(keypress, u"", 4, DwordBytes(0x01020304));
+        store.CreateKey(kRootCurrentUser, u"Empty\\Key");
+        const KeyId odd =
+            store.CreateKey(kRootLocalMachine, u"\u00C4rger\\\u0417\u0432\u0443\u043A").key;
+        store.SetValue(odd, u"\u0428\u0443\u043C", 3, std::vector<std::uint8_t>{0x00, 0xFF, 0x00});
+        store.SetValue(odd, u"nothing", 0, {});
+        store.SetValue(odd, u"big", 0x12345678,
+                       std::vector<std::uint8_t>(kMaxRegistryDataSize, 0x5A));
+        store.SetValue(kRootUsers, u"", u"on the root", 4, DwordBytes(9));
+        store.CreateKey(kRootClassesRoot, u".jpg");
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RegistryFileTest, MissingFileIsAnEmptyRegistryWrittenOnTheFirstChange) {
+    const fs::path stateDir = dir_ / "new" / "state";
+    std::unique_ptr<RegistryStore> store = OpenStore(stateDir);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Snapshot(), RegistryStore().Snapshot());
+    EXPECT_EQ(store->FilePath(), stateDir / RegistryStore::kFileName);
+    EXPECT_FALSE(fs::exists(stateDir / RegistryStore::kFileName));
+
+    ASSERT_EQ(store->CreateKey(kRootCurrentUser, u"First").status, kErrorSuccess);
+    EXPECT_EQ(DirectoryEntries(stateDir), std::vector<std::string>{RegistryStore::kFileName});
+}
+
+TEST_F(RegistryFileTest, ReloadedRegistryIsTheSavedOne) {
+    std::vector<RegistryKeyRecord> saved;
+    {
+        std::unique_ptr<RegistryStore> store = OpenStore(dir_);
+        ASSERT_NE(store, nullptr);
+        Populate(*store);
+        saved = store->Snapshot();
+    }
+    std::unique_ptr<RegistryStore> reloaded = OpenStore(dir_);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->Snapshot(), saved);
+    // Lookups still ignore case after a reload, and keys come back alive.
+    const KeyOpenResult opened =
+        reloaded->OpenKey(kRootLocalMachine, u"\u00E4RGER\\\u0437\u0412\u0423\u041A");
+    ASSERT_EQ(opened.status, kErrorSuccess);
+    EXPECT_EQ(reloaded->GetValue(opened.key, u"\u0448\u0443\u043C"),
+              (RegistryValue{3, {0x00, 0xFF, 0x00}}));
+    EXPECT_EQ(reloaded->Locate(opened.key),
+              (KeyLocation{kRootLocalMachine, u"\u00C4rger\\\u0417\u0432\u0443\u043A"}));
+}
+
+TEST_F(RegistryFileTest, EveryChangeIsInTheFileWhenTheCallReturns) {
+    std::unique_ptr<RegistryStore> store = OpenStore(dir_);
+    ASSERT_NE(store, nullptr);
+    auto fileHolds = [this](auto check) {
+        std::unique_ptr<RegistryStore> other = OpenStore(dir_);
+        return other != nullptr && check(*other);
+    };
+
+    ASSERT_EQ(store->CreateKey(kRootCurrentUser, u"A\\B").status, kErrorSuccess);
+    EXPECT_TRUE(fileHolds([](RegistryStore& s) { return s.KeyExists(kRootCurrentUser, u"A\\B"); }));
+    ASSERT_EQ(store->SetValue(kRootCurrentUser, u"A\\B", u"v", 4, DwordBytes(1)), kErrorSuccess);
+    EXPECT_TRUE(fileHolds([](RegistryStore& s) {
+        return s.GetValue(kRootCurrentUser, u"A\\B", u"v") == RegistryValue{4, DwordBytes(1)};
+    }));
+    ASSERT_EQ(store->DeleteValue(kRootCurrentUser, u"A\\B", u"v"), kErrorSuccess);
+    EXPECT_TRUE(fileHolds(
+        [](RegistryStore& s) { return !s.GetValue(kRootCurrentUser, u"A\\B", u"v").has_value(); }));
+    ASSERT_EQ(store->DeleteKey(kRootCurrentUser, u"A"), kErrorSuccess);
+    EXPECT_TRUE(fileHolds([](RegistryStore& s) { return !s.KeyExists(kRootCurrentUser, u"A"); }));
+}
+
+struct DamageCase {
+    const char* name;
+    std::vector<std::uint8_t> (*damage)(std::vector<std::uint8_t> image);
+};
+
+std::vector<std::uint8_t> WithRecords(std::vector<RegistryKeyRecord> records) {
+    return EncodeRegistryFile(records);
+}
+
+TEST_F(RegistryFileTest, DamagedFileIsRefusedNamingItAndKeptAsItWas) {
+    RegistryStore populated;
+    Populate(populated);
+    const std::vector<std::uint8_t> good = EncodeRegistryFile(populated.Snapshot());
+
+    const DamageCase cases[] = {
+        {"empty file", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>{}; }},
+        {"bad magic",
+         [](std::vector<std::uint8_t> image) {
+             image[0] ^= 0x01;
+             return image;
+         }},
+        {"cut inside the header",
+         [](std::vector<std::uint8_t> image) {
+             image.resize(10);
+             return image;
+         }},
+        {"last byte missing",
+         [](std::vector<std::uint8_t> image) {
+             image.pop_back();
+             return image;
+         }},
+        {"cut in the middle",
+         [](std::vector<std::uint8_t> image) {
+             image.resize(image.size() / 2);
+             return image;
+         }},
+        {"one bit flipped in the payload",
+         [](std::vector<std::uint8_t> image) {
+             image[image.size() / 2] ^= 0x40;
+             return image;
+         }},
+        {"a byte after the checksum",
+         [](std::vector<std::uint8_t> image) {
+             image.push_back(0);
+             return image;
+         }},
+        {"a text file",
+         [](std::vector<std::uint8_t>) {
+             return std::vector<std::uint8_t>{'k', 'e', 'y', '\n'};
+         }},
+        // Intact images whose content is no registry tree.
+        {"a key before its parent",
+         [](std::vector<std::uint8_t>) {
+             return WithRecords({{kRootCurrentUser, u"A\\B", {}}});
+         }},
+        {"a key twice, in another case",
+         [](std::vector<std::uint8_t>) {
+             return WithRecords({{kRootCurrentUser, u"A", {}}, {kRootCurrentUser, u"a", {}}});
+         }},
+        {"a value twice",
+         [](std::vector<std::uint8_t>) {
+             return WithRecords({{kRootCurrentUser, u"A", {{u"v", {}}, {u"V", {}}}}});
+         }},
+        {"an unknown root",
+         [](std::vector<std::uint8_t>) {
+             return WithRecords({{0x80000009u, u"", {}}});
+         }},
+        {"a path with an empty component",
+         [](std::vector<std::uint8_t>) {
+             return WithRecords({{kRootCurrentUser, u"A", {}}, {kRootCurrentUser, u"A\\\\B", {}}});
+         }},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = c.damage(good);
+        WriteBytes(File(), bytes);
+
+        std::string error;
+        EXPECT_EQ(RegistryStore::Open(dir_, &error), nullptr);
+        EXPECT_NE(error.find(File().string()), std::string::npos) << error;
+        EXPECT_EQ(ReadBytes(File()), bytes);
+        EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{RegistryStore::kFileName});
+    }
+}
+
+TEST_F(RegistryFileTest, UnreadableFileIsRefusedNamingIt) {
+    fs::create_directory(File());  // readable by nobody as a file, not even by root
+    std::string error;
+    EXPECT_EQ(RegistryStore::Open(dir_, &error), nullptr);
+    EXPECT_NE(error.find(File().string()), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_directory(File()));
+}
+
+TEST_F(RegistryFileTest, FileWithoutReadPermissionIsRefusedNamingIt) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+    const std::vector<std::uint8_t> bytes = EncodeRegistryFile(RegistryStore().Snapshot());
+    WriteBytes(File(), bytes);
+    fs::permissions(File(), fs::perms::none);
+    std::string error;
+    EXPECT_EQ(RegistryStore::Open(dir_, &error), nullptr);
+    EXPECT_NE(error.find(File().string()), std::string::npos) << error;
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadBytes(File()), bytes);
+}
+
+TEST_F(RegistryFileTest, ChangeThatCannotBeSavedIsNotMade) {
+    std::unique_ptr<RegistryStore> store = OpenStore(dir_);
+    ASSERT_NE(store, nullptr);
+    const KeyId keep = store->CreateKey(kRootCurrentUser, u"Keep\\Child").key;
+    ASSERT_EQ(store->SetValue(keep, u"v", 4, DwordBytes(1)), kErrorSuccess);
+    const std::vector<RegistryKeyRecord> before = store->Snapshot();
+    const std::vector<std::uint8_t> fileBefore = ReadBytes(File());
+
+    // A directory where the temporary file must go makes every save fail, even for root.
+    const fs::path temporary = dir_ / (std::string(RegistryStore::kFileName) + ".new");
+    fs::create_directory(temporary);
+
+    EXPECT_EQ(store->CreateKey(kRootCurrentUser, u"New\\Path").status, kErrorRegistryIoFailed);
+    EXPECT_EQ(store->SetValue(keep, u"new value", 4, DwordBytes(2)), kErrorRegistryIoFailed);
+    EXPECT_EQ(store->SetValue(keep, u"v", 4, DwordBytes(3)), kErrorRegistryIoFailed);
+    EXPECT_EQ(store->DeleteValue(keep, u"v"), kErrorRegistryIoFailed);
+    EXPECT_EQ(store->DeleteKey(kRootCurrentUser, u"Keep"), kErrorRegistryIoFailed);
+    EXPECT_NE(store->LastSaveError().find(temporary.string()), std::string::npos)
+        << store->LastSaveError();
+
+    EXPECT_EQ(store->Snapshot(), before);
+    EXPECT_TRUE(store->KeyIdAlive(keep));
+    EXPECT_EQ(ReadBytes(File()), fileBefore);
+    // Opening what exists changes nothing, so it needs no save.
+    EXPECT_EQ(store->CreateKey(kRootCurrentUser, u"Keep\\Child").status, kErrorSuccess);
+
+    fs::remove(temporary);
+    EXPECT_EQ(store->SetValue(keep, u"v", 4, DwordBytes(4)), kErrorSuccess);
+    EXPECT_EQ(store->LastSaveError(), "");
+    std::unique_ptr<RegistryStore> reloaded = OpenStore(dir_);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetValue(kRootCurrentUser, u"Keep\\Child", u"v"),
+              (RegistryValue{4, DwordBytes(4)}));
+}
+
+// The crash test's value: a counter followed by bytes derived from it, big enough that a
+// torn write would show.
+std::vector<std::uint8_t> CounterValue(std::uint32_t counter) {
+    std::vector<std::uint8_t> data = DwordBytes(counter);
+    for (std::size_t i = 4; i < kMaxRegistryDataSize; ++i) {
+        data.push_back(static_cast<std::uint8_t>(counter * 31 + i));
+    }
+    return data;
+}
+
+// Runs in the forked child: writes 1, 2, 3, ... and reports each write once it has returned.
+[[noreturn]] void WriteCountersUntilKilled(const fs::path& dir, int reportFd) {
+    std::unique_ptr<RegistryStore> store = RegistryStore::Open(dir, nullptr);
+    if (store == nullptr) ::_exit(2);
+    for (std::uint32_t counter = 1;; ++counter) {
+        if (store->SetValue(kRootCurrentUser, u"Crash", u"Counter", 3, CounterValue(counter)) !=
+            kErrorSuccess) {
+            ::_exit(3);
+        }
+        if (::write(reportFd, &counter, sizeof counter) != sizeof counter) ::_exit(4);
+    }
+}
+
+TEST_F(RegistryFileTest, WriterKilledAtAnyMomentLeavesTheOldOrTheNewValue) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path dir = dir_ / ("round" + std::to_string(round));
+        {
+            std::unique_ptr<RegistryStore> store = OpenStore(dir);
+            ASSERT_NE(store, nullptr);
+            ASSERT_EQ(store->CreateKey(kRootCurrentUser, u"Crash").status, kErrorSuccess);
+            ASSERT_EQ(store->SetValue(kRootCurrentUser, u"Crash", u"Counter", 3, CounterValue(0)),
+                      kErrorSuccess);
+        }
+
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            WriteCountersUntilKilled(dir, report[1]);
+        }
+        ::close(report[1]);
+
+        // Let the writer get going, then kill it at a random moment.
+        pollfd started{report[0], POLLIN, 0};
+        const bool running = ::poll(&started, 1, 10000) == 1;
+        if (running) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(running) << "the writer reported nothing";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+
+        std::uint32_t lastReported = 0;
+        std::uint32_t counter = 0;
+        while (::read(report[0], &counter, sizeof counter) == sizeof counter) {
+            lastReported = counter;
+        }
+        ::close(report[0]);
+        ASSERT_GT(lastReported, 0u);
+
+        std::unique_ptr<RegistryStore> reloaded = OpenStore(dir);
+        ASSERT_NE(reloaded, nullptr);
+        const std::optional<RegistryValue> value =
+            reloaded->GetValue(kRootCurrentUser, u"Crash", u"Counter");
+        ASSERT_TRUE(value.has_value());
+        ASSERT_EQ(value->data.size(), kMaxRegistryDataSize);
+        const std::uint32_t loaded = value->data[0] | (value->data[1] << 8) |
+                                     (value->data[2] << 16) |
+                                     (static_cast<std::uint32_t>(value->data[3]) << 24);
+        EXPECT_TRUE(loaded == lastReported || loaded == lastReported + 1)
+            << "loaded " << loaded << " after the writer reported " << lastReported;
+        EXPECT_EQ(value->data, CounterValue(loaded));
+        // A temporary file the kill left behind does not get in the way of the next save.
+        EXPECT_EQ(reloaded->SetValue(kRootCurrentUser, u"Crash", u"After", 4, DwordBytes(1)),
+                  kErrorSuccess);
+    }
+}
+
+}  // namespace
+}  // namespace sim
