@@ -11,6 +11,7 @@ constexpr unsigned kEnableCommand = 40001;
 constexpr unsigned kExitCommand = 40004;
 
 constexpr unsigned kPopupDialog = 101;
+// The pictures, of the resource type named "JPG".
 constexpr unsigned kBannerPicture = 110;
 constexpr unsigned kFirstPromoPicture = 111;
 constexpr unsigned kSecondPromoPicture = 112;
