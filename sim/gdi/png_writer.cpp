@@ -1,0 +1,117 @@
+#include "sim/gdi/png_writer.h"
+
+#include <png.h>
+
+#include <fstream>
+#include <system_error>
+
+namespace sim {
+
+namespace {
+
+struct PngOutput {
+    std::vector<std::uint8_t>* bytes;
+    std::string message;
+};
+
+[[noreturn]] void OnError(png_structp png, png_const_charp message) {
+    auto* out = static_cast<PngOutput*>(png_get_error_ptr(png));
+    out->message = message ? message : "unknown libpng error";
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
+    // An exception must not cross libpng's frames: turn it into a libpng error.
+    bool appended = false;
+    try {
+        out->bytes->insert(out->bytes->end(), data, data + length);
+        appended = true;
+    } catch (...) {
+    }
+    if (!appended) png_error(png, "out of memory");
+}
+
+void OnFlush(png_structp) {}
+
+// Everything with a destructor lives in EncodePng, above the function that
+// calls setjmp, so libpng's longjmp skips none.
+bool Encode(const Surface& surface, PngOutput* out, std::vector<png_byte>* row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, out, OnError, OnWarning);
+    if (!png) {
+        out->message = "libpng could not start";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        out->message = "libpng could not start";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, OnWrite, OnFlush);
+    const auto width = static_cast<png_uint_32>(surface.Width());
+    const auto height = static_cast<png_uint_32>(surface.Height());
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_byte* bytes = row->data();
+    for (int y = 0; y < surface.Height(); ++y) {
+        const Rgb* pixels = surface.Row(y).data();
+        for (int x = 0; x < surface.Width(); ++x) {
+            bytes[3 * x] = RedOf(pixels[x]);
+            bytes[3 * x + 1] = GreenOf(pixels[x]);
+            bytes[3 * x + 2] = BlueOf(pixels[x]);
+        }
+        png_write_row(png, bytes);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> EncodePng(const Surface& surface, std::string* error) {
+    if (surface.Width() < 1 || surface.Height() < 1) {
+        SetError(error, "cannot encode an empty surface as PNG");
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(surface.Width()) * surface.Height() * 3 + 1024);
+    std::vector<png_byte> row(static_cast<std::size_t>(surface.Width()) * 3);
+    PngOutput out{&bytes, {}};
+    if (!Encode(surface, &out, &row)) {
+        SetError(error, "PNG encoding failed: " + out.message);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool WritePng(const Surface& surface, const std::filesystem::path& path, std::string* error) {
+    auto bytes = EncodePng(surface, error);
+    if (!bytes) return false;
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        if (file && file.write(reinterpret_cast<const char*>(bytes->data()),
+                               static_cast<std::streamsize>(bytes->size()))) {
+            file.close();
+            if (file) return true;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    SetError(error, "cannot write " + path.string());
+    return false;
+}
+
+}  // namespace sim

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/gdi/png_writer.h"
+
+namespace sim {
+namespace {
+
+// Every pixel different in every channel's pattern.
+Surface MakePattern(int width, int height) {
+    Surface s(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            s.SetPixel(x, y, MakeRgb(x * 7 + y, 255 - y * 5, (x * y * 13) & 0xFF));
+    return s;
+}
+
+// Reads a PNG back with libpng's own simplified reader, independent of ours.
+std::optional<Surface> ReadPng(const std::filesystem::path& path, png_uint_32* format = nullptr) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    if (format) *format = image.format;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return std::nullopt;
+    Surface s(static_cast<int>(image.width), static_cast<int>(image.height));
+    for (int y = 0; y < s.Height(); ++y) {
+        for (int x = 0; x < s.Width(); ++x) {
+            const png_byte* p = &bytes[(static_cast<std::size_t>(y) * s.Width() + x) * 3];
+            s.SetPixel(x, y, MakeRgb(p[0], p[1], p[2]));
+        }
+    }
+    return s;
+}
+
+class PngWriterTest : public testing::Test {
+  protected:
+    void TearDown() override { std::filesystem::remove(path_); }
+    const std::filesystem::path path_ =
+        std::filesystem::path(testing::TempDir()) / "gdi_png_writer_test.png";
+};
+
+TEST_F(PngWriterTest, RoundTripsEveryPixelExactly) {
+    for (auto [width, height] : {std::pair{1, 1}, std::pair{37, 23}, std::pair{240, 320}}) {
+        const Surface original = MakePattern(width, height);
+        std::string error;
+        ASSERT_TRUE(WritePng(original, path_, &error)) << error;
+        png_uint_32 format = 0;
+        const auto read = ReadPng(path_, &format);
+        ASSERT_TRUE(read) << width << "x" << height;
+        EXPECT_EQ(format, static_cast<png_uint_32>(PNG_FORMAT_RGB)) << "8-bit RGB, no alpha";
+        EXPECT_EQ(*read, original) << width << "x" << height;
+    }
+}
+
+TEST_F(PngWriterTest, ReplacesAnExistingFile) {
+    ASSERT_TRUE(WritePng(MakePattern(50, 50), path_));
+    const Surface small(3, 2, 0x102030);
+    ASSERT_TRUE(WritePng(small, path_));
+    EXPECT_EQ(ReadPng(path_), small);
+}
+
+TEST(PngEncodeTest, EncodesToMemoryWithSignature) {
+    const auto bytes = EncodePng(MakePattern(4, 4));
+    ASSERT_TRUE(bytes);
+    ASSERT_GT(bytes->size(), 8u);
+    EXPECT_EQ(png_sig_cmp(bytes->data(), 0, 8), 0);
+}
+
+TEST(PngEncodeTest, EmptySurfaceFails) {
+    std::string error;
+    EXPECT_FALSE(EncodePng(Surface(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(EncodePng(Surface(0, 5)));
+}
+
+TEST(PngEncodeTest, UnwritablePathFailsAndLeavesNoFile) {
+    const auto path = std::filesystem::path(testing::TempDir()) / "gdi_no_such_folder" / "shot.png";
+    std::string error;
+    EXPECT_FALSE(WritePng(MakePattern(4, 4), path, &error));
+    EXPECT_NE(error.find("shot.png"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace sim
