@@ -26,6 +26,7 @@
 #include "sim/kernel/device_process.h"
 #include "sim/kernel/device_thread.h"
 #include "sim/kernel/handle_table.h"
+#include "sim/text/unicode_text.h"
 #include "sim/window/device_window.h"
 
 namespace sim {
@@ -128,9 +129,6 @@ class Device {
 DeviceThread* CurrentThread();
 void SetCurrentThread(DeviceThread* thread);
 
-std::string Narrow(const std::u16string& text);
-std::u16string Widen(const std::string& text);
-bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b);
 std::u16string FromWide(const WCHAR* text);  // empty for null
 
 }  // namespace sim

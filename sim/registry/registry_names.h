@@ -8,9 +8,7 @@
 
 namespace sim {
 
-// Registry names compare without regard to case. Folding maps each code unit to its upper case
-// (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic, fullwidth Latin); other units stay.
-char16_t FoldRegistryChar(char16_t c);
+// Registry names compare without regard to case (FoldCase of sim/text/unicode_text.h).
 std::u16string FoldRegistryName(std::u16string_view name);
 
 // A subkey path split into its components (views into the given text).
@@ -26,8 +24,5 @@ struct SplitRegistryPath {
     std::vector<std::u16string_view> components;
 };
 SplitRegistryPath SplitRegistryKeyPath(std::u16string_view path);
-
-// UTF-8 for messages and listings; a lone surrogate becomes U+FFFD.
-std::string RegistryTextToUtf8(std::u16string_view text);
 
 }  // namespace sim

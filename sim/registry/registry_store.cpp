@@ -6,6 +6,7 @@
 
 #include "sim/registry/registry_file.h"
 #include "sim/registry/registry_names.h"
+#include "sim/text/unicode_text.h"
 
 namespace sim {
 
@@ -68,7 +69,7 @@ std::string DescribeValue(const RegistryValue& value) {
             if (c == 0) break;
             text += c;
         }
-        return (value.type == 1 ? "REG_SZ \"" : "REG_EXPAND_SZ \"") + RegistryTextToUtf8(text) +
+        return (value.type == 1 ? "REG_SZ \"" : "REG_EXPAND_SZ \"") + Narrow(text) +
                "\" (" + std::to_string(data.size()) + " bytes)";
     }
     if (value.type == 4 && data.size() == 4) {
@@ -458,11 +459,11 @@ std::string RegistryStore::Dump() const {
     for (const RegistryKeyRecord& key : Snapshot()) {
         if (key.path.empty() && key.values.empty()) continue;
         out += RootName(key.root);
-        if (!key.path.empty()) out += "\\" + RegistryTextToUtf8(key.path);
+        if (!key.path.empty()) out += "\\" + Narrow(key.path);
         out += "\n";
         for (const RegistryNamedValue& value : key.values) {
             out += "    ";
-            out += value.name.empty() ? "@" : "\"" + RegistryTextToUtf8(value.name) + "\"";
+            out += value.name.empty() ? "@" : "\"" + Narrow(value.name) + "\"";
             out += " = " + DescribeValue(value.value) + "\n";
         }
     }
@@ -477,7 +478,7 @@ std::string RegistryStore::LastSaveError() const {
 bool RegistryStore::LoadLocked(const std::vector<RegistryKeyRecord>& keys, std::string* why) {
     std::set<const Node*> rootsSeen;
     for (const RegistryKeyRecord& record : keys) {
-        const std::string where = "key '" + RegistryTextToUtf8(record.path) + "'";
+        const std::string where = "key '" + Narrow(record.path) + "'";
         Node* node = RootNodeLocked(record.root);
         if (node == nullptr) {
             *why = where + " below unknown root 0x" + Hex(record.root, 8);
@@ -529,7 +530,7 @@ bool RegistryStore::LoadLocked(const std::vector<RegistryKeyRecord>& keys, std::
                 value.value.data.size() > kMaxRegistryDataSize ||
                 !node->values.emplace(FoldRegistryName(value.name), value).second) {
                 *why = where + " has an invalid or repeated value '" +
-                       RegistryTextToUtf8(value.name) + "'";
+                       Narrow(value.name) + "'";
                 return false;
             }
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "sim/resources/byte_reader.h"
+#include "sim/text/unicode_text.h"
 
 namespace sim {
 namespace {
@@ -11,12 +12,6 @@ using std::to_string;
 
 // The resource compiler stores names upper-cased; lookups fold the same way. ASCII and
 // Latin-1 letters are folded, which covers every name a resource script can spell plainly.
-char16_t FoldCase(char16_t c) {
-    if (c >= u'a' && c <= u'z') return char16_t(c - 0x20);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 0x20);
-    return c;
-}
-
 constexpr size_t kFixedHeaderTail = 16;  // DataVersion .. Characteristics
 constexpr size_t kSmallestHeader = 8 + 4 + 4 + kFixedHeaderTail;
 constexpr size_t kStringsPerBlock = 16;
