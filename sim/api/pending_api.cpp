@@ -45,28 +45,6 @@ HBITMAP WINAPI LoadBitmapW(HINSTANCE, LPCWSTR) {
 BOOL WINAPI DeleteFileW(LPCWSTR) {
     return NotImplemented<BOOL>("DeleteFileW", FALSE);
 }
-LONG WINAPI RegCreateKeyExW(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
-                            PHKEY, LPDWORD) {
-    return NotImplemented<LONG>("RegCreateKeyExW", ERROR_CALL_NOT_IMPLEMENTED);
-}
-LONG WINAPI RegOpenKeyExW(HKEY, LPCWSTR, DWORD, REGSAM, PHKEY) {
-    return NotImplemented<LONG>("RegOpenKeyExW", ERROR_CALL_NOT_IMPLEMENTED);
-}
-LONG WINAPI RegQueryValueExW(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD) {
-    return NotImplemented<LONG>("RegQueryValueExW", ERROR_CALL_NOT_IMPLEMENTED);
-}
-LONG WINAPI RegSetValueExW(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD) {
-    return NotImplemented<LONG>("RegSetValueExW", ERROR_CALL_NOT_IMPLEMENTED);
-}
-LONG WINAPI RegCloseKey(HKEY) {
-    return NotImplemented<LONG>("RegCloseKey", ERROR_CALL_NOT_IMPLEMENTED);
-}
-LONG WINAPI RegDeleteKeyW(HKEY, LPCWSTR) {
-    return NotImplemented<LONG>("RegDeleteKeyW", ERROR_CALL_NOT_IMPLEMENTED);
-}
-LONG WINAPI RegDeleteValueW(HKEY, LPCWSTR) {
-    return NotImplemented<LONG>("RegDeleteValueW", ERROR_CALL_NOT_IMPLEMENTED);
-}
 BOOL WINAPI SHInitDialog(PSHINITDLGINFO) {
     return NotImplemented<BOOL>("SHInitDialog", FALSE);
 }

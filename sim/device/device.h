@@ -26,6 +26,7 @@
 #include "sim/kernel/device_process.h"
 #include "sim/kernel/device_thread.h"
 #include "sim/kernel/handle_table.h"
+#include "sim/registry/registry_store.h"
 #include "sim/text/unicode_text.h"
 #include "sim/window/device_window.h"
 
@@ -71,6 +72,7 @@ class Device {
     std::uint32_t nextTid = 1;
     HandleTable handles;
     std::map<std::u16string, std::weak_ptr<MutexObject>> namedMutexes;
+    std::unique_ptr<RegistryStore> registry;  // opened from the state directory at boot
 
     std::map<HMODULE, DeviceModule> modules;
     HMODULE programModule = nullptr;

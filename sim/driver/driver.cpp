@@ -8,6 +8,7 @@
 #include "sim/input/hook_exports.h"
 #include "sim/input/input_thread.h"
 #include "sim/shell/desktop_shell.h"
+#include "sim/shell/key_click_setting.h"
 #include "sim/shell/menu_bar_window.h"
 
 namespace sim {
@@ -71,9 +72,15 @@ Driver::Driver(const DriverOptions& options) {
     std::error_code error;
     std::filesystem::create_directories(stateDir_, error);
     if (error) Fail("cannot use state directory " + stateDir_.string() + ": " + error.message());
+    // Before anything runs: a registry file that cannot be read stops the device, and stays
+    // as it was.
+    std::string registryError;
+    std::unique_ptr<RegistryStore> registry = RegistryStore::Open(stateDir_, &registryError);
+    if (!registry) Fail(registryError);
 
     Device& device = Device::Boot(DeviceConfig{*profile, stateDir_, options.program});
     std::unique_lock lock(device.mutex);
+    device.registry = std::move(registry);
 
     DeviceModule coredll;
     coredll.handle = kCoredllModule;
@@ -297,6 +304,49 @@ std::uint32_t Driver::Now() const {
 
 const DeviceProfile& Driver::Profile() const {
     return Device::Get().config.profile;
+}
+
+bool Driver::SetRegistryString(std::uint32_t root, std::u16string_view path,
+                               std::u16string_view name, std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    return SetRegistryValue(root, path, name, REG_SZ, bytes);
+}
+
+bool Driver::SetRegistryValue(std::uint32_t root, std::u16string_view path,
+                              std::u16string_view name, std::uint32_t type,
+                              std::span<const std::uint8_t> data) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    const KeyCreateResult key = device.registry->CreateKey(root, path);
+    if (key.status != kErrorSuccess) return false;
+    if (device.registry->SetValue(key.key, name, type, data) != kErrorSuccess) return false;
+    // As the device's own settings apply a change: at once, without a notification.
+    device.keyClicksOn = KeyClickSettingOn(*device.registry);
+    return true;
+}
+
+std::optional<RegistryValue> Driver::GetRegistryValue(std::uint32_t root, std::u16string_view path,
+                                                      std::u16string_view name) const {
+    return Device::Get().registry->GetValue(root, path, name);
+}
+
+bool Driver::RegistryKeyExists(std::uint32_t root, std::u16string_view path) const {
+    return Device::Get().registry->KeyExists(root, path);
+}
+
+bool Driver::KeyClicksOn() const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    return device.keyClicksOn;
+}
+
+std::size_t Driver::SettingsChangeCount() const {
+    return Events("settings-change").size();
 }
 
 void Driver::InjectFault(FaultSpec fault) {

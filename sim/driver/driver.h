@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/apps/peer_instance.h"
@@ -17,6 +19,8 @@
 #include "sim/device/profile.h"
 #include "sim/device/program_image.h"
 #include "sim/driver/window_info.h"
+#include "sim/registry/registry_record.h"
+#include "sim/registry/registry_status.h"
 
 namespace sim {
 
@@ -73,6 +77,22 @@ class Driver {
     std::uint32_t Now() const;  // milliseconds since boot
     const DeviceProfile& Profile() const;
     const std::filesystem::path& StateDir() const { return stateDir_; }
+
+    // --- Registry ------------------------------------------------------------------------
+    // Roots by their 32-bit values (kRootCurrentUser is 0x80000001); paths as the device takes
+    // them. Writes create the key path, go straight to the registry (no transcript event, no
+    // notification) and, like the device's own settings, apply the click setting at once.
+    bool SetRegistryString(std::uint32_t root, std::u16string_view path, std::u16string_view name,
+                           std::u16string_view text);  // REG_SZ with its terminator
+    bool SetRegistryValue(std::uint32_t root, std::u16string_view path, std::u16string_view name,
+                          std::uint32_t type, std::span<const std::uint8_t> data);
+    std::optional<RegistryValue> GetRegistryValue(std::uint32_t root, std::u16string_view path,
+                                                  std::u16string_view name) const;
+    bool RegistryKeyExists(std::uint32_t root, std::u16string_view path) const;
+    // Whether a key press now clicks: the setting the device is using.
+    bool KeyClicksOn() const;
+    // Settings-change notifications that reached the desktop window.
+    std::size_t SettingsChangeCount() const;
 
     // --- Conditions ----------------------------------------------------------------------
     void InjectFault(FaultSpec fault);

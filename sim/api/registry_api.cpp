@@ -1,0 +1,261 @@
+// Registry operations: key handles of the calling process over the device's registry store.
+// Like the platform's, they return their error code and leave the thread's last error alone.
+#include <cstdio>
+#include <optional>
+#include <span>
+
+#include "sim/api/api_call.h"
+#include "sim/kernel/registry_key_object.h"
+#include "sim/registry/registry_names.h"
+
+using namespace sim;
+
+namespace {
+
+constexpr LONG kErrorNoAccess = 998;  // ERROR_NOACCESS: data that cannot be read
+
+constexpr REGSAM kGenericRead = 0x80000000;
+constexpr REGSAM kGenericWrite = 0x40000000;
+constexpr REGSAM kGenericExecute = 0x20000000;
+constexpr REGSAM kGenericAll = 0x10000000;
+constexpr REGSAM kMaximumAllowed = 0x02000000;
+
+struct OpenedKey {
+    KeyId key;
+    REGSAM access = 0;
+};
+
+// The predefined roots are their 32-bit values sign-extended, as the platform's header has them.
+std::optional<std::uint32_t> PredefinedRoot(HKEY handle) {
+    const auto value = reinterpret_cast<std::uintptr_t>(handle);
+    for (std::uint32_t root = kRootClassesRoot; root < kRootClassesRoot + kRootCount; ++root) {
+        const auto extended = static_cast<std::uintptr_t>(
+            static_cast<std::intptr_t>(static_cast<std::int32_t>(root)));
+        if (value == extended) return root;
+    }
+    return std::nullopt;
+}
+
+const char* RootName(std::uint32_t root) {
+    switch (root) {
+        case kRootClassesRoot:
+            return "HKEY_CLASSES_ROOT";
+        case kRootCurrentUser:
+            return "HKEY_CURRENT_USER";
+        case kRootLocalMachine:
+            return "HKEY_LOCAL_MACHINE";
+        case kRootUsers:
+            return "HKEY_USERS";
+        default:
+            return "?";
+    }
+}
+
+std::string KeyText(HKEY handle) {
+    if (std::optional<std::uint32_t> root = PredefinedRoot(handle)) return RootName(*root);
+    return HandleText(handle);
+}
+
+std::string MaskText(REGSAM mask) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(mask));
+    return text;
+}
+
+// The key that a handle names for the calling process: a predefined root, open with every
+// right, or one of the process's own open keys.
+std::optional<OpenedKey> Resolve(ApiCall& call, HKEY handle) {
+    if (std::optional<std::uint32_t> root = PredefinedRoot(handle)) {
+        return OpenedKey{RegistryStore::RootKey(*root), KEY_ALL_ACCESS};
+    }
+    auto object = call.device().handles.GetAs<RegistryKeyObject>(handle, call.pid());
+    if (!object) return std::nullopt;
+    return OpenedKey{object->key, object->access};
+}
+
+// Generic rights map to the key rights they stand for; the device grants what is asked.
+REGSAM Granted(REGSAM desired) {
+    REGSAM granted =
+        desired & ~(kGenericRead | kGenericWrite | kGenericExecute | kGenericAll | kMaximumAllowed);
+    if ((desired & (kGenericRead | kGenericExecute)) != 0) granted |= KEY_READ;
+    if ((desired & kGenericWrite) != 0) granted |= KEY_WRITE;
+    if ((desired & (kGenericAll | kMaximumAllowed)) != 0) granted |= KEY_ALL_ACCESS;
+    return granted;
+}
+
+HKEY AddKeyHandle(ApiCall& call, KeyId key, REGSAM desired) {
+    auto object = std::make_shared<RegistryKeyObject>();
+    object->key = key;
+    object->access = Granted(desired);
+    return static_cast<HKEY>(call.device().handles.Add(object, call.pid()));
+}
+
+std::u16string_view Text(LPCWSTR text) {
+    return text == nullptr ? std::u16string_view() : std::u16string_view(text);
+}
+
+// An injected fault fails the call with the fault's code (or `usual`) and, as every registry
+// operation, leaves the last error as it was.
+std::optional<LONG> InjectedFailure(ApiCall& call, LONG usual) {
+    const DWORD before = call.thread().lastError;
+    if (!call.Failed(static_cast<DWORD>(usual))) return std::nullopt;
+    const auto code = static_cast<LONG>(call.thread().lastError);
+    call.SetLastError(before);
+    return code;
+}
+
+// The transcript's form of written data: the text of a string, the number of a 32-bit word,
+// hex digits for anything else.
+EventValue DataText(DWORD type, std::span<const std::uint8_t> data) {
+    if (type == REG_SZ || type == REG_EXPAND_SZ) {
+        std::u16string text;
+        for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+            const auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+            if (c == 0) break;
+            text += c;
+        }
+        return RegistryTextToUtf8(text);
+    }
+    if (type == REG_DWORD && data.size() == 4) {
+        return static_cast<std::int64_t>(data[0] | (data[1] << 8) | (data[2] << 16) |
+                                         (static_cast<std::uint32_t>(data[3]) << 24));
+    }
+    std::string hex;
+    for (std::uint8_t b : data) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        hex += digits;
+    }
+    return hex;
+}
+
+std::vector<std::pair<std::string, EventValue>> WhereFields(const KeyLocation& where) {
+    return {{"root", std::string(RootName(where.root))}, {"key", RegistryTextToUtf8(where.path)}};
+}
+
+}  // namespace
+
+LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR, DWORD, REGSAM desired,
+                            LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+    ApiCall call("RegCreateKeyExW");
+    const std::string detail = KeyText(key) + ", " + TextArg(subKey) + ", " + MaskText(desired);
+    call.Detail(detail);
+    if (result == nullptr) return ERROR_BADKEY;
+    *result = nullptr;
+    if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
+    if (reserved != 0) return ERROR_INVALID_PARAMETER;
+    std::optional<OpenedKey> base = Resolve(call, key);
+    if (!base) return ERROR_INVALID_HANDLE;
+    const KeyCreateResult created = call.device().registry->CreateKey(base->key, Text(subKey));
+    if (created.status != kErrorSuccess) return created.status;
+    *result = AddKeyHandle(call, created.key, desired);
+    if (disposition != nullptr) *disposition = static_cast<DWORD>(created.disposition);
+    call.Detail(detail + " -> " + HandleText(*result));
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM desired, PHKEY result) {
+    ApiCall call("RegOpenKeyExW");
+    const std::string detail = KeyText(key) + ", " + TextArg(subKey) + ", " + MaskText(desired);
+    call.Detail(detail);
+    if (result == nullptr) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
+    std::optional<OpenedKey> base = Resolve(call, key);
+    if (!base) return ERROR_INVALID_HANDLE;
+    // Opening never creates a key.
+    const KeyOpenResult opened = call.device().registry->OpenKey(base->key, Text(subKey));
+    if (opened.status != kErrorSuccess) return opened.status;
+    *result = AddKeyHandle(call, opened.key, desired);
+    call.Detail(detail + " -> " + HandleText(*result));
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
+                             LPBYTE data, LPDWORD dataSize) {
+    ApiCall call("RegQueryValueExW");
+    call.Detail(KeyText(key) + ", " + TextArg(valueName) + ", " +
+                (dataSize == nullptr ? std::string("NULL") : std::to_string(*dataSize)));
+    if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
+    std::optional<OpenedKey> opened = Resolve(call, key);
+    if (!opened) return ERROR_INVALID_HANDLE;
+    if (reserved != nullptr || (data != nullptr && dataSize == nullptr)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    if ((opened->access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
+    // Too small a buffer: ERROR_MORE_DATA with the size needed, the buffer as it was.
+    const std::span<std::uint8_t> buffer(data, data == nullptr ? 0 : *dataSize);
+    return call.device().registry->QueryValue(opened->key, Text(valueName), type, buffer, dataSize);
+}
+
+LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data,
+                           DWORD dataSize) {
+    ApiCall call("RegSetValueExW");
+    call.Detail(KeyText(key) + ", " + TextArg(valueName) + ", " + std::to_string(type) + ", " +
+                std::to_string(dataSize));
+    if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
+    std::optional<OpenedKey> opened = Resolve(call, key);
+    if (!opened) return ERROR_INVALID_HANDLE;
+    if ((opened->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
+    if (data == nullptr && dataSize != 0) return kErrorNoAccess;
+    const std::span<const std::uint8_t> bytes(data, data == nullptr ? 0 : dataSize);
+    RegistryStore& registry = *call.device().registry;
+    const RegStatus status = registry.SetValue(opened->key, Text(valueName), type, bytes);
+    if (status != kErrorSuccess) return status;
+    if (std::optional<KeyLocation> where = registry.Locate(opened->key)) {
+        auto fields = WhereFields(*where);
+        fields.emplace_back("value", RegistryTextToUtf8(Text(valueName)));
+        fields.emplace_back("type", std::int64_t{type});
+        fields.emplace_back("data", DataText(type, bytes));
+        call.device().Emit("registry-write", std::move(fields));
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegCloseKey(HKEY key) {
+    ApiCall call("RegCloseKey");
+    call.Detail(KeyText(key));
+    if (std::optional<LONG> failure = InjectedFailure(call, ERROR_INVALID_HANDLE)) return *failure;
+    if (PredefinedRoot(key)) return ERROR_SUCCESS;  // the roots are never closed
+    Device& device = call.device();
+    if (!device.handles.GetAs<RegistryKeyObject>(key, call.pid())) return ERROR_INVALID_HANDLE;
+    device.handles.Close(key, call.pid());
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
+    ApiCall call("RegDeleteKeyW");
+    call.Detail(KeyText(key) + ", " + TextArg(subKey));
+    if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
+    std::optional<OpenedKey> base = Resolve(call, key);
+    if (!base) return ERROR_INVALID_HANDLE;
+    RegistryStore& registry = *call.device().registry;
+    // Where the key is, in its stored spelling, for the transcript; found before it goes.
+    std::optional<KeyLocation> where;
+    const KeyOpenResult target = registry.OpenKey(base->key, Text(subKey));
+    if (target.status == kErrorSuccess) where = registry.Locate(target.key);
+    const RegStatus status = registry.DeleteKey(base->key, Text(subKey));
+    if (status != kErrorSuccess) return status;
+    if (where) call.device().Emit("registry-delete", WhereFields(*where));
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
+    ApiCall call("RegDeleteValueW");
+    call.Detail(KeyText(key) + ", " + TextArg(valueName));
+    if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
+    std::optional<OpenedKey> opened = Resolve(call, key);
+    if (!opened) return ERROR_INVALID_HANDLE;
+    // On this device a key open for reading its values may delete them (KEY_READ suffices).
+    if ((opened->access & (KEY_QUERY_VALUE | KEY_SET_VALUE)) == 0) return ERROR_ACCESS_DENIED;
+    RegistryStore& registry = *call.device().registry;
+    const std::optional<KeyLocation> where = registry.Locate(opened->key);
+    const RegStatus status = registry.DeleteValue(opened->key, Text(valueName));
+    if (status != kErrorSuccess) return status;
+    if (where) {
+        auto fields = WhereFields(*where);
+        fields.emplace_back("value", RegistryTextToUtf8(Text(valueName)));
+        call.device().Emit("registry-delete", std::move(fields));
+    }
+    return ERROR_SUCCESS;
+}

@@ -1,0 +1,168 @@
+#include "settings/key_click_sound.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/driver/driver.h"
+#include "sim/image/quorvel_program.h"
+#include "support/in_program.h"
+#include "support/registry_bytes.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using sim::kRootCurrentUser;
+using testsupport::TextBytes;
+
+const std::u16string kKeypress = u"ControlPanel\\Sounds\\Keypress";
+
+// One program process after another shares the program's globals, as the Enable and Exit
+// commands and the toggle thread of one run do.
+class KeyClickSoundTest : public ::testing::Test {
+  protected:
+    void Seed(std::u16string_view text) {
+        ASSERT_TRUE(driver_.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", text));
+    }
+    void Save() {
+        testsupport::RunInProgram(driver_, [] { SaveKeyClickSound(); });
+    }
+    void Silence() {
+        testsupport::RunInProgram(driver_, [] { SetKeyClickSound(1); });
+    }
+    void Restore() {
+        testsupport::RunInProgram(driver_, [] { SetKeyClickSound(0); });
+    }
+    std::optional<sim::RegistryValue> Script() const {
+        return driver_.GetRegistryValue(kRootCurrentUser, kKeypress, u"Script");
+    }
+    // The texts written to the value, in order.
+    std::vector<std::string> Writes() const {
+        std::vector<std::string> texts;
+        for (const sim::DeviceEvent& event : driver_.Events("registry-write")) {
+            EXPECT_EQ(event.Text("root"), "HKEY_CURRENT_USER");
+            EXPECT_EQ(event.Text("key"), "ControlPanel\\Sounds\\Keypress");
+            EXPECT_EQ(event.Text("value"), "Script");
+            EXPECT_EQ(event.Int("type"), REG_SZ);
+            texts.push_back(event.Text("data"));
+        }
+        return texts;
+    }
+
+    testsupport::ScratchDir state_;
+    sim::Driver driver_{sim::DriverOptions{"qvga", state_.path(), sim::QuorvelProgram()}};
+};
+
+TEST_F(KeyClickSoundTest, SaveSilenceAndRestoreTheUsersSound) {
+    Seed(u"*default*");
+    ASSERT_TRUE(driver_.KeyClicksOn());
+
+    Save();
+    EXPECT_EQ(std::u16string(savedKeyClickScript), u"*default*");
+    EXPECT_TRUE(Writes().empty()) << "a save only reads";
+
+    Silence();
+    EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, {0, 0}})) << "silence is the empty text";
+    EXPECT_FALSE(driver_.KeyClicksOn());
+    EXPECT_EQ(driver_.SettingsChangeCount(), 2u);
+
+    Restore();
+    EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
+    EXPECT_TRUE(driver_.KeyClicksOn());
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"", "*default*"}));
+    EXPECT_EQ(driver_.SettingsChangeCount(), 4u);
+}
+
+TEST_F(KeyClickSoundTest, FortyNineCharactersAreSavedAndRestoredWhole) {
+    const std::u16string script(49, u'x');
+    Seed(script);
+    Save();
+    Silence();
+    Restore();
+    EXPECT_EQ(std::u16string(savedKeyClickScript), script);
+    EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(script)}));
+}
+
+TEST_F(KeyClickSoundTest, EmptySoundIsSavedAndRestoredAsTheEmptyText) {
+    Seed(u"");  // an earlier run ended without restoring
+    Save();
+    Silence();
+    Restore();
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, {0, 0}}));
+}
+
+TEST_F(KeyClickSoundTest, SilencingOrRestoringTwiceWritesTwiceAndKeepsTheSavedText) {
+    Seed(u"*default*");
+    Save();
+    Silence();
+    Silence();
+    Restore();
+    Restore();
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"", "", "*default*", "*default*"}));
+    EXPECT_EQ(std::u16string(savedKeyClickScript), u"*default*");
+}
+
+// Mended: a restore with nothing saved wrote the empty text over the user's sound.
+TEST_F(KeyClickSoundTest, RestoreBeforeAnySaveWritesNothing) {
+    Seed(u"*default*");
+    Restore();  // Exit before any Enable
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(driver_.SettingsChangeCount(), 0u);
+    EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
+    EXPECT_TRUE(driver_.KeyClicksOn());
+}
+
+TEST_F(KeyClickSoundTest, RestoreAfterAFailedSaveWritesNothing) {
+    Save();  // no key, no value: nothing saved
+    Restore();
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_FALSE(driver_.RegistryKeyExists(kRootCurrentUser, kKeypress));
+}
+
+// Mended: a second Enable saved the program's own silence, and the user's sound was lost.
+TEST_F(KeyClickSoundTest, SaveWhileWeHoldTheSilenceKeepsTheUsersSound) {
+    Seed(u"*default*");
+    Save();
+    Silence();
+    Save();  // a second Enable
+    Silence();
+    EXPECT_EQ(std::u16string(savedKeyClickScript), u"*default*");
+    Restore();
+    EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
+}
+
+TEST_F(KeyClickSoundTest, SaveAfterASilenceThatFailedReadsTheValueAgain) {
+    Seed(u"*default*");
+    Save();
+    driver_.InjectFault(sim::FaultSpec{"RegSetValueExW", 0, 0, 1});
+    Silence();  // fails: the value still holds the user's sound
+    EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
+    Seed(u"*chime*");  // which the user then changes
+    Save();
+    EXPECT_EQ(std::u16string(savedKeyClickScript), u"*chime*");
+}
+
+// Mended: a value of another type could leave the saved copy without a terminator.
+TEST_F(KeyClickSoundTest, FailedSaveLeavesATerminatedCopyAndRestoresNothing) {
+    ASSERT_TRUE(driver_.SetRegistryValue(kRootCurrentUser, kKeypress, u"Script", REG_BINARY,
+                                         std::vector<std::uint8_t>(100, 0x41)));
+    Save();
+    EXPECT_EQ(savedKeyClickScript[49], 0);
+    Silence();
+    Restore();
+    EXPECT_EQ(Writes(), std::vector<std::string>{""}) << "only the silence was written";
+}
+
+TEST_F(KeyClickSoundTest, FailedWritesAreIgnored) {
+    Seed(u"*default*");
+    Save();
+    driver_.InjectFault(sim::FaultSpec{"RegCreateKeyExW"});
+    Silence();
+    Restore();
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
+}
+
+}  // namespace
