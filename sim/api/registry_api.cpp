@@ -114,7 +114,7 @@ EventValue DataText(DWORD type, std::span<const std::uint8_t> data) {
             if (c == 0) break;
             text += c;
         }
-        return RegistryTextToUtf8(text);
+        return Narrow(text);
     }
     if (type == REG_DWORD && data.size() == 4) {
         return static_cast<std::int64_t>(data[0] | (data[1] << 8) | (data[2] << 16) |
@@ -130,7 +130,7 @@ EventValue DataText(DWORD type, std::span<const std::uint8_t> data) {
 }
 
 std::vector<std::pair<std::string, EventValue>> WhereFields(const KeyLocation& where) {
-    return {{"root", std::string(RootName(where.root))}, {"key", RegistryTextToUtf8(where.path)}};
+    return {{"root", std::string(RootName(where.root))}, {"key", Narrow(where.path)}};
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
     if (status != kErrorSuccess) return status;
     if (std::optional<KeyLocation> where = registry.Locate(opened->key)) {
         auto fields = WhereFields(*where);
-        fields.emplace_back("value", RegistryTextToUtf8(Text(valueName)));
+        fields.emplace_back("value", Narrow(Text(valueName)));
         fields.emplace_back("type", std::int64_t{type});
         fields.emplace_back("data", DataText(type, bytes));
         call.device().Emit("registry-write", std::move(fields));
@@ -254,7 +254,7 @@ LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     if (status != kErrorSuccess) return status;
     if (where) {
         auto fields = WhereFields(*where);
-        fields.emplace_back("value", RegistryTextToUtf8(Text(valueName)));
+        fields.emplace_back("value", Narrow(Text(valueName)));
         call.device().Emit("registry-delete", std::move(fields));
     }
     return ERROR_SUCCESS;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/registry/registry_names.h"
+#include "sim/text/unicode_text.h"
 
 namespace sim {
 namespace {
@@ -72,11 +73,11 @@ TEST_F(RegistryStoreTest, NonAsciiNamesFoldTheirBasicCases) {
             .key,
         key);
     // Folding is per code unit; letters without a simple pair stay apart.
-    EXPECT_EQ(FoldRegistryChar(u'\u03C2'), u'\u03A3');  // final sigma
-    EXPECT_EQ(FoldRegistryChar(u'\u0131'), u'\u0131');  // dotless i is not I
-    EXPECT_EQ(FoldRegistryChar(u'\u013A'), u'\u0139');
-    EXPECT_EQ(FoldRegistryChar(u'\u00DF'), u'\u00DF');
-    EXPECT_EQ(FoldRegistryChar(u'\u00F7'), u'\u00F7');  // division sign
+    EXPECT_EQ(FoldCase(u'\u03C2'), u'\u03A3');  // final sigma
+    EXPECT_EQ(FoldCase(u'\u0131'), u'\u0131');  // dotless i is not I
+    EXPECT_EQ(FoldCase(u'\u013A'), u'\u0139');
+    EXPECT_EQ(FoldCase(u'\u00DF'), u'\u00DF');
+    EXPECT_EQ(FoldCase(u'\u00F7'), u'\u00F7');  // division sign
 }
 
 TEST_F(RegistryStoreTest, RootsAreSeparateTrees) {
@@ -183,7 +184,7 @@ TEST_F(RegistryStoreTest, ValuesKeepTheirTypeAndExactBytes) {
         ASSERT_EQ(store_.SetValue(key, name, value.type, value.data), kErrorSuccess);
     }
     for (const auto& [name, value] : values) {
-        SCOPED_TRACE(RegistryTextToUtf8(name));
+        SCOPED_TRACE(Narrow(name));
         EXPECT_EQ(store_.GetValue(kRootCurrentUser, u"Values", name), value);
         std::vector<std::uint8_t> buffer(64, 0xCC);
         std::uint32_t type = 0xFFFFFFFF;
