@@ -69,8 +69,8 @@ std::string DescribeValue(const RegistryValue& value) {
             if (c == 0) break;
             text += c;
         }
-        return (value.type == 1 ? "REG_SZ \"" : "REG_EXPAND_SZ \"") + Narrow(text) +
-               "\" (" + std::to_string(data.size()) + " bytes)";
+        return (value.type == 1 ? "REG_SZ \"" : "REG_EXPAND_SZ \"") + Narrow(text) + "\" (" +
+               std::to_string(data.size()) + " bytes)";
     }
     if (value.type == 4 && data.size() == 4) {
         const std::uint32_t v = data[0] | (data[1] << 8) | (data[2] << 16) |
@@ -529,8 +529,7 @@ bool RegistryStore::LoadLocked(const std::vector<RegistryKeyRecord>& keys, std::
             if (value.name.size() > kMaxRegistryNameLength ||
                 value.value.data.size() > kMaxRegistryDataSize ||
                 !node->values.emplace(FoldRegistryName(value.name), value).second) {
-                *why = where + " has an invalid or repeated value '" +
-                       Narrow(value.name) + "'";
+                *why = where + " has an invalid or repeated value '" + Narrow(value.name) + "'";
                 return false;
             }
         }

@@ -567,20 +567,32 @@ HBITMAP WINAPI SHLoadImageFile(LPCWSTR fileName);
 HBITMAP WINAPI SHLoadImageResource(HINSTANCE instance, UINT id);
 BOOL WINAPI ShellExecuteEx(LPSHELLEXECUTEINFO info);
 
-// Runtime. The device runtime's file, wide-string and random functions; device paths,
-// never the host's. Host code that uses the host's own C library defines
-// PLATFORM_HOST_SIDE and so does not see these.
-#if !defined(PLATFORM_HOST_SIDE)
-struct DeviceFile;
-using FILE = DeviceFile;
-#define RAND_MAX 0x7FFF
-FILE* fopen(const char* path, const char* mode);
-std::size_t fwrite(const void* data, std::size_t size, std::size_t count, FILE* file);
-int fclose(FILE* file);
+// Runtime: the device runtime's file and random functions, on device paths, never the
+// host's. They live in a namespace of their own so that they never replace or clash with the
+// host's C library; in the program's code the platform's names reach them (below).
+#include <cstdio>
+#include <cstdlib>
+namespace device_runtime {
+std::FILE* fopen(const char* path, const char* mode);
+std::size_t fwrite(const void* data, std::size_t size, std::size_t count, std::FILE* file);
+int fclose(std::FILE* file);
 int rand();
-#endif
+inline constexpr int kRandMax = 0x7FFF;
+}  // namespace device_runtime
 WCHAR* wcscpy(WCHAR* destination, const WCHAR* source);
 std::size_t wcslen(const WCHAR* text);
+
+// Host code that uses the host's own C library defines PLATFORM_HOST_SIDE and keeps the
+// names as they are. The host's headers are included above, so these names stay ours for
+// the rest of the translation unit.
+#if !defined(PLATFORM_HOST_SIDE)
+#define fopen(path, mode) ::device_runtime::fopen(path, mode)
+#define fwrite(data, size, count, file) ::device_runtime::fwrite(data, size, count, file)
+#define fclose(file) ::device_runtime::fclose(file)
+#define rand() ::device_runtime::rand()
+#undef RAND_MAX
+#define RAND_MAX 0x7FFF
+#endif
 
 // The program's entry point, which the device's process start calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,
