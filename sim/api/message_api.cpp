@@ -75,8 +75,10 @@ LRESULT WINAPI SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     return SendToWindow(call, handle, message, wParam, lParam);
 }
 
-LRESULT WINAPI DefWindowProcW(HWND handle, UINT message, WPARAM, LPARAM) {
+LRESULT WINAPI DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("DefWindowProcW");
+    call.Detail(HandleText(handle) + ", " + std::to_string(message) + ", " +
+                std::to_string(wParam) + ", " + std::to_string(lParam));
     switch (message) {
         case WM_PAINT:
             // Validates the window, as an empty paint would.

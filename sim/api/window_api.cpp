@@ -48,7 +48,8 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
                             int x, int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
     ApiCall call("CreateWindowExW");
-    call.Detail(TextArg(className) + ", " + TextArg(windowName));
+    call.Detail(TextArg(className) + ", " + TextArg(windowName) + ", " +
+                HandleText(reinterpret_cast<void*>(std::uintptr_t{style})));
     if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return nullptr;
     return CreateDeviceWindow(call, WindowCreation{exStyle, className, windowName, style, x, y,
                                                    width, height, parent, menu, instance, param});
@@ -149,7 +150,11 @@ BOOL WINAPI SetForegroundWindow(HWND handle) {
     }
     if (withOwned) {
         const DeviceWindow* popup = device.Window(window->lastActivePopup);
-        if (popup != nullptr && popup->owner == target && popup->visible) target = popup->handle;
+        if (popup != nullptr && popup->owner == target && popup->visible) {
+            // The window itself comes forward too, just behind its owned window.
+            device.BringToFront(target);
+            target = popup->handle;
+        }
     }
     device.BringToFront(target);
     device.SetForeground(target);

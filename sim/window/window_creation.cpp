@@ -48,7 +48,11 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
                     {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))},
                      {"pid", std::int64_t{call.pid()}},
                      {"class", Narrow(window.windowClass.name)},
-                     {"title", Narrow(window.title)}});
+                     {"title", Narrow(window.title)},
+                     {"x", std::int64_t{window.x}},
+                     {"y", std::int64_t{window.y}},
+                     {"width", std::int64_t{window.width}},
+                     {"height", std::int64_t{window.height}}});
     }
 
     CREATESTRUCTW create = {creation.param,

@@ -81,39 +81,62 @@ LRESULT SendToWindow(ApiCall& call, HWND handle, UINT message, WPARAM wParam, LP
     return sent->done ? sent->result : 0;
 }
 
+namespace {
+
+// The next message that is already there for the calling thread: posted, then quit, then
+// paint.
+bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UINT filterMin,
+                 UINT filterMax, bool remove) {
+    MessageQueue& queue = thread.queue;
+    for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+        if (filter != nullptr && it->hwnd != filter) continue;
+        if (!InFilter(it->message, filterMin, filterMax)) continue;
+        *msg = *it;
+        if (remove) queue.posted.erase(it);
+        return true;
+    }
+    if (queue.quitPosted) {
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, device.TickCount(),
+                   {0, 0}};
+        if (remove) queue.quitPosted = false;
+        return true;
+    }
+    if (InFilter(WM_PAINT, filterMin, filterMax)) {
+        for (const auto& [value, window] : device.windows) {
+            if (window.tid != thread.tid || !window.needsPaint || !window.visible) continue;
+            if (filter != nullptr && window.handle != filter) continue;
+            *msg = MSG{window.handle, WM_PAINT, 0, 0, device.TickCount(), {0, 0}};
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
                  bool wait) {
     Device& device = call.device();
     DeviceThread& thread = call.thread();
-    MessageQueue& queue = thread.queue;
+    const ThreadState before = thread.state;
     for (;;) {
-        ServeSentMessages(call);
-        for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-            if (filter != nullptr && it->hwnd != filter) continue;
-            if (!InFilter(it->message, filterMin, filterMax)) continue;
-            *msg = *it;
-            if (remove) queue.posted.erase(it);
-            return true;
+        if (!thread.queue.sent.empty()) {
+            // Window procedures run meanwhile: the thread is not waiting.
+            thread.state = before;
+            ServeSentMessages(call);
         }
-        if (queue.quitPosted) {
-            *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, device.TickCount(),
-                       {0, 0}};
-            if (remove) queue.quitPosted = false;
-            return true;
+        bool found = TakeMessage(device, thread, msg, filter, filterMin, filterMax, remove);
+        if (found || !wait) {
+            thread.state = before;
+            return found;
         }
-        if (InFilter(WM_PAINT, filterMin, filterMax)) {
-            for (const auto& [value, window] : device.windows) {
-                if (window.tid != thread.tid || !window.needsPaint || !window.visible) continue;
-                if (filter != nullptr && window.handle != filter) continue;
-                *msg = MSG{window.handle, WM_PAINT, 0, 0, device.TickCount(), {0, 0}};
-                return true;
-            }
+        // Announced once: a waiter that wakes to find nothing for it waits on quietly, so that
+        // threads waiting for messages never keep waking one another.
+        if (thread.state != ThreadState::WaitingForMessage) {
+            thread.state = ThreadState::WaitingForMessage;
+            device.changed.notify_all();
         }
-        if (!wait) return false;
-        thread.state = ThreadState::WaitingForMessage;
-        device.changed.notify_all();
         call.Wait();
-        thread.state = ThreadState::Running;
     }
 }
 

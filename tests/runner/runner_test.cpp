@@ -1,0 +1,384 @@
+// quorvel-sim end to end, as a subprocess: bad scripts and options, the device option, the
+// built-in session's transcript, and a script from standard input.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "support/device_test.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// --- A JSON check just big enough for transcript lines ---------------------------------
+
+using JsonField = std::variant<std::string, long long, bool, std::nullptr_t>;
+using JsonObject = std::map<std::string, JsonField>;  // strings and integers kept; others seen
+
+class JsonLine {
+  public:
+    // The object on this line, or nullopt when the line is not exactly one JSON object.
+    static std::optional<JsonObject> Parse(const std::string& text) {
+        JsonLine parser(text);
+        JsonObject object;
+        if (!parser.Object(&object)) return std::nullopt;
+        parser.Space();
+        if (parser.at_ != text.size()) return std::nullopt;
+        return object;
+    }
+
+  private:
+    explicit JsonLine(const std::string& text) : text_(text) {}
+
+    void Space() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
+    }
+    bool Take(char c) {
+        Space();
+        if (at_ >= text_.size() || text_[at_] != c) return false;
+        ++at_;
+        return true;
+    }
+    bool Literal(const char* word) {
+        std::string w(word);
+        if (text_.compare(at_, w.size(), w) != 0) return false;
+        at_ += w.size();
+        return true;
+    }
+    bool String(std::string* out) {
+        if (!Take('"')) return false;
+        while (at_ < text_.size()) {
+            char c = text_[at_++];
+            if (c == '"') return true;
+            if (static_cast<unsigned char>(c) < 0x20) return false;
+            if (c != '\\') {
+                *out += c;
+                continue;
+            }
+            if (at_ >= text_.size()) return false;
+            char e = text_[at_++];
+            const std::string simple = "\"\\/bfnrt";
+            if (simple.find(e) != std::string::npos) {
+                *out += e;
+            } else if (e == 'u') {
+                for (int i = 0; i < 4; ++i, ++at_) {
+                    if (at_ >= text_.size() ||
+                        !std::isxdigit(static_cast<unsigned char>(text_[at_])))
+                        return false;
+                }
+                *out += '?';
+            } else {
+                return false;
+            }
+        }
+        return false;
+    }
+    bool Number(JsonField* out) {
+        std::size_t start = at_;
+        if (at_ < text_.size() && text_[at_] == '-') ++at_;
+        std::size_t digits = at_;
+        while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) ++at_;
+        if (at_ == digits) return false;
+        if (text_[digits] == '0' && at_ - digits > 1) return false;
+        bool integer = true;
+        if (at_ < text_.size() && text_[at_] == '.') {
+            integer = false;
+            std::size_t fraction = ++at_;
+            while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])))
+                ++at_;
+            if (at_ == fraction) return false;
+        }
+        if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+            integer = false;
+            ++at_;
+            if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+            std::size_t exponent = at_;
+            while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])))
+                ++at_;
+            if (at_ == exponent) return false;
+        }
+        if (integer) *out = std::stoll(text_.substr(start, at_ - start));
+        return true;
+    }
+    bool Value(JsonField* out) {
+        Space();
+        if (at_ >= text_.size()) return false;
+        char c = text_[at_];
+        if (c == '"') {
+            std::string text;
+            if (!String(&text)) return false;
+            *out = text;
+            return true;
+        }
+        if (c == '{') {
+            JsonObject ignored;
+            return Object(&ignored);
+        }
+        if (c == '[') {
+            ++at_;
+            if (Take(']')) return true;
+            do {
+                JsonField ignored;
+                if (!Value(&ignored)) return false;
+            } while (Take(','));
+            return Take(']');
+        }
+        if (Literal("true")) return *out = true, true;
+        if (Literal("false")) return *out = false, true;
+        if (Literal("null")) return *out = nullptr, true;
+        return Number(out);
+    }
+    bool Object(JsonObject* out) {
+        if (!Take('{')) return false;
+        if (Take('}')) return true;
+        do {
+            std::string key;
+            Space();
+            if (!String(&key) || !Take(':')) return false;
+            JsonField value;
+            if (!Value(&value)) return false;
+            if (!out->emplace(key, value).second) return false;  // a key twice
+        } while (Take(','));
+        return Take('}');
+    }
+
+    const std::string& text_;
+    std::size_t at_ = 0;
+};
+
+TEST(JsonLineTest, AcceptsObjectsAndRefusesEverythingElse) {
+    EXPECT_TRUE(JsonLine::Parse(R"({"t":0,"event":"a","s":"x\"y\\z","n":-12})").has_value());
+    EXPECT_TRUE(JsonLine::Parse(R"({ "a" : [1, 2.5e3, {"b": null}], "c": true })").has_value());
+    for (const char* bad : {"", "[]", "{", R"({"t":0,})", R"({"t":01})", R"({"t":0} x)", R"({t:0})",
+                            R"({"a":"b\q"})", R"({"a":1,"a":2})", "{\"a\":\"\t\"}"}) {
+        EXPECT_FALSE(JsonLine::Parse(bad).has_value()) << bad;
+    }
+}
+
+// --- Running quorvel-sim ---------------------------------------------------------------
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    std::filesystem::path Path(const std::string& name) const { return dir_.path() / name; }
+
+    std::filesystem::path WriteFile(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name)) << text;
+        return Path(name);
+    }
+
+    // Runs quorvel-sim with a state directory of its own and a bound on the wait for idle.
+    RunResult RunSim(const std::vector<std::string>& args, const std::string& input = "") const {
+        std::string command = Quoted(QUORVEL_SIM_PATH) + " --timeout 20 --state " +
+                              Quoted((dir_.path() / "state").string());
+        for (const std::string& arg : args) command += " " + Quoted(arg);
+        command += " < " + Quoted(WriteFile("stdin.txt", input).string());
+        command += " > " + Quoted(Path("stdout.txt").string());
+        command += " 2> " + Quoted(Path("stderr.txt").string());
+        RunResult run;
+        int status = std::system(command.c_str());
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        run.out = ReadAll(Path("stdout.txt"));
+        run.err = ReadAll(Path("stderr.txt"));
+        return run;
+    }
+
+    // The transcript's lines, each checked to be one JSON object with "t" and "event".
+    std::vector<JsonObject> Transcript(const std::string& text) const {
+        std::vector<JsonObject> events;
+        std::istringstream lines(text);
+        long long lastT = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::optional<JsonObject> object = JsonLine::Parse(line);
+            EXPECT_TRUE(object.has_value()) << "not a JSON object: " << line;
+            if (!object) continue;
+            auto t = object->find("t");
+            auto event = object->find("event");
+            EXPECT_TRUE(t != object->end() && std::holds_alternative<long long>(t->second)) << line;
+            EXPECT_TRUE(event != object->end() &&
+                        std::holds_alternative<std::string>(event->second))
+                << line;
+            if (t != object->end() && std::holds_alternative<long long>(t->second)) {
+                EXPECT_GE(std::get<long long>(t->second), lastT) << "time runs back: " << line;
+                lastT = std::get<long long>(t->second);
+            }
+            events.push_back(*object);
+        }
+        return events;
+    }
+
+    quorvel_test::ScratchDir dir_;
+};
+
+std::string Text(const JsonObject& object, const std::string& key) {
+    auto it = object.find(key);
+    return it != object.end() && std::holds_alternative<std::string>(it->second)
+               ? std::get<std::string>(it->second)
+               : std::string();
+}
+
+long long Int(const JsonObject& object, const std::string& key) {
+    auto it = object.find(key);
+    return it != object.end() && std::holds_alternative<long long>(it->second)
+               ? std::get<long long>(it->second)
+               : -1;
+}
+
+// Index of the first event from `from` on of that kind whose fields match, or npos.
+std::size_t Find(const std::vector<JsonObject>& events, const std::string& kind,
+                 const std::map<std::string, JsonField>& fields = {}, std::size_t from = 0) {
+    for (std::size_t i = from; i < events.size(); ++i) {
+        if (Text(events[i], "event") != kind) continue;
+        bool match = true;
+        for (const auto& [key, value] : fields) {
+            auto it = events[i].find(key);
+            match = match && it != events[i].end() && it->second == value;
+        }
+        if (match) return i;
+    }
+    return std::string::npos;
+}
+
+TEST_F(RunnerTest, BadScriptLineExitsTwoNamingTheLineAndRunsNothing) {
+    std::filesystem::path script = WriteFile("bad.txt", "idle\n# fine so far\ntap 5\nwiggle 3\n");
+    RunResult run = RunSim({"--script", script.string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "") << "nothing ran, so there is no transcript";
+    EXPECT_THAT(run.err, HasSubstr(script.string() + ":4:"));
+    EXPECT_THAT(run.err, HasSubstr("wiggle"));
+
+    run = RunSim({"--script", script.string(), "--transcript", Path("t.jsonl").string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_FALSE(std::filesystem::exists(Path("t.jsonl")));
+
+    run = RunSim({"--script", "-"}, "idle\nwait soon\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("<stdin>:2:"));
+}
+
+TEST_F(RunnerTest, BadOptionsExitTwo) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--device", "vga"},
+                                               {"--timeout", "0"},
+                                               {"--script"},
+                                               {"--frobnicate"},
+                                               {"--script", Path("missing.txt").string()}}) {
+        RunResult run = RunSim(args);
+        EXPECT_EQ(run.exitCode, 2) << args[0];
+        EXPECT_EQ(run.out, "") << args[0];
+        EXPECT_NE(run.err, "") << args[0];
+    }
+}
+
+TEST_F(RunnerTest, NarrowDeviceGivesAMainWindowOfItsWorkArea) {
+    RunResult run = RunSim({"--device", "176x220", "--script", "-"}, "idle\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<JsonObject> events = Transcript(run.out);
+    std::size_t created = Find(events, "window-create", {{"class", "HelloApp"}});
+    ASSERT_NE(created, std::string::npos) << run.out;
+    EXPECT_EQ(Int(events[created], "x"), 0);
+    EXPECT_EQ(Int(events[created], "y"), 20);
+    EXPECT_EQ(Int(events[created], "width"), 176);
+    EXPECT_EQ(Int(events[created], "height"), 180);
+    EXPECT_NE(Find(events, "window-show", {{"hwnd", Int(events[created], "hwnd")}}),
+              std::string::npos);
+}
+
+TEST_F(RunnerTest, BuiltInSessionTranscript) {
+    RunResult run = RunSim({"--transcript", Path("t.jsonl").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    std::vector<JsonObject> events = Transcript(ReadAll(Path("t.jsonl")));
+    const std::string image = "\\Program Files\\Quorvel\\quorvel.exe";
+
+    std::size_t first = Find(events, "process-start", {{"image", image}});
+    ASSERT_NE(first, std::string::npos);
+    const long long pid = Int(events[first], "pid");
+    std::size_t created = Find(events, "window-create",
+                               {{"pid", pid},
+                                {"class", "HelloApp"},
+                                {"title", quorvel_test::ProgramString(103)},
+                                {"x", 0LL},
+                                {"y", 27LL},
+                                {"width", 240LL},
+                                {"height", 266LL}},
+                               first);
+    ASSERT_NE(created, std::string::npos);
+    const long long window = Int(events[created], "hwnd");
+    std::size_t shown = Find(events, "window-show", {{"hwnd", window}}, created);
+    ASSERT_NE(shown, std::string::npos);
+    std::size_t front =
+        Find(events, "foreground", {{"hwnd", window}, {"class", "HelloApp"}}, created);
+    ASSERT_NE(front, std::string::npos);
+
+    // The second start finds the first copy and ends with 0 before any key is pressed.
+    std::size_t second = Find(events, "process-start", {{"image", image}}, first + 1);
+    ASSERT_NE(second, std::string::npos);
+    const long long secondPid = Int(events[second], "pid");
+    EXPECT_NE(secondPid, pid);
+    std::size_t secondExit =
+        Find(events, "process-exit", {{"pid", secondPid}, {"code", 0LL}}, second);
+    ASSERT_NE(secondExit, std::string::npos);
+    EXPECT_EQ(Find(events, "window-create", {{"pid", secondPid}}), std::string::npos);
+    std::size_t firstKey = Find(events, "key");
+    ASSERT_NE(firstKey, std::string::npos);
+    EXPECT_LT(secondExit, firstKey);
+
+    std::size_t down5 =
+        Find(events, "key", {{"hwnd", window}, {"msg", "down"}, {"vk", 53LL}}, secondExit);
+    ASSERT_NE(down5, std::string::npos);
+    std::size_t up5 = Find(events, "key", {{"hwnd", window}, {"msg", "up"}, {"vk", 53LL}}, down5);
+    ASSERT_NE(up5, std::string::npos);
+    std::size_t soft1 = Find(events, "key", {{"msg", "up"}, {"vk", 112LL}}, up5);
+    ASSERT_NE(soft1, std::string::npos);
+    std::size_t enable = Find(events, "command", {{"hwnd", window}, {"id", 40001LL}}, soft1);
+    ASSERT_NE(enable, std::string::npos);
+    std::size_t soft2 = Find(events, "key", {{"msg", "up"}, {"vk", 113LL}}, enable);
+    ASSERT_NE(soft2, std::string::npos);
+    EXPECT_NE(Find(events, "command", {{"hwnd", window}, {"id", 40004LL}}, soft2),
+              std::string::npos);
+    EXPECT_NE(Find(events, "process-exit", {{"pid", pid}}, soft2), std::string::npos)
+        << "every process ends by the end of the transcript";
+}
+
+TEST_F(RunnerTest, ScriptFromStandardInputStartsASecondCopy) {
+    RunResult run = RunSim({"--script", "-"}, "idle\n# a second copy\nstart\nidle\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<JsonObject> events = Transcript(run.out);
+    std::size_t first = Find(events, "process-start");
+    ASSERT_NE(first, std::string::npos);
+    std::size_t second = Find(events, "process-start", {}, first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(Find(events, "process-exit", {{"pid", Int(events[second], "pid")}, {"code", 0LL}}),
+              std::string::npos);
+    EXPECT_EQ(Find(events, "key"), std::string::npos);
+}
+
+}  // namespace

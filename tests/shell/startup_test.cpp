@@ -1,0 +1,425 @@
+// Start-up: the normal start, every start-up failure (each ends with exit code 0 and leaves
+// nothing on screen), the 20-character title buffer, and the main window's commands.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/device_test.h"
+
+namespace {
+
+using quorvel_test::Ascii;
+using quorvel_test::CallsAmong;
+using quorvel_test::Details;
+using quorvel_test::EventsOf;
+using quorvel_test::Hex;
+using quorvel_test::kPatience;
+using quorvel_test::ProgramString;
+using sim::WindowInfo;
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutWord(Bytes& out, std::uint16_t value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void PutDword(Bytes& out, std::uint32_t value) {
+    PutWord(out, static_cast<std::uint16_t>(value));
+    PutWord(out, static_cast<std::uint16_t>(value >> 16));
+}
+
+void PutKey(Bytes& out, const sim::ResourceKey& key) {
+    if (key.isNumber) {
+        PutWord(out, 0xFFFF);
+        PutWord(out, key.number);
+        return;
+    }
+    for (char16_t c : key.name) PutWord(out, c);
+    PutWord(out, 0);
+}
+
+void PadTo4(Bytes& out) {
+    while (out.size() % 4 != 0) out.push_back(0);
+}
+
+void PutEntry(Bytes& out, const sim::ResourceEntry& entry, std::span<const std::uint8_t> data) {
+    Bytes names;
+    PutKey(names, entry.type);
+    PutKey(names, entry.name);
+    PadTo4(names);
+    PutDword(out, static_cast<std::uint32_t>(data.size()));
+    PutDword(out, static_cast<std::uint32_t>(8 + names.size() + 16));
+    out.insert(out.end(), names.begin(), names.end());
+    PutDword(out, 0);  // data version
+    PutWord(out, entry.memoryFlags);
+    PutWord(out, entry.language);
+    PutDword(out, 0);  // version
+    PutDword(out, 0);  // characteristics
+    out.insert(out.end(), data.begin(), data.end());
+    PadTo4(out);
+}
+
+// The program's image with some of its strings replaced: the same resources otherwise.
+sim::ProgramImage ProgramWithStrings(const std::map<std::uint32_t, std::u16string>& replaced) {
+    sim::ProgramImage image = sim::QuorvelProgram();
+    if (replaced.empty()) return image;
+    std::optional<sim::ResourceFile> file = sim::ResourceFile::Parse(image.resources, nullptr);
+    if (!file) return image;
+    // The device keeps pointing into the image for the rest of the host process, which
+    // boots one device.
+    static Bytes rewritten;
+    Bytes* out = &rewritten;
+    sim::ResourceEntry empty;
+    empty.type = sim::ResourceKey::Number(0);
+    empty.name = sim::ResourceKey::Number(0);
+    PutEntry(*out, empty, {});
+    for (const sim::ResourceEntry& entry : file->Entries()) {
+        if (entry.type != sim::ResourceKey::Number(sim::kResourceTypeString)) {
+            PutEntry(*out, entry, entry.data);
+            continue;
+        }
+        Bytes block;
+        std::uint32_t first = (entry.name.number - 1u) * 16u;
+        for (std::uint32_t id = first; id < first + 16; ++id) {
+            auto it = replaced.find(id);
+            std::u16string text =
+                it != replaced.end() ? it->second : std::u16string(file->String(id).value_or(u""));
+            PutWord(block, static_cast<std::uint16_t>(text.size()));
+            for (char16_t c : text) PutWord(block, c);
+        }
+        PutEntry(*out, entry, block);
+    }
+    image.resources = *out;
+    return image;
+}
+
+// --- The normal start ------------------------------------------------------------------
+
+struct Profile {
+    const char* name;
+    sim::ScreenRect workArea;
+};
+
+void PrintTo(const Profile& profile, std::ostream* out) {
+    *out << profile.name;
+}
+
+class NormalStartTest : public quorvel_test::DeviceTest,
+                        public ::testing::WithParamInterface<Profile> {
+  protected:
+    NormalStartTest() : DeviceTest(GetParam().name) {}
+};
+
+TEST_P(NormalStartTest, MainWindowFillsTheWorkAreaWithTheSoftKeyBarShownAndPainted) {
+    std::uint32_t pid = device_.StartProgram();
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    ASSERT_TRUE(device_.IsRunning(pid));
+
+    std::optional<WindowInfo> window = device_.FindWindow("HelloApp");
+    ASSERT_TRUE(window.has_value());
+    const sim::ScreenRect& work = GetParam().workArea;
+    EXPECT_EQ(window->pid, pid);
+    EXPECT_EQ(window->title, ProgramString(103));
+    EXPECT_TRUE(window->visible);
+    EXPECT_EQ(window->x, work.left);
+    EXPECT_EQ(window->y, work.top);
+    EXPECT_EQ(window->width, work.Width());
+    EXPECT_EQ(window->height, work.Height());
+    ASSERT_TRUE(device_.Foreground().has_value());
+    EXPECT_EQ(device_.Foreground()->hwnd, window->hwnd);
+
+    ASSERT_NE(window->menuBar, 0u);
+    std::optional<WindowInfo> bar;
+    for (const WindowInfo& each : device_.Windows()) {
+        if (each.hwnd == window->menuBar) bar = each;
+    }
+    ASSERT_TRUE(bar.has_value());
+    EXPECT_EQ(bar->owner, window->hwnd);
+    EXPECT_EQ(bar->softKeys, (std::vector<std::string>{"Enable", "Exit"}));
+
+    std::vector<sim::TraceEntry> trace = device_.Trace(pid);
+    EXPECT_EQ(CallsAmong(trace, {"LoadStringW", "CreateMutexW", "RegisterClassW", "CreateWindowExW",
+                                 "SystemParametersInfoW", "SHCreateMenuBar", "ShowWindow",
+                                 "UpdateWindow", "BeginPaint", "EndPaint", "GetMessageW"}),
+              (std::vector<std::string>{"LoadStringW", "CreateMutexW", "RegisterClassW",
+                                        "CreateWindowExW", "SystemParametersInfoW",
+                                        "SHCreateMenuBar", "LoadStringW", "ShowWindow",
+                                        "UpdateWindow", "BeginPaint", "EndPaint", "GetMessageW"}));
+    std::vector<std::string> strings = Details(device_.Trace(pid, "LoadStringW"));
+    ASSERT_EQ(strings.size(), 2u);
+    std::string instance = strings[0].substr(0, strings[0].find(','));
+    EXPECT_EQ(strings[0], instance + ", 103, 20");
+    EXPECT_EQ(strings[1], instance + ", 104, 30");
+    EXPECT_EQ(Details(device_.Trace(pid, "RegisterClassW")),
+              std::vector<std::string>{"\"HelloApp\""});
+    EXPECT_EQ(Details(device_.Trace(pid, "GetStockObject")), std::vector<std::string>{"0"});
+    // WS_CLIPCHILDREN and nothing else: not visible until the start-up show command.
+    EXPECT_EQ(Details(device_.Trace(pid, "CreateWindowExW")),
+              std::vector<std::string>{"\"HelloApp\", \"" + ProgramString(103) + "\", 0x2000000"});
+    EXPECT_EQ(Details(device_.Trace(pid, "SHCreateMenuBar")),
+              std::vector<std::string>{Hex(window->hwnd) + ", 105"});
+    EXPECT_EQ(Details(device_.Trace(pid, "ShowWindow")),
+              std::vector<std::string>{Hex(window->hwnd) + ", 5"});
+    EXPECT_TRUE(device_.NamedMutexExists(u"HelloApp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, NormalStartTest,
+                         ::testing::Values(Profile{"qvga", {0, 27, 240, 293}},
+                                           Profile{"176x220", {0, 20, 176, 200}}),
+                         [](const auto& info) {
+                             return std::string(info.param.name) == "qvga" ? "Qvga" : "P176x220";
+                         });
+
+// --- Start-up failures -----------------------------------------------------------------
+
+struct StartupFailure {
+    const char* name;
+    sim::FaultSpec fault;                                    // none when `function` is empty
+    std::map<std::uint32_t, std::u16string> strings;         // replaced strings of the program
+    std::vector<std::pair<std::string, std::size_t>> calls;  // how often each step ran
+    bool windowForAMoment;  // creation was abandoned inside CreateWindowExW
+};
+
+void PrintTo(const StartupFailure& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+// Only the program calls these once the device has booted, so the faults match any process.
+const StartupFailure kStartupFailures[] = {
+    {"TitleStringFails",
+     {"LoadStringW", 0, 0, 1},
+     {},
+     {{"LoadStringW", 1}, {"CreateMutexW", 0}, {"RegisterClassW", 0}, {"CreateWindowExW", 0}},
+     false},
+    {"TitleStringEmpty",
+     {},
+     {{103, u""}},
+     {{"LoadStringW", 1}, {"CreateMutexW", 0}, {"RegisterClassW", 0}, {"CreateWindowExW", 0}},
+     false},
+    {"MutexFails",
+     {"CreateMutexW", 0, 0, -1},
+     {},
+     {{"CreateMutexW", 1},
+      {"GetLastError", 0},
+      {"FindWindowW", 0},
+      {"Sleep", 0},
+      {"RegisterClassW", 0},
+      {"CreateWindowExW", 0}},
+     false},
+    {"ClassRegistrationFails",
+     {"RegisterClassW", 0, 0, -1},
+     {},
+     {{"CreateMutexW", 1}, {"RegisterClassW", 1}, {"CreateWindowExW", 0}},
+     false},
+    {"MenuBarFails",
+     {"SHCreateMenuBar", 0, 0, -1},
+     {},
+     {{"CreateWindowExW", 1}, {"SHCreateMenuBar", 1}, {"LoadStringW", 1}, {"UpdateWindow", 0}},
+     true},
+    {"ProductNameStringFails",
+     {"LoadStringW", 0, 1, 1},
+     {},
+     {{"CreateWindowExW", 1}, {"SHCreateMenuBar", 1}, {"LoadStringW", 2}, {"UpdateWindow", 0}},
+     true},
+    {"ProductNameStringEmpty",
+     {},
+     {{104, u""}},
+     {{"CreateWindowExW", 1}, {"SHCreateMenuBar", 1}, {"LoadStringW", 2}, {"UpdateWindow", 0}},
+     true},
+    {"WindowCreationFails",
+     {"CreateWindowExW", 0, 0, -1},
+     {},
+     {{"RegisterClassW", 1}, {"CreateWindowExW", 1}, {"SHCreateMenuBar", 0}},
+     false},
+};
+
+class StartupFailureTest : public quorvel_test::DeviceTest,
+                           public ::testing::WithParamInterface<StartupFailure> {
+  protected:
+    StartupFailureTest() : DeviceTest("qvga", ProgramWithStrings(GetParam().strings)) {}
+};
+
+TEST_P(StartupFailureTest, EndsWithExitCodeZeroAndShowsNothing) {
+    const StartupFailure& failure = GetParam();
+    if (!failure.fault.function.empty()) device_.InjectFault(failure.fault);
+    std::uint32_t pid = device_.StartProgram();
+    ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
+
+    EXPECT_EQ(device_.ExitCode(pid), 0);
+    std::vector<sim::DeviceEvent> exits = EventsOf(device_, "process-exit", pid);
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0].Field("ended-by"), nullptr) << "it must end by itself";
+    for (const auto& [function, count] : failure.calls) {
+        EXPECT_EQ(device_.CallCount(pid, function), count) << function;
+    }
+    EXPECT_EQ(device_.CallCount(pid, "ShowWindow"), 0u);
+    EXPECT_EQ(device_.CallCount(pid, "GetMessageW"), 0u);
+    EXPECT_TRUE(device_.Events("window-show").empty());
+    EXPECT_TRUE(device_.Events("foreground").empty());
+    for (const WindowInfo& window : device_.Windows()) EXPECT_NE(window.pid, pid);
+    EXPECT_FALSE(device_.NamedMutexExists(u"HelloApp"));
+
+    std::vector<sim::DeviceEvent> created = EventsOf(device_, "window-create", pid);
+    if (!failure.windowForAMoment) {
+        EXPECT_TRUE(created.empty());
+        return;
+    }
+    // The main window existed only inside CreateWindowExW, and went with everything it owned.
+    ASSERT_FALSE(created.empty());
+    EXPECT_EQ(created[0].Text("class"), "HelloApp");
+    std::vector<sim::DeviceEvent> destroyed = device_.Events("window-destroy");
+    for (const sim::DeviceEvent& window : created) {
+        bool gone = false;
+        for (const sim::DeviceEvent& each : destroyed)
+            gone |= each.Int("hwnd") == window.Int("hwnd");
+        EXPECT_TRUE(gone) << window.ToJsonLine();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, StartupFailureTest, ::testing::ValuesIn(kStartupFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The title: 19 characters and the terminator ---------------------------------------
+
+class LongTitleTest : public quorvel_test::DeviceTest {
+  protected:
+    LongTitleTest()
+        : DeviceTest("qvga", ProgramWithStrings({{103, u"Quorvel Scroller Deluxe Edition"}})) {}
+};
+
+TEST_F(LongTitleTest, TitleIsCutTo19CharactersForTheWindowAndForTheSearch) {
+    const std::string cut = "Quorvel Scroller De";
+    std::uint32_t first = device_.StartProgram();
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    std::optional<WindowInfo> window = device_.FindWindow("HelloApp");
+    ASSERT_TRUE(window.has_value());
+    EXPECT_EQ(window->title, cut);
+    EXPECT_EQ(Details(device_.Trace(first, "CreateWindowExW")),
+              std::vector<std::string>{"\"HelloApp\", \"" + cut + "\", 0x2000000"});
+
+    std::uint32_t second = device_.StartProgram();
+    ASSERT_TRUE(device_.WaitForExit(second, kPatience));
+    EXPECT_EQ(device_.ExitCode(second), 0);
+    EXPECT_EQ(Details(device_.Trace(second, "FindWindowW")),
+              std::vector<std::string>{"\"HelloApp\", \"" + cut + "\""});
+    EXPECT_EQ(Details(device_.Trace(second, "SetForegroundWindow")),
+              std::vector<std::string>{Hex(window->hwnd | 1)});
+    EXPECT_TRUE(device_.IsRunning(first));
+}
+
+// LoadStringW as the title load relies on it: cut to fit with its terminator, nothing
+// written past the capacity.
+using TitleLoadTest = quorvel_test::DeviceTest;
+
+TEST_F(TitleLoadTest, LoadStringCutsToFitAndWritesNothingPastTheCapacity) {
+    constexpr WCHAR kSentinel = 0xBEEF;
+    struct Load {
+        UINT id;
+        int capacity;
+        int length;  // expected result: the characters copied
+    };
+    const std::u16string title = quorvel_test::Wide(ProgramString(103));
+    const int full = static_cast<int>(title.size());
+    const Load loads[] = {{103, 20, full}, {103, full + 1, full}, {103, full, full - 1},
+                          {103, 5, 4},     {103, 2, 1},           {103, 1, 0},
+                          {104, 30, 7},    {999, 20, 0}};
+    struct Result {
+        int returned = -1;
+        DWORD error = 0;
+        WCHAR buffer[40];
+    };
+    std::vector<Result> results(std::size(loads));
+    const WCHAR* direct = nullptr;
+    int directLength = -1;
+    std::uint32_t pid = device_.StartInProgram([&] {
+        HINSTANCE self = GetModuleHandleW(nullptr);
+        for (std::size_t i = 0; i < std::size(loads); ++i) {
+            std::fill(std::begin(results[i].buffer), std::end(results[i].buffer), kSentinel);
+            SetLastError(0xDEADBEEF);
+            results[i].returned =
+                LoadStringW(self, loads[i].id, results[i].buffer, loads[i].capacity);
+            results[i].error = GetLastError();
+        }
+        // Capacity 0 is the platform's form for a read-only pointer to the string itself.
+        directLength = LoadStringW(self, 103, reinterpret_cast<LPWSTR>(&direct), 0);
+        return 0;
+    });
+    ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
+
+    const std::u16string product = u"Quorvel";
+    for (std::size_t i = 0; i < std::size(loads); ++i) {
+        const Load& load = loads[i];
+        const Result& result = results[i];
+        SCOPED_TRACE("string " + std::to_string(load.id) + ", capacity " +
+                     std::to_string(load.capacity));
+        EXPECT_EQ(result.returned, load.length);
+        const std::u16string& text = load.id == 104 ? product : title;
+        EXPECT_EQ(std::u16string(result.buffer, static_cast<std::size_t>(load.length)),
+                  text.substr(0, static_cast<std::size_t>(load.length)));
+        EXPECT_EQ(result.buffer[load.length], 0);
+        for (int k = load.capacity; k < 40; ++k) EXPECT_EQ(result.buffer[k], kSentinel) << k;
+        if (load.id == 999) {
+            EXPECT_EQ(result.error, static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+        }
+    }
+    EXPECT_EQ(directLength, full);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(std::u16string(direct, static_cast<std::size_t>(full)), title);
+}
+
+// --- Commands: the whole wParam is the command id --------------------------------------
+
+using CommandTest = quorvel_test::DeviceTest;
+
+TEST_F(CommandTest, CommandWithANonZeroHighWordGoesToTheDefaultProcedure) {
+    std::uint32_t program = device_.StartProgram();
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    std::optional<WindowInfo> window = device_.FindWindow("HelloApp");
+    ASSERT_TRUE(window.has_value());
+    const HWND target = reinterpret_cast<HWND>(window->hwnd);
+
+    struct Command {
+        WPARAM wParam;
+        LRESULT answer;
+        bool toDefault;
+    };
+    // The exact commands come last: they run the Enable and Exit commands.
+    const Command commands[] = {
+        {0x10000 | 40001, 0, true},
+        {0x10000 | 40004, 0, true},
+        {0xFFFF0000u | 40001, 0, true},
+        {40002, 0, true},
+        {0, 0, true},
+        {40001, 1, false},
+        {40004, 1, false},
+    };
+    std::vector<LRESULT> answers(std::size(commands), -7);
+    std::uint32_t sender = device_.StartInProgram([&] {
+        for (std::size_t i = 0; i < std::size(commands); ++i) {
+            answers[i] = SendMessageW(target, WM_COMMAND, commands[i].wParam, 0);
+        }
+        return 0;
+    });
+    ASSERT_TRUE(device_.WaitForExit(sender, kPatience));
+
+    std::vector<std::string> defaulted;
+    for (const std::string& detail : Details(device_.Trace(program, "DefWindowProcW"))) {
+        if (detail.find(", 273, ") != std::string::npos) defaulted.push_back(detail);
+    }
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        EXPECT_EQ(answers[i], commands[i].answer) << "wParam " << commands[i].wParam;
+        if (commands[i].toDefault) {
+            expected.push_back(Hex(window->hwnd) + ", 273, " + std::to_string(commands[i].wParam) +
+                               ", 0");
+        }
+    }
+    EXPECT_EQ(defaulted, expected);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Helpers for tests that boot the simulated device. One device per host process, so a test
+// that boots one runs as a process of its own (ctest runs each test case that way).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/driver/driver.h"
+#include "sim/image/program_resources.h"
+#include "sim/image/quorvel_program.h"
+#include "sim/resources/res_file.h"
+
+namespace quorvel_test {
+
+// Long enough for anything the device does; short enough that a hang fails the test.
+inline constexpr sim::Milliseconds kPatience{10000};
+
+// A state directory of the device's own, removed when the test ends.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A booted device with the program's image. Declared after its state directory, so it shuts
+// down before the directory goes.
+class DeviceTest : public ::testing::Test {
+  protected:
+    explicit DeviceTest(const std::string& profile = "qvga",
+                        sim::ProgramImage program = sim::QuorvelProgram())
+        : device_(sim::DriverOptions{profile, state_.path(), program}) {}
+
+    ScratchDir state_;
+    sim::Driver device_;
+};
+
+// Lets a device program stop at numbered points while the test looks at the device.
+class Checkpoints {
+  public:
+    // On the device: marks point `k` as reached and waits until the test lets it go on.
+    void Pass(int k) {
+        reached_ = k;
+        while (released_ < k) Sleep(2);
+    }
+    // From the test.
+    bool AwaitReached(const sim::Driver& device, int k) const {
+        return device.WaitUntil([&] { return reached_ >= k; }, kPatience);
+    }
+    void Release(int k) { released_ = k; }
+
+  private:
+    std::atomic<int> reached_ = 0;
+    std::atomic<int> released_ = 0;
+};
+
+// A handle as the trace writes it.
+inline std::string Hex(std::uintptr_t value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "0x%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// Plain ASCII text between the device's UTF-16 and the driver's UTF-8; other characters
+// become '?', which no test expects.
+inline std::string Ascii(std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+inline std::u16string Wide(std::string_view text) {
+    std::u16string out;
+    for (char c : text) out += static_cast<unsigned char>(c) < 0x80 ? char16_t(c) : u'?';
+    return out;
+}
+
+// A string of the program's own resources.
+inline std::string ProgramString(std::uint32_t id) {
+    std::optional<sim::ResourceFile> file =
+        sim::ResourceFile::Parse(sim::ProgramResources(), nullptr);
+    if (!file) return {};
+    std::optional<std::u16string_view> text = file->String(id);
+    return text ? Ascii(*text) : std::string();
+}
+
+// The names of the calls in `trace` that are among `functions`, in order.
+inline std::vector<std::string> CallsAmong(const std::vector<sim::TraceEntry>& trace,
+                                           std::initializer_list<std::string> functions) {
+    std::set<std::string> wanted(functions);
+    std::vector<std::string> names;
+    for (const sim::TraceEntry& entry : trace) {
+        if (wanted.count(entry.function) != 0) names.push_back(entry.function);
+    }
+    return names;
+}
+
+// The detail strings of the calls in `trace`, in order.
+inline std::vector<std::string> Details(const std::vector<sim::TraceEntry>& trace) {
+    std::vector<std::string> details;
+    for (const sim::TraceEntry& entry : trace) details.push_back(entry.detail);
+    return details;
+}
+
+// The events of `kind` about process `pid`.
+inline std::vector<sim::DeviceEvent> EventsOf(const sim::Driver& device, const std::string& kind,
+                                              std::uint32_t pid) {
+    std::vector<sim::DeviceEvent> result;
+    for (sim::DeviceEvent& event : device.Events(kind)) {
+        if (event.Int("pid") == static_cast<std::int64_t>(pid)) result.push_back(std::move(event));
+    }
+    return result;
+}
+
+}  // namespace quorvel_test
