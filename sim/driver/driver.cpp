@@ -68,7 +68,8 @@ std::filesystem::path FreshStateDir() {
 Driver::Driver(const DriverOptions& options) {
     std::optional<DeviceProfile> profile = DeviceProfile::Named(options.profile);
     if (!profile) Fail("unknown device profile '" + options.profile + "' (qvga or 176x220)");
-    stateDir_ = options.stateDir.empty() ? FreshStateDir() : options.stateDir;
+    ownsStateDir_ = options.stateDir.empty();
+    stateDir_ = ownsStateDir_ ? FreshStateDir() : options.stateDir;
     std::error_code error;
     std::filesystem::create_directories(stateDir_, error);
     if (error) Fail("cannot use state directory " + stateDir_.string() + ": " + error.message());
@@ -120,6 +121,11 @@ Driver::Driver(const DriverOptions& options) {
 
 Driver::~Driver() {
     Shutdown();
+    // A directory made for this run only is nobody else's to keep.
+    if (ownsStateDir_) {
+        std::error_code error;
+        std::filesystem::remove_all(stateDir_, error);
+    }
 }
 
 std::uint32_t Driver::StartProgram() {

@@ -26,7 +26,7 @@ namespace sim {
 
 struct DriverOptions {
     std::string profile = "qvga";
-    std::filesystem::path stateDir;  // empty: a fresh temporary directory
+    std::filesystem::path stateDir;  // empty: a fresh temporary directory, removed at the end
     ProgramImage program;
 };
 
@@ -105,6 +105,7 @@ class Driver {
 
   private:
     std::filesystem::path stateDir_;
+    bool ownsStateDir_ = false;
     bool shutDown_ = false;
 };
 
