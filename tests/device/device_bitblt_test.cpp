@@ -69,14 +69,13 @@ TEST_F(BitBltTest, CopiesOnlyWhereBothBitmapsHavePixels) {
     };
     RunInDevice(driver, [&] {
         for (const BlitCase& c : cases) {
-            SCOPED_TRACE(c.name);
             BOOL result = FALSE;
             Surface after = BlitIntoSentinel([&](HDC to, HDC from) {
                 result =
                     BitBlt(to, c.x, c.y, c.width, c.height, from, c.sourceX, c.sourceY, SRCCOPY);
             });
-            EXPECT_EQ(result, TRUE);
-            EXPECT_TRUE(PictureAt(after, Expected(c), 0, 0, 0));
+            EXPECT_EQ(result, TRUE) << c.name;
+            EXPECT_TRUE(PictureAt(after, Expected(c), 0, 0, 0)) << c.name;
         }
     });
 }
@@ -86,14 +85,13 @@ TEST_F(BitBltTest, OtherRasterOperationsAreRefusedAndDrawNothing) {
                           0x00000042 /* BLACKNESS */, 0x00FF0062 /* WHITENESS */, 0};
     RunInDevice(driver, [&] {
         for (DWORD rop : rops) {
-            SCOPED_TRACE(rop);
             BOOL result = TRUE;
             SetLastError(kUntouched);
             Surface after = BlitIntoSentinel(
                 [&](HDC to, HDC from) { result = BitBlt(to, 0, 0, 5, 4, from, 0, 0, rop); });
-            EXPECT_EQ(result, FALSE);
-            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-            EXPECT_EQ(after, Surface(5, 4, kSentinel));
+            EXPECT_EQ(result, FALSE) << rop;
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << rop;
+            EXPECT_EQ(after, Surface(5, 4, kSentinel)) << rop;
         }
     });
 }

@@ -177,10 +177,9 @@ TEST_F(DrawTextTest, BadArgumentsDrawNothing) {
             {"not a DC", reinterpret_cast<HDC>(0x4320), kText, -1, &rect, ERROR_INVALID_HANDLE},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
             SetLastError(kUntouched);
-            EXPECT_EQ(DrawTextW(c.dc, c.text, c.length, c.rect, DT_SINGLELINE), 0);
-            EXPECT_EQ(GetLastError(), c.error == 0 ? kUntouched : c.error);
+            EXPECT_EQ(DrawTextW(c.dc, c.text, c.length, c.rect, DT_SINGLELINE), 0) << c.name;
+            EXPECT_EQ(GetLastError(), c.error == 0 ? kUntouched : c.error) << c.name;
         }
     });
     EXPECT_EQ(surface, Surface(100, 40, kGray));

@@ -80,10 +80,9 @@ TEST_F(DeviceFilesTest, OpeningFailsWithThePlatformsReasons) {
     };
     RunInDevice(driver, [&] {
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
             SetLastError(kUntouched);
-            EXPECT_EQ(DeviceFopen(c.path, c.mode), nullptr);
-            EXPECT_EQ(GetLastError(), c.error);
+            EXPECT_EQ(DeviceFopen(c.path, c.mode), nullptr) << c.name;
+            EXPECT_EQ(GetLastError(), c.error) << c.name;
         }
     });
     EXPECT_FALSE(driver.DeviceFileExists("\\new.txt"));
@@ -109,15 +108,14 @@ TEST_F(DeviceFilesTest, PathsOutsideTheRootAreRefused) {
     };
     RunInDevice(driver, [&] {
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.path);
             for (const char* mode : {"rb", "wb", "ab"}) {
                 SetLastError(kUntouched);
-                EXPECT_EQ(DeviceFopen(c.path, mode), nullptr) << mode;
-                EXPECT_EQ(GetLastError(), c.error) << mode;
+                EXPECT_EQ(DeviceFopen(c.path, mode), nullptr) << mode << " " << c.path;
+                EXPECT_EQ(GetLastError(), c.error) << mode << " " << c.path;
             }
             SetLastError(kUntouched);
-            EXPECT_EQ(DeleteFileW(Widen(c.path).c_str()), FALSE);
-            EXPECT_EQ(GetLastError(), c.error);
+            EXPECT_EQ(DeleteFileW(Widen(c.path).c_str()), FALSE) << c.path;
+            EXPECT_EQ(GetLastError(), c.error) << c.path;
         }
     });
     std::ifstream outside(driver.StateDir() / "outside.txt");

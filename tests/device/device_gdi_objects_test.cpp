@@ -83,10 +83,9 @@ TEST_F(GdiObjectsTest, SelectObjectRefusesWhatCannotGoIntoTheDc) {
             {"a palette", memory, GetStockObject(15), ERROR_INVALID_PARAMETER},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
             SetLastError(kUntouched);
-            EXPECT_EQ(SelectObject(c.dc, c.object), nullptr);
-            EXPECT_EQ(GetLastError(), c.error);
+            EXPECT_EQ(SelectObject(c.dc, c.object), nullptr) << c.name;
+            EXPECT_EQ(GetLastError(), c.error) << c.name;
         }
         // A paint DC draws into its window and takes no bitmap.
         HGDIOBJ intoPaintDc = reinterpret_cast<HGDIOBJ>(1);
@@ -166,10 +165,9 @@ TEST_F(GdiObjectsTest, StockObjectsAreFixedAndNeverFreed) {
         collect(&firstRun);
         // Index 9 names no object on the platform; neither do numbers past the table.
         for (int index : {9, 18, -1, 1000}) {
-            SCOPED_TRACE(index);
             SetLastError(kUntouched);
-            EXPECT_EQ(GetStockObject(index), nullptr);
-            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+            EXPECT_EQ(GetStockObject(index), nullptr) << index;
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << index;
         }
         std::set<HGDIOBJ> brushes;
         for (int brush = WHITE_BRUSH; brush <= NULL_BRUSH; ++brush) {

@@ -60,10 +60,9 @@ TEST_F(ImageLoadingTest, LoadBitmapGivesNullForWhatItCannotLoad) {
             {"8 bits a pixel", module, MAKEINTRESOURCE(kPaletteBitmap), kInvalidData},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
             SetLastError(kUntouched);
-            EXPECT_EQ(LoadBitmapW(c.instance, c.id), nullptr);
-            EXPECT_EQ(GetLastError(), c.error);
+            EXPECT_EQ(LoadBitmapW(c.instance, c.id), nullptr) << c.name;
+            EXPECT_EQ(GetLastError(), c.error) << c.name;
         }
     });
 }
@@ -128,10 +127,9 @@ TEST_F(ImageLoadingTest, DamagedOrMissingFilesGiveNull) {
     }
     RunInDevice(driver, [&] {
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
             SetLastError(kUntouched);
-            EXPECT_EQ(SHLoadImageFile(c.path), nullptr);
-            EXPECT_EQ(GetLastError(), c.error);
+            EXPECT_EQ(SHLoadImageFile(c.path), nullptr) << c.name;
+            EXPECT_EQ(GetLastError(), c.error) << c.name;
         }
     });
 }

@@ -34,10 +34,9 @@ class PictureStoreTest : public ::testing::Test {
     }
 
     void ExpectSlotHolds(int index, std::uint16_t resourceId) const {
-        SCOPED_TRACE("slot " + std::to_string(index));
         std::optional<Surface> slot = Slot(index);
-        ASSERT_TRUE(slot.has_value());
-        EXPECT_EQ(*slot, DecodedProgramPicture(resourceId));
+        ASSERT_TRUE(slot.has_value()) << "slot " + std::to_string(index);
+        EXPECT_EQ(*slot, DecodedProgramPicture(resourceId)) << "slot " + std::to_string(index);
     }
 
     Driver driver{DriverOptions{"qvga", {}, QuorvelProgram()}};
