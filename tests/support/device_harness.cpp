@@ -52,17 +52,18 @@ std::uint32_t RunInDevice(Driver& driver, const std::function<void()>& body,
     return pid;
 }
 
-HWND CreateTestWindow(const TestWindowSpec& spec) {
-    const std::u16string name = ClassName(spec.brush);
+HWND CreateTestWindow(const TestWindowOptions& options) {
+    const std::u16string name = ClassName(options.brush);
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = TestWindowProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hbrBackground =
-        spec.brush < 0 ? nullptr : static_cast<HBRUSH>(GetStockObject(spec.brush));
+        options.brush < 0 ? nullptr : static_cast<HBRUSH>(GetStockObject(options.brush));
     windowClass.lpszClassName = name.c_str();
     RegisterClassW(&windowClass);  // once per process; later calls find it registered
-    return CreateWindowExW(0, name.c_str(), u"Test", WS_VISIBLE, spec.x, spec.y, spec.width,
-                           spec.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(0, name.c_str(), u"Test", WS_VISIBLE, options.x, options.y,
+                           options.width, options.height, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 void SetTestPaint(std::function<void(HWND)> paint) {

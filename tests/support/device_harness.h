@@ -23,14 +23,14 @@ std::uint32_t RunInDevice(Driver& driver, const std::function<void()>& body,
 
 // A top-level test window, created and shown by the calling device thread. `brush` is the
 // GetStockObject index of its class background, or -1 for a class without one.
-struct TestWindowSpec {
+struct TestWindowOptions {
     int x = 0;
     int y = 0;
     int width = 176;
     int height = 180;
     int brush = GRAY_BRUSH;
 };
-HWND CreateTestWindow(const TestWindowSpec& spec);
+HWND CreateTestWindow(const TestWindowOptions& options);
 
 // What the test windows do on WM_PAINT; without a handler they paint nothing (but still
 // begin and end the paint).
