@@ -1,5 +1,5 @@
-// The device runtime's wide-string and random functions. (Its file functions come with the
-// device file system.)
+// The device runtime's wide-string and random functions. (Its file functions are in
+// file_api.cpp, with the device's file system.)
 #include "sim/api/api_call.h"
 #include "sim/api/runtime_bridge.h"
 
@@ -21,22 +21,6 @@ namespace sim::runtime {
 std::uint32_t* RandState() {
     ApiCall call("rand");
     return &call.thread().randState;
-}
-
-void* OpenFile(const char*, const char*) {
-    ApiCall call("fopen");
-    call.SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return nullptr;
-}
-
-std::size_t WriteFile(const void*, std::size_t, std::size_t, void*) {
-    ApiCall call("fwrite");
-    return 0;
-}
-
-int CloseFile(void*) {
-    ApiCall call("fclose");
-    return -1;
 }
 
 }  // namespace sim::runtime

@@ -1,5 +1,6 @@
 // Window manager operations: classes, creation, showing, z-order, foreground.
 #include "sim/api/api_call.h"
+#include "sim/screen/window_surface.h"
 #include "sim/window/window_creation.h"
 #include "sim/window/window_procedure.h"
 
@@ -196,6 +197,7 @@ BOOL WINAPI SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, in
     if ((flags & SWP_NOSIZE) == 0 && (window->width != cx || window->height != cy)) {
         window->width = cx;
         window->height = cy;
+        SurfaceOf(*window);  // a new surface of the new size
         window->needsPaint = true;
         window->eraseOnPaint = true;
     }

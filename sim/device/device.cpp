@@ -34,6 +34,7 @@ Device& Device::Boot(const DeviceConfig& config) {
     theDevice->config = config;
     theDevice->workArea = config.profile.WorkArea();
     theDevice->bootTime = std::chrono::steady_clock::now();
+    theDevice->files.SetRoot(config.stateDir / "files");
     return *theDevice;
 }
 
@@ -118,6 +119,8 @@ void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
     process->exitCode = exitCode;
     process->endedByShutdown = byShutdown;
     handles.CloseAllOf(pid);
+    gdi.ReleaseAllOf(pid);
+    files.CloseAllOf(pid);
     for (auto& hook : hookChain) {
         if (hook->pid == pid) hook->installed = false;
     }

@@ -22,6 +22,8 @@
 #include "sim/device/fault_injector.h"
 #include "sim/device/profile.h"
 #include "sim/device/program_image.h"
+#include "sim/files/device_files.h"
+#include "sim/gdi/gdi_object_table.h"
 #include "sim/kernel/device_module.h"
 #include "sim/kernel/device_process.h"
 #include "sim/kernel/device_thread.h"
@@ -86,6 +88,9 @@ class Device {
     std::uintptr_t nextWindow = 0x00010010;
     HWND desktop = nullptr;
     HWND foreground = nullptr;
+
+    GdiObjectTable gdi;
+    DeviceFiles files;  // below <stateDir>/files
 
     std::deque<InputEvent> inputQueue;
     bool inputBusy = false;

@@ -23,6 +23,7 @@ struct DeviceProfile {
     int height = 0;
     int statusBarHeight = 0;
     int softKeyBarHeight = 0;
+    int fontPixelSize = 12;  // the system font's em height
 
     ScreenRect Screen() const { return {0, 0, width, height}; }
     ScreenRect WorkArea() const { return {0, statusBarHeight, width, height - softKeyBarHeight}; }

@@ -19,6 +19,7 @@
 #include "sim/device/profile.h"
 #include "sim/device/program_image.h"
 #include "sim/driver/window_info.h"
+#include "sim/gdi/surface.h"
 #include "sim/registry/registry_record.h"
 #include "sim/registry/registry_status.h"
 
@@ -93,6 +94,24 @@ class Driver {
     bool KeyClicksOn() const;
     // Settings-change notifications that reached the desktop window.
     std::size_t SettingsChangeCount() const;
+    // --- Screen and drawing (driver_screen.cpp) ------------------------------------------
+    // What a person would see on the phone now.
+    Surface Screenshot() const;
+    // Writes Screenshot() as a PNG file (a relative path is taken from the current folder)
+    // and notes it as a "shot" event; false, with *error set when given, if it cannot.
+    bool SaveScreenshot(const std::filesystem::path& path, std::string* error = nullptr);
+    // A window's own surface, its client area as painted; nullopt for no such window.
+    std::optional<Surface> WindowSurface(std::uintptr_t hwnd) const;
+    // The pixels of a bitmap of the device's drawing objects; nullopt for no such bitmap.
+    std::optional<Surface> BitmapSurface(std::uintptr_t bitmap) const;
+    // Drawing objects (bitmaps, brushes, drawing contexts) that process `pid` holds.
+    std::size_t DrawingObjectCount(std::uint32_t pid) const;
+
+    // --- Device files (driver_files.cpp) -------------------------------------------------
+    // Paths are device paths ("\\pic.jpg"), UTF-8. Writing makes missing folders.
+    bool WriteDeviceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+    std::optional<std::vector<std::uint8_t>> ReadDeviceFile(const std::string& path) const;
+    bool DeviceFileExists(const std::string& path) const;
 
     // --- Conditions ----------------------------------------------------------------------
     void InjectFault(FaultSpec fault);

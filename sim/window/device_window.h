@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform.h"
+#include "sim/gdi/surface.h"
 #include "sim/window/window_class.h"
 
 namespace sim {
@@ -40,6 +41,7 @@ struct DeviceWindow {
     bool isMenuBar = false;
     std::vector<SoftKey> softKeys;  // on a menu bar window
     HINSTANCE instance = nullptr;
+    Surface surface;  // the client area as painted; see SurfaceOf
 
     bool IsTopLevel() const { return (style & WS_CHILD) == 0; }
     bool IsMenuBar() const { return isMenuBar; }

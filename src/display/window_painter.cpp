@@ -57,11 +57,12 @@ void WindowPainter::DrawImageResource(LONG y, LONG x, unsigned resourceId) {
 }
 
 void WindowPainter::DrawJpgResource(unsigned resourceId) {
-    // Unlike the picture store, this leaves the temporary file on the device.
-    HBITMAP bitmap = nullptr;
-    if (WriteJpgResourceToTempFile(resourceId)) bitmap = SHLoadImageFile(kTempPictureFileW);
-    DrawPicture(15, 15, bitmap);
-    DeleteObject(bitmap);
+    // Unlike the picture store, this leaves the temporary file on the device. A file that
+    // could not be written is not decoded: it may hold an older picture.
+    loadedBitmap = nullptr;
+    if (WriteJpgResourceToTempFile(resourceId)) loadedBitmap = SHLoadImageFile(kTempPictureFileW);
+    DrawPicture(15, 15, loadedBitmap);
+    DeleteObject(loadedBitmap);
 }
 
 void WindowPainter::Refresh() {

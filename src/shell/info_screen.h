@@ -5,5 +5,5 @@
 
 // Decodes the pictures the screens draw; runs first while the main window is created.
 void LoadInfoScreenPictures();
-// Paints the banner and the usage lines.
+// Paints the banner and the five usage lines, in the layout that screenWidth selects.
 void PaintInfoScreen(HWND window);

@@ -106,11 +106,16 @@ int main(int argc, char** argv) {
                     return kBadUsage;
                 }
                 break;
-            case runner::StepKind::Shot:
-                std::cerr << "quorvel-sim: line " << step.line
-                          << ": this device has no screenshots yet\n";
-                device.Shutdown();
-                return kBadUsage;
+            case runner::StepKind::Shot: {
+                std::string why;
+                if (!device.SaveScreenshot(step.path, &why)) {
+                    if (why.empty()) why = "cannot write " + step.path;
+                    std::cerr << "quorvel-sim: line " << step.line << ": " << why << "\n";
+                    device.Shutdown();
+                    return kBadUsage;
+                }
+                break;
+            }
         }
     }
     if (!device.WaitIdle(timeout)) return notIdle(0);

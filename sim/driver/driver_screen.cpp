@@ -1,0 +1,46 @@
+// The driver's view of the screen and of the device's drawing objects.
+#include "sim/device/device.h"
+#include "sim/driver/driver.h"
+#include "sim/gdi/png_writer.h"
+#include "sim/screen/screen_composer.h"
+#include "sim/screen/window_surface.h"
+
+namespace sim {
+
+Surface Driver::Screenshot() const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    return ComposeScreen(device);
+}
+
+bool Driver::SaveScreenshot(const std::filesystem::path& path, std::string* error) {
+    if (!WritePng(Screenshot(), path, error)) return false;
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    device.Emit("shot", {{"file", path.string()}});
+    return true;
+}
+
+std::optional<Surface> Driver::WindowSurface(std::uintptr_t hwnd) const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    DeviceWindow* window = device.Window(reinterpret_cast<HWND>(hwnd));
+    if (window == nullptr) return std::nullopt;
+    return SurfaceOf(*window);
+}
+
+std::optional<Surface> Driver::BitmapSurface(std::uintptr_t bitmap) const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    const GdiObject* object = device.gdi.Find(reinterpret_cast<HGDIOBJ>(bitmap), GdiKind::Bitmap);
+    if (object == nullptr) return std::nullopt;
+    return object->pixels;
+}
+
+std::size_t Driver::DrawingObjectCount(std::uint32_t pid) const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    return device.gdi.CountOf(pid);
+}
+
+}  // namespace sim

@@ -1,0 +1,26 @@
+#include "sim/screen/window_surface.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+
+// Far beyond any phone screen; a window sized past it draws into this much of itself.
+constexpr int kMaxSurfaceDimension = 4096;
+
+int SurfaceDimension(int windowDimension) {
+    return std::clamp(windowDimension, 0, kMaxSurfaceDimension);
+}
+
+}  // namespace
+
+Surface& SurfaceOf(DeviceWindow& window) {
+    Surface& surface = window.surface;
+    const int width = SurfaceDimension(window.width);
+    const int height = SurfaceDimension(window.height);
+    if (surface.Width() != width || surface.Height() != height) surface = Surface(width, height);
+    return surface;
+}
+
+}  // namespace sim

@@ -1,0 +1,110 @@
+// The screen as composed from the windows: visible top-level windows from the back of the
+// z-order to its front, between the status bar and the soft-key bar, which show the
+// foreground window's title and its menu bar's two labels.
+#include <gtest/gtest.h>
+
+#include "sim/driver/driver.h"
+#include "sim/image/quorvel_program.h"
+#include "sim/screen/screen_composer.h"
+#include "support/device_harness.h"
+#include "support/pixels.h"
+
+namespace sim::test {
+namespace {
+
+constexpr Rgb kGray = MakeRgb(0x80, 0x80, 0x80);
+constexpr int kStatusBar = 27;  // qvga
+constexpr int kSoftKeyBar = 293;
+
+int CountOf(const Surface& surface, const ClipRect& rect, Rgb colour) {
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) count += surface.Pixel(x, y) == colour;
+    }
+    return count;
+}
+
+class ScreenTest : public ::testing::Test {
+  protected:
+    Driver driver{DriverOptions{"qvga", {}, QuorvelProgram()}};
+};
+
+TEST_F(ScreenTest, WithoutWindowsTheHomeScreenShowsBetweenEmptyBars) {
+    const Surface screen = driver.Screenshot();
+    ASSERT_EQ(screen.Width(), 240);
+    ASSERT_EQ(screen.Height(), 320);
+    EXPECT_TRUE(AllOf(screen, {0, kStatusBar, 240, kSoftKeyBar}, kHomeScreenColour));
+    EXPECT_TRUE(AllOf(screen, {0, kSoftKeyBar + 1, 240, 320}, kBarColour));
+    // No title: the status bar holds only its signal and battery signs.
+    EXPECT_TRUE(AllOf(screen, {30, 0, 190, kStatusBar}, kBarColour));
+}
+
+TEST_F(ScreenTest, WindowsAreDrawnFromTheBackToTheFrontAndOnlyWhenVisible) {
+    Surface both, frontHidden, backRaised;
+    RunInDevice(driver, [&] {
+        HWND back = CreateTestWindow({0, 27, 240, 266, GRAY_BRUSH});
+        HWND front = CreateTestWindow({10, 40, 50, 30, BLACK_BRUSH});
+        UpdateWindow(back);
+        UpdateWindow(front);
+        both = driver.Screenshot();
+        ShowWindow(front, SW_HIDE);
+        frontHidden = driver.Screenshot();
+        ShowWindow(front, SW_SHOW);
+        UpdateWindow(front);
+        SetForegroundWindow(back);
+        backRaised = driver.Screenshot();
+    });
+    Surface expected(240, 266, kGray);
+    expected.Fill({10, 13, 60, 43}, kBlack);
+    EXPECT_TRUE(PictureAt(Crop(both, {0, kStatusBar, 240, kSoftKeyBar}), expected, 0, 0, 0));
+    EXPECT_TRUE(AllOf(frontHidden, {0, kStatusBar, 240, kSoftKeyBar}, kGray));
+    EXPECT_TRUE(AllOf(backRaised, {0, kStatusBar, 240, kSoftKeyBar}, kGray));
+    // The foreground window's title is in the status bar.
+    EXPECT_GT(CountOf(both, {30, 0, 190, kStatusBar}, kBarColour), 0);
+    EXPECT_LT(CountOf(both, {30, 0, 190, kStatusBar}, kBarColour), 160 * kStatusBar);
+}
+
+TEST_F(ScreenTest, WindowsStayBetweenTheBars) {
+    Surface screen;
+    RunInDevice(driver, [&] {
+        UpdateWindow(CreateTestWindow({-20, 0, 300, 320, WHITE_BRUSH}));
+        screen = driver.Screenshot();
+    });
+    EXPECT_TRUE(AllOf(screen, {0, kStatusBar, 240, kSoftKeyBar}, kWhite));
+    EXPECT_EQ(screen.Pixel(239, 0), kBarColour);
+    EXPECT_TRUE(AllOf(screen, {0, kSoftKeyBar + 1, 240, 320}, kBarColour));
+}
+
+TEST_F(ScreenTest, TheSoftKeyBarShowsTheForegroundWindowsMenuBarLabels) {
+    Surface withBar, withoutBar;
+    RunInDevice(driver, [&] {
+        HWND window = CreateTestWindow({0, 27, 240, 266, WHITE_BRUSH});
+        SHMENUBARINFO info = {};
+        info.cbSize = sizeof(info);
+        info.hwndParent = window;
+        info.nToolBarId = 105;  // the program's "Enable" and "Exit"
+        info.hInstRes = GetModuleHandleW(nullptr);
+        ASSERT_EQ(SHCreateMenuBar(&info), TRUE);
+        UpdateWindow(window);
+        withBar = driver.Screenshot();
+        UpdateWindow(CreateTestWindow({0, 27, 240, 266, WHITE_BRUSH}));
+        withoutBar = driver.Screenshot();
+    });
+    // The labels, light on the dark bar: the first near the left edge, the second near the
+    // right one, nothing in the middle.
+    const ClipRect left{0, kSoftKeyBar + 1, 60, 320};
+    const ClipRect middle{60, kSoftKeyBar + 1, 180, 320};
+    const ClipRect right{180, kSoftKeyBar + 1, 240, 320};
+    EXPECT_GT(60 * 26 - CountOf(withBar, left, kBarColour), 40);
+    EXPECT_TRUE(AllOf(withBar, middle, kBarColour));
+    EXPECT_GT(60 * 26 - CountOf(withBar, right, kBarColour), 40);
+    EXPECT_TRUE(AllOf(withBar, {0, kSoftKeyBar + 1, 5, 320}, kBarColour));
+    EXPECT_TRUE(AllOf(withBar, {235, kSoftKeyBar + 1, 240, 320}, kBarColour));
+    // The window without a bar in front: an empty soft-key bar.
+    EXPECT_TRUE(AllOf(withoutBar, {0, kSoftKeyBar + 1, 240, 320}, kBarColour));
+    // The menu bar itself is a window but no picture on the screen: the work area is white.
+    EXPECT_TRUE(AllOf(withBar, {0, kStatusBar, 240, kSoftKeyBar}, kWhite));
+}
+
+}  // namespace
+}  // namespace sim::test
