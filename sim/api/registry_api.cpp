@@ -36,23 +36,8 @@ std::optional<std::uint32_t> PredefinedRoot(HKEY handle) {
     return std::nullopt;
 }
 
-const char* RootName(std::uint32_t root) {
-    switch (root) {
-        case kRootClassesRoot:
-            return "HKEY_CLASSES_ROOT";
-        case kRootCurrentUser:
-            return "HKEY_CURRENT_USER";
-        case kRootLocalMachine:
-            return "HKEY_LOCAL_MACHINE";
-        case kRootUsers:
-            return "HKEY_USERS";
-        default:
-            return "?";
-    }
-}
-
 std::string KeyText(HKEY handle) {
-    if (std::optional<std::uint32_t> root = PredefinedRoot(handle)) return RootName(*root);
+    if (std::optional<std::uint32_t> root = PredefinedRoot(handle)) return RegistryRootName(*root);
     return HandleText(handle);
 }
 
@@ -130,7 +115,7 @@ EventValue DataText(DWORD type, std::span<const std::uint8_t> data) {
 }
 
 std::vector<std::pair<std::string, EventValue>> WhereFields(const KeyLocation& where) {
-    return {{"root", std::string(RootName(where.root))}, {"key", Narrow(where.path)}};
+    return {{"root", std::string(RegistryRootName(where.root))}, {"key", Narrow(where.path)}};
 }
 
 }  // namespace

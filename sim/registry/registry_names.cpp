@@ -40,4 +40,19 @@ SplitRegistryPath SplitRegistryKeyPath(std::u16string_view path) {
     }
 }
 
+const char* RegistryRootName(std::uint32_t root) {
+    switch (root) {
+        case kRootClassesRoot:
+            return "HKEY_CLASSES_ROOT";
+        case kRootCurrentUser:
+            return "HKEY_CURRENT_USER";
+        case kRootLocalMachine:
+            return "HKEY_LOCAL_MACHINE";
+        case kRootUsers:
+            return "HKEY_USERS";
+        default:
+            return "?";
+    }
+}
+
 }  // namespace sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,8 @@ struct SplitRegistryPath {
     std::vector<std::u16string_view> components;
 };
 SplitRegistryPath SplitRegistryKeyPath(std::u16string_view path);
+
+// The name of a root key ("HKEY_CURRENT_USER"), or "?".
+const char* RegistryRootName(std::uint32_t root);
 
 }  // namespace sim

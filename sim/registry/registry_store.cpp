@@ -22,21 +22,6 @@ struct RegistryStore::Node {
 
 namespace {
 
-const char* RootName(std::uint32_t root) {
-    switch (root) {
-        case kRootClassesRoot:
-            return "HKEY_CLASSES_ROOT";
-        case kRootCurrentUser:
-            return "HKEY_CURRENT_USER";
-        case kRootLocalMachine:
-            return "HKEY_LOCAL_MACHINE";
-        case kRootUsers:
-            return "HKEY_USERS";
-        default:
-            return "?";
-    }
-}
-
 // Templates, since the node type is private to the store.
 template <typename KeyNode>
 std::u16string PathOf(const KeyNode* node) {
@@ -458,7 +443,7 @@ std::string RegistryStore::Dump() const {
     std::string out;
     for (const RegistryKeyRecord& key : Snapshot()) {
         if (key.path.empty() && key.values.empty()) continue;
-        out += RootName(key.root);
+        out += RegistryRootName(key.root);
         if (!key.path.empty()) out += "\\" + Narrow(key.path);
         out += "\n";
         for (const RegistryNamedValue& value : key.values) {

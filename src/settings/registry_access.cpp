@@ -9,6 +9,23 @@ void SendSettingsChange() {
     SendMessageW(GetDesktopWindow(), WM_SETTINGCHANGE, kReloadSettings, 0);
 }
 
+enum class WordRead { Read, OpenFailed, QueryFailed, NotAWord };
+
+// Reads a 32-bit value for the boolean and number readers; the key is closed on every path.
+WordRead ReadRegistryWord(HKEY root, LPCWSTR path, LPCWSTR name, DWORD* word) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        return WordRead::OpenFailed;
+    }
+    DWORD type = 0;
+    DWORD size = sizeof(*word);
+    const LONG queried =
+        RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(word), &size);
+    RegCloseKey(key);
+    if (queried != ERROR_SUCCESS) return WordRead::QueryFailed;
+    return type == REG_DWORD ? WordRead::Read : WordRead::NotAWord;
+}
+
 }  // namespace
 
 RegistryAccess::RegistryAccess() {}
@@ -123,50 +140,38 @@ bool RegistryAccess::GetRegistryString(HKEY root, LPCWSTR path, LPCWSTR name, LP
 }
 
 bool RegistryAccess::GetRegistryBoolean(HKEY root, LPCWSTR path, LPCWSTR name, bool* value) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
-        LogError(TEXT("GetRegistryBoolean - RegOpenKeyEx"));
-        return false;
-    }
-    DWORD type = 0;
     DWORD word = 0;
-    DWORD size = sizeof(word);
-    const LONG queried =
-        RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&word), &size);
-    if (queried != ERROR_SUCCESS) {
-        RegCloseKey(key);
-        LogError(TEXT("GetRegistryBoolean - RegQueryValueEx"));
-        return false;
-    }
-    RegCloseKey(key);
-    if (type != REG_DWORD) {
-        LogError(TEXT("GetRegistryBoolean - ERROR: invalid registry key type"));
-        return false;
+    switch (ReadRegistryWord(root, path, name, &word)) {
+        case WordRead::OpenFailed:
+            LogError(TEXT("GetRegistryBoolean - RegOpenKeyEx"));
+            return false;
+        case WordRead::QueryFailed:
+            LogError(TEXT("GetRegistryBoolean - RegQueryValueEx"));
+            return false;
+        case WordRead::NotAWord:
+            LogError(TEXT("GetRegistryBoolean - ERROR: invalid registry key type"));
+            return false;
+        case WordRead::Read:
+            break;
     }
     *value = word != 0;
     return true;
 }
 
 bool RegistryAccess::GetRegistryDword(HKEY root, LPCWSTR path, LPCWSTR name, DWORD* value) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
-        LogError(TEXT("GetRegistryDword - RegOpenKeyEx"));
-        return false;
-    }
-    DWORD type = 0;
     DWORD word = 0;
-    DWORD size = sizeof(word);
-    const LONG queried =
-        RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&word), &size);
-    if (queried != ERROR_SUCCESS) {
-        RegCloseKey(key);
-        LogError(TEXT("GetRegistryDword - RegQueryValueEx"));
-        return false;
-    }
-    RegCloseKey(key);
-    if (type != REG_DWORD) {
-        LogError(TEXT("GetRegistryDword - ERROR: invalid registry key type"));
-        return false;
+    switch (ReadRegistryWord(root, path, name, &word)) {
+        case WordRead::OpenFailed:
+            LogError(TEXT("GetRegistryDword - RegOpenKeyEx"));
+            return false;
+        case WordRead::QueryFailed:
+            LogError(TEXT("GetRegistryDword - RegQueryValueEx"));
+            return false;
+        case WordRead::NotAWord:
+            LogError(TEXT("GetRegistryDword - ERROR: invalid registry key type"));
+            return false;
+        case WordRead::Read:
+            break;
     }
     *value = word;
     return true;
