@@ -3,13 +3,13 @@
 namespace sim {
 
 std::optional<std::uint32_t> FaultInjector::Check(const char* function, std::uint32_t pid) {
-    for (auto& fault : faults_) {
-        if (fault.spec.function != function) continue;
-        if (fault.spec.pid != 0 && fault.spec.pid != pid) continue;
-        if (fault.seen++ < fault.spec.skip) continue;
-        if (fault.spec.times >= 0 && fault.given >= fault.spec.times) continue;
-        ++fault.given;
-        return fault.spec.error;
+    for (auto& active : faults_) {
+        if (active.rule.function != function) continue;
+        if (active.rule.pid != 0 && active.rule.pid != pid) continue;
+        if (active.seen++ < active.rule.skip) continue;
+        if (active.rule.times >= 0 && active.given >= active.rule.times) continue;
+        ++active.given;
+        return active.rule.error;
     }
     return std::nullopt;
 }

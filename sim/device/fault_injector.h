@@ -19,14 +19,14 @@ struct FaultSpec {
 // Not synchronised: the device calls it under its lock.
 class FaultInjector {
   public:
-    void Add(FaultSpec spec) { faults_.push_back(Active{std::move(spec)}); }
+    void Add(FaultSpec rule) { faults_.push_back(Active{std::move(rule)}); }
     void Clear() { faults_.clear(); }
     // Whether this call fails; gives the fault's error code (0 when none was chosen).
     std::optional<std::uint32_t> Check(const char* function, std::uint32_t pid);
 
   private:
     struct Active {
-        FaultSpec spec;
+        FaultSpec rule;
         int seen = 0;
         int given = 0;
     };
