@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/device_test.h"
+#include "support/res_image.h"
 
 namespace {
 
@@ -23,64 +24,17 @@ using sim::WindowInfo;
 
 using Bytes = std::vector<std::uint8_t>;
 
-void PutWord(Bytes& out, std::uint16_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void PutDword(Bytes& out, std::uint32_t value) {
-    PutWord(out, static_cast<std::uint16_t>(value));
-    PutWord(out, static_cast<std::uint16_t>(value >> 16));
-}
-
-void PutKey(Bytes& out, const sim::ResourceKey& key) {
-    if (key.isNumber) {
-        PutWord(out, 0xFFFF);
-        PutWord(out, key.number);
-        return;
-    }
-    for (char16_t c : key.name) PutWord(out, c);
-    PutWord(out, 0);
-}
-
-void PadTo4(Bytes& out) {
-    while (out.size() % 4 != 0) out.push_back(0);
-}
-
-void PutEntry(Bytes& out, const sim::ResourceEntry& entry, std::span<const std::uint8_t> data) {
-    Bytes names;
-    PutKey(names, entry.type);
-    PutKey(names, entry.name);
-    PadTo4(names);
-    PutDword(out, static_cast<std::uint32_t>(data.size()));
-    PutDword(out, static_cast<std::uint32_t>(8 + names.size() + 16));
-    out.insert(out.end(), names.begin(), names.end());
-    PutDword(out, 0);  // data version
-    PutWord(out, entry.memoryFlags);
-    PutWord(out, entry.language);
-    PutDword(out, 0);  // version
-    PutDword(out, 0);  // characteristics
-    out.insert(out.end(), data.begin(), data.end());
-    PadTo4(out);
-}
-
 // The program's image with some of its strings replaced: the same resources otherwise.
 sim::ProgramImage ProgramWithStrings(const std::map<std::uint32_t, std::u16string>& replaced) {
     sim::ProgramImage image = sim::QuorvelProgram();
     if (replaced.empty()) return image;
     std::optional<sim::ResourceFile> file = sim::ResourceFile::Parse(image.resources, nullptr);
     if (!file) return image;
-    // The device keeps pointing into the image for the rest of the host process, which
-    // boots one device.
-    static Bytes rewritten;
-    Bytes* out = &rewritten;
-    sim::ResourceEntry empty;
-    empty.type = sim::ResourceKey::Number(0);
-    empty.name = sim::ResourceKey::Number(0);
-    PutEntry(*out, empty, {});
+    std::vector<Bytes> entries;
     for (const sim::ResourceEntry& entry : file->Entries()) {
         if (entry.type != sim::ResourceKey::Number(sim::kResourceTypeString)) {
-            PutEntry(*out, entry, entry.data);
+            entries.push_back(sim::test::ResEntry(entry.type, entry.name,
+                                                  Bytes(entry.data.begin(), entry.data.end())));
             continue;
         }
         Bytes block;
@@ -89,12 +43,20 @@ sim::ProgramImage ProgramWithStrings(const std::map<std::uint32_t, std::u16strin
             auto it = replaced.find(id);
             std::u16string text =
                 it != replaced.end() ? it->second : std::u16string(file->String(id).value_or(u""));
-            PutWord(block, static_cast<std::uint16_t>(text.size()));
-            for (char16_t c : text) PutWord(block, c);
+            block.push_back(static_cast<std::uint8_t>(text.size()));
+            block.push_back(static_cast<std::uint8_t>(text.size() >> 8));
+            for (char16_t c : text) {
+                block.push_back(static_cast<std::uint8_t>(c));
+                block.push_back(static_cast<std::uint8_t>(c >> 8));
+            }
         }
-        PutEntry(*out, entry, block);
+        entries.push_back(sim::test::ResEntry(entry.type, entry.name, block));
     }
-    image.resources = *out;
+    // The device keeps pointing into the image for the rest of the host process, which
+    // boots one device.
+    static Bytes rewritten;
+    rewritten = sim::test::ResImage(entries);
+    image.resources = rewritten;
     return image;
 }
 
