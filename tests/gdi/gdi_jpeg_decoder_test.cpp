@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
@@ -131,7 +133,8 @@ TEST(JpegDecoderTest, GreyPictureBecomesGreyRgb) {
 }
 
 TEST(JpegDecoderTest, DecodesFromFile) {
-    const auto path = std::filesystem::path(testing::TempDir()) / "gdi_jpeg_decoder_test.jpg";
+    testsupport::ScratchDir scratch;
+    const auto path = scratch.path() / "picture.jpg";
     const auto bytes = EncodeTestJpeg();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -197,15 +200,16 @@ TEST(JpegDecoderTest, RefusesOversizedPictures) {
 
 TEST(JpegDecoderTest, MissingOrUnreadableFileFails) {
     std::string error;
-    const auto missing = std::filesystem::path(testing::TempDir()) / "gdi_no_such_picture.jpg";
+    testsupport::ScratchDir scratch;
+    const auto missing = scratch.path() / "gdi_no_such_picture.jpg";
     EXPECT_FALSE(DecodeJpegFile(missing, &error));
     EXPECT_NE(error.find("gdi_no_such_picture.jpg"), std::string::npos) << error;
 
     error.clear();
-    EXPECT_FALSE(DecodeJpegFile(testing::TempDir(), &error)) << "a directory";
+    EXPECT_FALSE(DecodeJpegFile(scratch.path(), &error)) << "a directory";
     EXPECT_FALSE(error.empty());
 
-    const auto empty = std::filesystem::path(testing::TempDir()) / "gdi_empty_picture.jpg";
+    const auto empty = scratch.path() / "empty.jpg";
     std::ofstream(empty, std::ios::binary).close();
     error.clear();
     EXPECT_FALSE(DecodeJpegFile(empty, &error));

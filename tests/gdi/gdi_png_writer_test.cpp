@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/gdi/png_writer.h"
+#include "support/scratch_dir.h"
 
 namespace sim {
 namespace {
@@ -41,11 +42,11 @@ std::optional<Surface> ReadPng(const std::filesystem::path& path, png_uint_32* f
     return s;
 }
 
+// Each case has a directory of its own: ctest runs the cases side by side.
 class PngWriterTest : public testing::Test {
   protected:
-    void TearDown() override { std::filesystem::remove(path_); }
-    const std::filesystem::path path_ =
-        std::filesystem::path(testing::TempDir()) / "gdi_png_writer_test.png";
+    testsupport::ScratchDir scratch_;
+    const std::filesystem::path path_ = scratch_.path() / "picture.png";
 };
 
 TEST_F(PngWriterTest, RoundTripsEveryPixelExactly) {
@@ -83,7 +84,8 @@ TEST(PngEncodeTest, EmptySurfaceFails) {
 }
 
 TEST(PngEncodeTest, UnwritablePathFailsAndLeavesNoFile) {
-    const auto path = std::filesystem::path(testing::TempDir()) / "gdi_no_such_folder" / "shot.png";
+    testsupport::ScratchDir scratch;
+    const auto path = scratch.path() / "no_such_folder" / "shot.png";
     std::string error;
     EXPECT_FALSE(WritePng(MakePattern(4, 4), path, &error));
     EXPECT_NE(error.find("shot.png"), std::string::npos) << error;
