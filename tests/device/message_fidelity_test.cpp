@@ -200,4 +200,38 @@ TEST_F(MessageFidelityTest, OwnedPopupThatGoesAwayHandsTheForegroundToItsOwner) 
     }
 }
 
+// --- Destroying a window with children --------------------------------------------------
+
+struct DestroyRecord {
+    HWND parent = nullptr;
+    std::vector<std::string> messages;
+};
+DestroyRecord* destroyRecord = nullptr;  // on the one thread that owns both windows
+
+LRESULT CALLBACK DestroyRecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY || message == WM_NCDESTROY) {
+        std::string name = window == destroyRecord->parent ? "parent" : "child";
+        destroyRecord->messages.push_back(name +
+                                          (message == WM_DESTROY ? " destroy" : " ncdestroy"));
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(MessageFidelityTest, WindowGetsItsDestroyMessageWhileItsChildrenStillExist) {
+    DestroyRecord record;
+    destroyRecord = &record;
+    std::uint32_t pid = device_.StartInProgram([&] {
+        RegisterTestClass(u"Tree", DestroyRecordingProc);
+        record.parent = CreateTestWindow(u"Tree", u"Parent");
+        CreateWindowExW(0, u"Tree", u"Child", WS_CHILD, 0, 0, 10, 10, record.parent, nullptr,
+                        GetModuleHandleW(nullptr), nullptr);
+        DestroyWindow(record.parent);
+        return 0;
+    });
+    ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
+    EXPECT_EQ(record.messages, (std::vector<std::string>{"parent destroy", "child destroy",
+                                                         "child ncdestroy", "parent ncdestroy"}));
+    destroyRecord = nullptr;
+}
+
 }  // namespace
