@@ -1,7 +1,8 @@
 // Where the device's window manager must do what the platform does: a digit's character
 // comes between its press and its release, a thread waiting with a filter for messages it
-// will never get is idle, an owned window of another thread outlives its owner, and an owned
-// popup that goes away hands the foreground back to its owner.
+// will never get is idle, an owned window of another thread outlives its owner, an owned
+// popup that goes away hands the foreground back to its owner, and a window's WM_DESTROY
+// comes while its children still exist.
 #include <gtest/gtest.h>
 
 #include <atomic>
