@@ -1,0 +1,41 @@
+// The saved click sound when the user changes the sound while the program holds it silenced:
+// the next save reads the value, and only the program's own silence is not taken as the user's.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "settings/key_click_sound.h"
+#include "sim/driver/driver.h"
+#include "sim/image/quorvel_program.h"
+#include "support/in_program.h"
+#include "support/registry_bytes.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using sim::kRootCurrentUser;
+using testsupport::TextBytes;
+
+const std::u16string kKeypress = u"ControlPanel\\Sounds\\Keypress";
+
+TEST(KeyClickSoundResaveTest, SoundChosenWhileSilencedIsSavedByTheNextEnable) {
+    testsupport::ScratchDir state;
+    sim::Driver driver{sim::DriverOptions{"qvga", state.path(), sim::QuorvelProgram()}};
+    ASSERT_TRUE(driver.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u"*default*"));
+    testsupport::RunInProgram(driver, [] {
+        SaveKeyClickSound();  // Enable
+        SetKeyClickSound(1);
+    });
+    // The user picks another sound while the program runs with the click silenced.
+    ASSERT_TRUE(driver.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u"*chime*"));
+    testsupport::RunInProgram(driver, [] {
+        SaveKeyClickSound();  // a second Enable
+        SetKeyClickSound(1);
+        SetKeyClickSound(0);  // Exit
+    });
+    EXPECT_EQ(std::u16string(savedKeyClickScript), u"*chime*");
+    EXPECT_EQ(driver.GetRegistryValue(kRootCurrentUser, kKeypress, u"Script"),
+              (sim::RegistryValue{REG_SZ, TextBytes(u"*chime*")}));
+}
+
+}  // namespace
