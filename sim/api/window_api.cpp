@@ -200,6 +200,7 @@ BOOL WINAPI SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, in
         SurfaceOf(*window);  // a new surface of the new size
         window->needsPaint = true;
         window->eraseOnPaint = true;
+        device.changed.notify_all();
     }
     if ((flags & SWP_NOZORDER) == 0 && window->IsTopLevel()) {
         if (insertAfter == HWND_TOPMOST) {
@@ -221,7 +222,8 @@ BOOL WINAPI SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, in
         window->IsTopLevel() && !window->IsMenuBar()) {
         device.SetForeground(handle);
     }
-    device.changed.notify_all();
+    // Showing and activation notify when they change something; a pass that changes nothing
+    // (a popup kept in front) wakes no waiter.
     return TRUE;
 }
 

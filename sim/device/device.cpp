@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "sim/window/window_procedure.h"
+
 namespace sim {
 
 namespace {
@@ -146,7 +148,7 @@ void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
     changed.notify_all();
 }
 
-bool Device::IsIdle() const {
+bool Device::IsIdle() {
     if (!inputQueue.empty() || inputBusy) return false;
     for (const auto& [tid, thread] : threads) {
         if (thread->isInputThread) continue;
@@ -154,11 +156,7 @@ bool Device::IsIdle() const {
         auto process = processes.find(thread->pid);
         if (process != processes.end() && process->second.ended) continue;
         if (thread->state != ThreadState::WaitingForMessage) return false;
-        const MessageQueue& queue = thread->queue;
-        if (!queue.posted.empty() || !queue.sent.empty() || queue.quitPosted) return false;
-        for (const auto& [value, window] : windows) {
-            if (window.tid == tid && window.needsPaint && window.visible) return false;
-        }
+        if (!thread->queue.sent.empty() || HasMessage(*this, *thread)) return false;
     }
     return true;
 }
@@ -215,6 +213,14 @@ void Device::SetForeground(HWND handle) {
 }
 
 HWND Device::NextForegroundCandidate(HWND leaving) const {
+    // An owned popup hands the foreground back to its owner.
+    if (const DeviceWindow* window = Window(leaving)) {
+        const DeviceWindow* owner = Window(window->owner);
+        if ((window->style & WS_POPUP) != 0 && owner != nullptr && owner->visible &&
+            !owner->destroying) {
+            return owner->handle;
+        }
+    }
     for (HWND handle : zOrder) {
         if (handle == leaving) continue;
         const DeviceWindow* window = Window(handle);
@@ -236,6 +242,7 @@ void Device::RemoveWindow(HWND handle) {
     for (HWND child : owned) RemoveWindow(child);
     window = Window(handle);
     if (window == nullptr) return;
+    HWND next = foreground == handle ? NextForegroundCandidate(handle) : nullptr;
     std::erase(zOrder, handle);
     bool report = !processes[window->pid].system;
     windows.erase(reinterpret_cast<std::uintptr_t>(handle));
@@ -247,7 +254,7 @@ void Device::RemoveWindow(HWND handle) {
         Emit("window-destroy",
              {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
     }
-    if (foreground == handle) SetForeground(NextForegroundCandidate(handle));
+    if (foreground == handle) SetForeground(next == handle ? nullptr : next);
     changed.notify_all();
 }
 

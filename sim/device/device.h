@@ -114,7 +114,7 @@ class Device {
     std::uint32_t StartProcess(std::string image, HMODULE module, bool system,
                                std::function<DWORD()> mainBody);
     void EndProcess(std::uint32_t pid, int exitCode, bool byShutdown);
-    bool IsIdle() const;
+    bool IsIdle();
 
     // --- Windows (lock held) -----------------------------------------------------------
     DeviceWindow* Window(HWND handle);

@@ -34,12 +34,12 @@ void Deliver(Device& device, const InputEvent& event) {
     LPARAM lParam = 1 | (static_cast<LPARAM>(event.scan) << 16);
     if ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0) lParam |= LPARAM{1} << 24;
     if (up) lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
-    thread->queue.posted.push_back(MSG{target,
-                                       static_cast<UINT>(up ? WM_KEYUP : WM_KEYDOWN),
-                                       event.vk,
-                                       lParam,
-                                       device.TickCount(),
-                                       {0, 0}});
+    thread->queue.input.push_back(MSG{target,
+                                      static_cast<UINT>(up ? WM_KEYUP : WM_KEYDOWN),
+                                      event.vk,
+                                      lParam,
+                                      device.TickCount(),
+                                      {0, 0}});
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct SentMessage {
 
 struct MessageQueue {
     std::deque<MSG> posted;
+    std::deque<MSG> input;  // key messages: taken after the posted ones
     std::deque<std::shared_ptr<SentMessage>> sent;
     bool quitPosted = false;
     int quitCode = 0;
@@ -44,6 +45,10 @@ struct DeviceThread {
     DWORD lastError = 0;
     ThreadState state = ThreadState::Running;
     MessageQueue queue;
+    // The filter of the message wait the thread is in (WaitingForMessage).
+    HWND waitWindow = nullptr;
+    UINT waitMin = 0;
+    UINT waitMax = 0;
     bool isInputThread = false;
     DWORD exitCode = 0;
     std::uint32_t randState = 1;  // the runtime's generator, as if seeded with 1

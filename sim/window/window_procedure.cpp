@@ -101,6 +101,13 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
         if (remove) queue.quitPosted = false;
         return true;
     }
+    for (auto it = queue.input.begin(); it != queue.input.end(); ++it) {
+        if (filter != nullptr && it->hwnd != filter) continue;
+        if (!InFilter(it->message, filterMin, filterMax)) continue;
+        *msg = *it;
+        if (remove) queue.input.erase(it);
+        return true;
+    }
     if (InFilter(WM_PAINT, filterMin, filterMax)) {
         for (const auto& [value, window] : device.windows) {
             if (window.tid != thread.tid || !window.needsPaint || !window.visible) continue;
@@ -113,6 +120,12 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
 }
 
 }  // namespace
+
+bool HasMessage(Device& device, DeviceThread& thread) {
+    MSG msg;
+    return TakeMessage(device, thread, &msg, thread.waitWindow, thread.waitMin, thread.waitMax,
+                       false);
+}
 
 bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
                  bool wait) {
@@ -133,12 +146,39 @@ bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filt
         // Announced once: a waiter that wakes to find nothing for it waits on quietly, so that
         // threads waiting for messages never keep waking one another.
         if (thread.state != ThreadState::WaitingForMessage) {
+            thread.waitWindow = filter;
+            thread.waitMin = filterMin;
+            thread.waitMax = filterMax;
             thread.state = ThreadState::WaitingForMessage;
             device.changed.notify_all();
         }
         call.Wait();
     }
 }
+
+namespace {
+
+std::vector<HWND> ChildrenOf(const Device& device, HWND handle) {
+    std::vector<HWND> children;
+    for (const auto& [value, other] : device.windows) {
+        if (other.parent == handle) children.push_back(other.handle);
+    }
+    return children;
+}
+
+// WM_DESTROY goes to the window first, then to its children, which all still exist.
+void SendDestroy(ApiCall& call, HWND handle) {
+    CallWindowProcedure(call, handle, WM_DESTROY, 0, 0);
+    for (HWND child : ChildrenOf(call.device(), handle)) SendDestroy(call, child);
+}
+
+// WM_NCDESTROY goes to the children first, the window last.
+void SendNcDestroy(ApiCall& call, HWND handle) {
+    for (HWND child : ChildrenOf(call.device(), handle)) SendNcDestroy(call, child);
+    CallWindowProcedure(call, handle, WM_NCDESTROY, 0, 0);
+}
+
+}  // namespace
 
 void DestroyWindowTree(ApiCall& call, HWND handle) {
     Device& device = call.device();
@@ -147,7 +187,7 @@ void DestroyWindowTree(ApiCall& call, HWND handle) {
     window->destroying = true;
     std::vector<HWND> owned;
     for (const auto& [value, other] : device.windows) {
-        if (other.owner == handle || other.parent == handle) owned.push_back(other.handle);
+        if (other.owner == handle) owned.push_back(other.handle);
     }
     for (HWND child : owned) {
         DeviceWindow* other = device.Window(child);
@@ -155,12 +195,12 @@ void DestroyWindowTree(ApiCall& call, HWND handle) {
         if (other->tid == call.thread().tid) {
             DestroyWindowTree(call, child);
         } else {
-            device.RemoveWindow(child);
+            other->owner = nullptr;  // a thread destroys only its own windows
         }
     }
     if (device.foreground == handle) device.SetForeground(device.NextForegroundCandidate(handle));
-    CallWindowProcedure(call, handle, WM_DESTROY, 0, 0);
-    CallWindowProcedure(call, handle, WM_NCDESTROY, 0, 0);
+    SendDestroy(call, handle);
+    SendNcDestroy(call, handle);
     device.RemoveWindow(handle);
 }
 

@@ -21,6 +21,9 @@ void ServeSentMessages(ApiCall& call);
 bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
                  bool wait);
 
+// Whether a message that the thread's current wait accepts is there (lock held).
+bool HasMessage(Device& device, DeviceThread& thread);
+
 // Destroys a window of the calling thread and the windows it owns, as DestroyWindow does.
 void DestroyWindowTree(ApiCall& call, HWND window);
 

@@ -1,6 +1,7 @@
 #include "settings/key_click_sound.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "settings/registry_access.h"
 
@@ -19,12 +20,14 @@ std::atomic<bool> keyClickSilenced{false};  // the value holds the silence we wr
 }  // namespace
 
 void SaveKeyClickSound() {
-    // Our own silence is no sound of the user's: the copy made before it stays.
-    if (keyClickSilenced.load()) return;
     RegistryAccess registry;
-    const bool saved = registry.GetRegistryString(HKEY_CURRENT_USER, kKeypressPath, kScriptName,
-                                                  savedKeyClickScript, 50);
-    keyClickScriptSaved.store(saved);
+    WCHAR current[50] = {};
+    const bool read =
+        registry.GetRegistryString(HKEY_CURRENT_USER, kKeypressPath, kScriptName, current, 50);
+    // Our own silence is no sound of the user's: the copy made before it stays.
+    if (read && current[0] == 0 && keyClickSilenced.load()) return;
+    if (read) std::memcpy(savedKeyClickScript, current, sizeof(current));
+    keyClickScriptSaved.store(read);
 }
 
 void SetKeyClickSound(int silent) {
