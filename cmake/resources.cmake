@@ -22,7 +22,8 @@ include(${CMAKE_SOURCE_DIR}/cmake/pictures.cmake OPTIONAL)
 set(QUORVEL_RES ${QUORVEL_GENERATED}/quorvel.res)
 add_custom_command(
   OUTPUT ${QUORVEL_RES}
-  COMMAND ${LLVM_RC} /nologo /I ${QUORVEL_GENERATED} /I ${CMAKE_SOURCE_DIR}/src/resources
+  # No preprocessor: the script uses plain numbers, and no C compiler is needed for it.
+  COMMAND ${LLVM_RC} /nologo /no-preprocess /I ${QUORVEL_GENERATED} /I ${CMAKE_SOURCE_DIR}/src/resources
           /FO ${QUORVEL_RES} ${CMAKE_SOURCE_DIR}/src/resources/quorvel.rc
   DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/quorvel.rc ${QUORVEL_RESOURCE_INPUTS}
   COMMENT "Compiling the resource script")
