@@ -1,7 +1,6 @@
 // Files of the device's file system: DeleteFileW, and the device runtime's stream functions
-// (fopen, fwrite, fclose) that device_runtime.cpp forwards here.
+// (fopen, fwrite, fclose) that the program reaches under their platform names.
 #include "sim/api/api_call.h"
-#include "sim/api/runtime_bridge.h"
 
 using namespace sim;
 
@@ -32,9 +31,9 @@ BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
     return TRUE;
 }
 
-namespace sim::runtime {
+namespace device_runtime {
 
-void* OpenFile(const char* path, const char* mode) {
+std::FILE* fopen(const char* path, const char* mode) {
     ApiCall call("fopen");
     call.Detail(NarrowArg(path) + ", " + NarrowArg(mode));
     if (call.Failed(ERROR_ACCESS_DENIED)) return nullptr;
@@ -46,17 +45,17 @@ void* OpenFile(const char* path, const char* mode) {
     DWORD error = ERROR_SUCCESS;
     void* stream = call.device().files.Open(call.pid(), Widen(path), mode, &error);
     if (stream == nullptr) call.SetLastError(error);
-    return stream;
+    return static_cast<std::FILE*>(stream);
 }
 
-std::size_t WriteFile(const void* data, std::size_t size, std::size_t count, void* file) {
+std::size_t fwrite(const void* data, std::size_t size, std::size_t count, std::FILE* file) {
     ApiCall call("fwrite");
     call.Detail(std::to_string(size) + ", " + std::to_string(count) + ", " + HandleText(file));
     if (call.Failed(ERROR_ACCESS_DENIED)) return 0;
     return call.device().files.Write(call.pid(), file, data, size, count);
 }
 
-int CloseFile(void* file) {
+int fclose(std::FILE* file) {
     ApiCall call("fclose");
     call.Detail(HandleText(file));
     // A failing close still lets go of the stream.
@@ -65,4 +64,4 @@ int CloseFile(void* file) {
     return closed ? 0 : kEof;
 }
 
-}  // namespace sim::runtime
+}  // namespace device_runtime

@@ -1,7 +1,6 @@
 // The device runtime's wide-string and random functions. (Its file functions are in
 // file_api.cpp, with the device's file system.)
 #include "sim/api/api_call.h"
-#include "sim/api/runtime_bridge.h"
 
 WCHAR* wcscpy(WCHAR* destination, const WCHAR* source) {
     WCHAR* out = destination;
@@ -16,11 +15,13 @@ std::size_t wcslen(const WCHAR* text) {
     return length;
 }
 
-namespace sim::runtime {
+namespace device_runtime {
 
-std::uint32_t* RandState() {
-    ApiCall call("rand");
-    return &call.thread().randState;
+int rand() {
+    sim::ApiCall call("rand");
+    std::uint32_t& state = call.thread().randState;
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & kRandMax);
 }
 
-}  // namespace sim::runtime
+}  // namespace device_runtime
