@@ -12,20 +12,12 @@
 namespace {
 
 using quorvel_test::kPatience;
+using quorvel_test::RegisterTestClass;
 using sim::WindowInfo;
 
 using InputTest = quorvel_test::DeviceTest;
 
 constexpr DWORD kUntouched = 0xDEADBEEF;
-
-ATOM RegisterTestClass(LPCWSTR name, WNDPROC proc) {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = proc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = name;
-    return RegisterClassW(&windowClass);
-}
 
 HWND CreateShownWindow(LPCWSTR className, LPCWSTR title) {
     HWND window =

@@ -11,17 +11,11 @@
 namespace {
 
 using quorvel_test::kPatience;
+using quorvel_test::RunOnDevice;
 
 using KernelTest = quorvel_test::DeviceTest;
 
 constexpr DWORD kUntouched = 0xDEADBEEF;
-
-// Runs `body` as a device process and waits for it to end.
-int RunOnDevice(sim::Driver& device, std::function<int()> body) {
-    std::uint32_t pid = device.StartInProgram(std::move(body));
-    EXPECT_TRUE(device.WaitForExit(pid, kPatience));
-    return device.ExitCode(pid).value_or(-1);
-}
 
 struct MutexResult {
     bool handle = false;

@@ -15,18 +15,10 @@ namespace {
 
 using quorvel_test::Checkpoints;
 using quorvel_test::kPatience;
+using quorvel_test::RegisterTestClass;
 using sim::WindowInfo;
 
 using MessageFidelityTest = quorvel_test::DeviceTest;
-
-ATOM RegisterTestClass(LPCWSTR name, WNDPROC proc) {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = proc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = name;
-    return RegisterClassW(&windowClass);
-}
 
 HWND CreateTestWindow(LPCWSTR className, LPCWSTR title, DWORD style = 0, HWND owner = nullptr) {
     return CreateWindowExW(0, className, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -13,26 +13,13 @@ namespace {
 
 using quorvel_test::Checkpoints;
 using quorvel_test::kPatience;
+using quorvel_test::RegisterTestClass;
+using quorvel_test::RunOnDevice;
 using sim::WindowInfo;
 
 using WindowManagerTest = quorvel_test::DeviceTest;
 
 constexpr DWORD kUntouched = 0xDEADBEEF;
-
-int RunOnDevice(sim::Driver& device, std::function<int()> body) {
-    std::uint32_t pid = device.StartInProgram(std::move(body));
-    EXPECT_TRUE(device.WaitForExit(pid, kPatience));
-    return device.ExitCode(pid).value_or(-1);
-}
-
-ATOM RegisterTestClass(LPCWSTR name, WNDPROC proc) {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = proc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = name;
-    return RegisterClassW(&windowClass);
-}
 
 HWND CreateTestWindow(LPCWSTR className, LPCWSTR title, DWORD style = 0, HWND parent = nullptr,
                       LPVOID param = nullptr) {

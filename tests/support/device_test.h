@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "sim/image/program_resources.h"
 #include "sim/image/quorvel_program.h"
 #include "sim/resources/res_file.h"
+#include "support/scratch_dir.h"
 
 namespace quorvel_test {
 
@@ -26,25 +28,7 @@ namespace quorvel_test {
 inline constexpr sim::Milliseconds kPatience{10000};
 
 // A state directory of the device's own, removed when the test ends.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using ScratchDir = testsupport::ScratchDir;
 
 // A booted device with the program's image. Declared after its state directory, so it shuts
 // down before the directory goes.
@@ -57,6 +41,24 @@ class DeviceTest : public ::testing::Test {
     ScratchDir state_;
     sim::Driver device_;
 };
+
+// Runs `body` as a device process of the program's image and waits for it to end; gives its
+// exit code (-1 when it did not end).
+inline int RunOnDevice(sim::Driver& device, std::function<int()> body) {
+    std::uint32_t pid = device.StartInProgram(std::move(body));
+    EXPECT_TRUE(device.WaitForExit(pid, kPatience));
+    return device.ExitCode(pid).value_or(-1);
+}
+
+// On the device: registers a window class of the calling process with a white background.
+inline ATOM RegisterTestClass(LPCWSTR name, WNDPROC proc) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = proc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = name;
+    return RegisterClassW(&windowClass);
+}
 
 // Lets a device program stop at numbered points while the test looks at the device.
 class Checkpoints {
