@@ -5,7 +5,8 @@
 
 using namespace sim;
 
-HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
+// Nothing on this device waits on a mutex, so ownership is not kept: a mutex is its name.
+HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL, LPCWSTR name) {
     ApiCall call("CreateMutexW");
     call.Detail(TextArg(name));
     if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return nullptr;
@@ -22,10 +23,6 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR nam
         mutex = std::make_shared<MutexObject>();
         mutex->name = FromWide(name);
         if (!mutex->name.empty()) device.namedMutexes[mutex->name] = mutex;
-    }
-    if (initialOwner && !existed) {
-        mutex->ownerTid = call.thread().tid;
-        mutex->recursion = 1;
     }
     HANDLE handle = device.handles.Add(mutex, call.pid());
     call.SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

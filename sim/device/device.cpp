@@ -119,7 +119,6 @@ void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
     if (process == nullptr || process->ended) return;
     process->ended = true;
     process->exitCode = exitCode;
-    process->endedByShutdown = byShutdown;
     handles.CloseAllOf(pid);
     gdi.ReleaseAllOf(pid);
     files.CloseAllOf(pid);

@@ -62,7 +62,6 @@ class Device {
     ScreenRect workArea;
     std::chrono::steady_clock::time_point bootTime;
     std::uint32_t tickOffset = 0;
-    bool shuttingDown = false;
 
     EventLog events;
     CallTrace trace;
@@ -78,7 +77,6 @@ class Device {
 
     std::map<HMODULE, DeviceModule> modules;
     HMODULE programModule = nullptr;
-    HMODULE coredllModule = nullptr;
     bool programStartedOnce = false;
 
     std::map<std::uintptr_t, DeviceWindow> windows;
@@ -95,7 +93,6 @@ class Device {
     std::deque<InputEvent> inputQueue;
     bool inputBusy = false;
     std::vector<std::shared_ptr<HookObject>> hookChain;  // latest installed first
-    std::uint32_t inputTid = 0;
     bool keyClicksOn = false;  // the keypad click setting the device is using
     std::uint32_t shellPid = 0;
 

@@ -90,7 +90,6 @@ Driver::Driver(const DriverOptions& options) {
     coredll.exports[u"CallNextHookEx"] = Export(&HookCallNextHookEx);
     coredll.exports[u"UnhookWindowsHookEx"] = Export(&HookUnhookWindowsHookEx);
     device.modules[kCoredllModule] = std::move(coredll);
-    device.coredllModule = kCoredllModule;
 
     if (options.program.entry != nullptr) {
         DeviceModule program;
@@ -115,7 +114,6 @@ Driver::Driver(const DriverOptions& options) {
                                           [] { return RunDesktopShell(); });
     auto input = device.StartThread(device.shellPid, [] { return RunInputThread(); });
     input->isInputThread = true;
-    device.inputTid = input->tid;
     device.changed.wait(lock, [&] { return device.desktop != nullptr; });
 }
 
@@ -384,7 +382,6 @@ void Driver::Shutdown() {
     shutDown_ = true;
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    device.shuttingDown = true;
     std::vector<std::uint32_t> running;
     for (const auto& [pid, process] : device.processes) {
         if (!process.system && !process.ended) running.push_back(pid);

@@ -15,10 +15,8 @@ HHOOK WINAPI HookSetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD
         return nullptr;
     }
     auto hook = std::make_shared<HookObject>();
-    hook->type = hookType;
     hook->proc = proc;
     hook->pid = call.pid();
-    hook->tid = call.thread().tid;
     Device& device = call.device();
     device.hookChain.insert(device.hookChain.begin(), hook);
     HHOOK handle = static_cast<HHOOK>(device.handles.Add(hook, call.pid()));

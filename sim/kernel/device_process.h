@@ -17,7 +17,6 @@ struct DeviceProcess {
     bool system = false;  // part of the device itself: not reported, not ended at shutdown
     bool ended = false;
     std::optional<int> exitCode;
-    bool endedByShutdown = false;
 };
 
 }  // namespace sim

@@ -11,7 +11,6 @@ namespace sim {
 struct RegistryKeyObject : KernelObject {
     KeyId key;
     REGSAM access = 0;
-    const char* TypeName() const override { return "registry key"; }
 };
 
 }  // namespace sim
