@@ -234,11 +234,17 @@ HWND Device::NextForegroundCandidate(HWND leaving) const {
 void Device::RemoveWindow(HWND handle) {
     DeviceWindow* window = Window(handle);
     if (window == nullptr) return;
-    std::vector<HWND> owned;
-    for (const auto& [value, other] : windows) {
-        if (other.owner == handle || other.parent == handle) owned.push_back(other.handle);
+    // Children and the windows it owns on its own thread go with it; a window that another
+    // thread owns outlives its owner, as on Win32, and is only let go of.
+    std::vector<HWND> dependants;
+    for (auto& [value, other] : windows) {
+        if (other.parent == handle || (other.owner == handle && other.tid == window->tid)) {
+            dependants.push_back(other.handle);
+        } else if (other.owner == handle) {
+            other.owner = nullptr;
+        }
     }
-    for (HWND child : owned) RemoveWindow(child);
+    for (HWND dependant : dependants) RemoveWindow(dependant);
     window = Window(handle);
     if (window == nullptr) return;
     HWND next = foreground == handle ? NextForegroundCandidate(handle) : nullptr;
@@ -253,7 +259,7 @@ void Device::RemoveWindow(HWND handle) {
         Emit("window-destroy",
              {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
     }
-    if (foreground == handle) SetForeground(next == handle ? nullptr : next);
+    if (foreground == handle) SetForeground(next);
     changed.notify_all();
 }
 
