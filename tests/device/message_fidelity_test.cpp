@@ -156,6 +156,45 @@ TEST_F(MessageFidelityTest, OwnedWindowOfAnotherThreadOutlivesItsOwner) {
     crossThreadOwner = nullptr;
 }
 
+TEST_F(MessageFidelityTest, OwnedWindowOutlivesAnOwnerWhoseThreadEnds) {
+    CrossThreadOwner state;
+    crossThreadOwner = &state;
+    Checkpoints checkpoints;
+    std::atomic<bool> ownerThreadDone = false;
+    std::uint32_t pid = device_.StartInProgram([&] {
+        RegisterTestClass(u"Owner", PlainProc);
+        RegisterTestClass(u"Owned", OwnedProc);
+        // The owner belongs to a thread that ends once the owned window exists.
+        HANDLE ownerThread = CreateThread(
+            nullptr, 0,
+            [](LPVOID) -> DWORD {
+                crossThreadOwner->owner = CreateTestWindow(u"Owner", u"Owner");
+                while (crossThreadOwner->owned == nullptr) Sleep(1);
+                return 0;
+            },
+            nullptr, 0, nullptr);
+        while (FindWindowW(u"Owner", nullptr) == nullptr) Sleep(1);
+        state.owned = CreateWindowExW(0, u"Owned", u"Owned", WS_POPUP, 0, 40, 100, 100,
+                                      FindWindowW(u"Owner", nullptr), nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+        while (FindWindowW(u"Owner", nullptr) != nullptr) Sleep(1);
+        ownerThreadDone = true;
+        CloseHandle(ownerThread);
+        checkpoints.Pass(1);
+        return 0;
+    });
+    ASSERT_TRUE(checkpoints.AwaitReached(device_, 1));
+    EXPECT_TRUE(ownerThreadDone);
+    EXPECT_FALSE(device_.FindWindow("Owner").has_value());
+    std::optional<WindowInfo> owned = device_.FindWindow("Owned");
+    ASSERT_TRUE(owned.has_value()) << "the window of a thread that lives on was taken away";
+    EXPECT_EQ(owned->owner, 0u);
+    EXPECT_EQ(state.ownedDestroyed, 0);
+    checkpoints.Release(1);
+    ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
+    crossThreadOwner = nullptr;
+}
+
 // --- The foreground after an owned popup -----------------------------------------------
 
 TEST_F(MessageFidelityTest, OwnedPopupThatGoesAwayHandsTheForegroundToItsOwner) {
