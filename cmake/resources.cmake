@@ -23,8 +23,10 @@ set(QUORVEL_RES ${QUORVEL_GENERATED}/quorvel.res)
 add_custom_command(
   OUTPUT ${QUORVEL_RES}
   # No preprocessor: the script uses plain numbers, and no C compiler is needed for it.
+  # "--" ends the options: llvm-rc takes an absolute input path that begins with "/c" for
+  # its /C option otherwise.
   COMMAND ${LLVM_RC} /nologo /no-preprocess /I ${QUORVEL_GENERATED} /I ${CMAKE_SOURCE_DIR}/src/resources
-          /FO ${QUORVEL_RES} ${CMAKE_SOURCE_DIR}/src/resources/quorvel.rc
+          /FO ${QUORVEL_RES} -- ${CMAKE_SOURCE_DIR}/src/resources/quorvel.rc
   DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/quorvel.rc ${QUORVEL_RESOURCE_INPUTS}
   COMMENT "Compiling the resource script")
 add_custom_target(quorvel_res DEPENDS ${QUORVEL_RES})
