@@ -15,26 +15,15 @@
 #include <thread>
 
 #include "sim/registry/registry_store.h"
+#include "support/registry_bytes.h"
 
 namespace sim {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> TextBytes(std::u16string_view text) {  // with its terminator
-    std::vector<std::uint8_t> bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    bytes.insert(bytes.end(), {0, 0});
-    return bytes;
-}
-
-std::vector<std::uint8_t> DwordBytes(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-}
+using testsupport::DwordBytes;
+using testsupport::TextBytes;
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
