@@ -19,8 +19,9 @@ struct ProgramImage {
     WinMainEntry entry = nullptr;
     std::span<const std::uint8_t> resources;  // a .res image
     // The same program linked again with its symbols renamed, each copy with globals of its
-    // own: a further running copy of the program starts on one of these.
-    std::vector<WinMainEntry> copies;
+    // own: a further running copy of the program starts on one of these. Without any, one
+    // copy runs in a host process.
+    std::vector<WinMainEntry> copies = {};
 };
 
 }  // namespace sim
