@@ -20,6 +20,7 @@ constexpr int kShutdownExitCode = 1;
 const HMODULE kProgramModule = reinterpret_cast<HMODULE>(0x00010000);
 const HMODULE kShellModule = reinterpret_cast<HMODULE>(0x00020000);
 const HMODULE kPeerModule = reinterpret_cast<HMODULE>(0x00030000);
+const HMODULE kBrowserModule = reinterpret_cast<HMODULE>(0x00040000);
 const HMODULE kCoredllModule = reinterpret_cast<HMODULE>(0x03F00000);
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -104,6 +105,8 @@ Driver::Driver(const DriverOptions& options) {
     }
     device.modules[kShellModule] = DeviceModule{kShellModule, u"shell32.exe", std::nullopt, {}};
     device.modules[kPeerModule] = DeviceModule{kPeerModule, u"peer.exe", std::nullopt, {}};
+    device.modules[kBrowserModule] =
+        DeviceModule{kBrowserModule, u"iexplore.exe", std::nullopt, {}};
 
     WindowClass menuBar;
     menuBar.atom = device.nextAtom++;
@@ -252,6 +255,17 @@ std::optional<WindowInfo> Driver::Foreground() const {
     const DeviceWindow* window = device.Window(device.foreground);
     if (window == nullptr) return std::nullopt;
     return Describe(device, *window);
+}
+
+std::optional<browser::BrowserStatus> Driver::Browser() const {
+    std::optional<browser::BrowserStatus> status = browser::CurrentStatus();
+    if (!status) return std::nullopt;
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    const DeviceWindow* window = device.Window(reinterpret_cast<HWND>(status->hwnd));
+    if (window == nullptr) return std::nullopt;
+    status->pid = window->pid;
+    return status;
 }
 
 std::vector<DeviceEvent> Driver::Events() const {

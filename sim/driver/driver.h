@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/apps/browser/browser_status.h"
 #include "sim/apps/peer_instance.h"
 #include "sim/device/call_trace.h"
 #include "sim/device/event_log.h"
@@ -76,6 +77,8 @@ class Driver {
     std::vector<DeviceEvent> Events() const;
     std::vector<DeviceEvent> Events(const std::string& kind) const;
     void OnEvent(std::function<void(const DeviceEvent&)> listener);
+    // The device's browser: where its view is, or nullopt while it is not running.
+    std::optional<browser::BrowserStatus> Browser() const;
     std::vector<TraceEntry> Trace(std::uint32_t pid) const;
     std::vector<TraceEntry> Trace(std::uint32_t pid, const std::string& function) const;
     std::size_t CallCount(std::uint32_t pid, const std::string& function) const;
