@@ -14,9 +14,10 @@ namespace runner::window {
 
 namespace {
 
+// The profile's name, and its size unless the name already says it.
 std::u16string CaptionOf(const sim::DeviceProfile& profile) {
-    const std::string text = profile.name + "  " + std::to_string(profile.width) + " x " +
-                             std::to_string(profile.height);
+    const std::string size = std::to_string(profile.width) + "x" + std::to_string(profile.height);
+    const std::string text = profile.name == size ? size : profile.name + "  " + size;
     return std::u16string(text.begin(), text.end());
 }
 
