@@ -68,6 +68,15 @@ std::pair<int, int> PointOn(const FaceLayout& face, const FaceKey& key) {
     return {static_cast<int>(sx / n), static_cast<int>(sy / n)};
 }
 
+// The private display, SDL's own renderer putting its pixels straight to the X server (no
+// OpenGL, whose software implementation compiles code at run time and keeps it past exit),
+// and no desktop session: SDL would otherwise reach the session bus of whoever runs the
+// tests, and libdbus's attempt to start one leaves memory behind.
+std::vector<std::string> WindowEnvironment(const std::string& display) {
+    return {"DISPLAY=" + display, "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/quorvel-test-bus"};
+}
+
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -84,8 +93,8 @@ class WindowTest : public ::testing::Test {
                                          device,           "--transcript", Path("t.jsonl"),
                                          "--state",        Path("state")};
         argv.insert(argv.end(), more.begin(), more.end());
-        sim_ = quorvel_test::Spawn(argv, {"DISPLAY=" + x_->Display(), "SDL_RENDER_DRIVER=software"},
-                                   dir_.path(), dir_.path() / "out.txt", dir_.path() / "err.txt");
+        sim_ = quorvel_test::Spawn(argv, WindowEnvironment(x_->Display()), dir_.path(),
+                                   dir_.path() / "out.txt", dir_.path() / "err.txt");
         if (!sim_) return false;
         std::optional<std::string> window = x_->WaitForWindow("^Quorvel on ", kPatience);
         if (!window) return false;
@@ -254,8 +263,12 @@ TEST(WindowWithoutDisplayTest, ExitsTwoAndRunsNothing) {
     testsupport::ScratchDir dir;
     std::unique_ptr<quorvel_test::ChildProcess> sim = quorvel_test::Spawn(
         {QUORVEL_SIM_PATH, "--window", "--transcript", (dir.path() / "t.jsonl").string()},
-        {"DISPLAY=:65000", "SDL_VIDEODRIVER=x11"}, dir.path(), dir.path() / "out.txt",
-        dir.path() / "err.txt");
+        [] {
+            std::vector<std::string> environment = WindowEnvironment(":65000");
+            environment.push_back("SDL_VIDEODRIVER=x11");
+            return environment;
+        }(),
+        dir.path(), dir.path() / "out.txt", dir.path() / "err.txt");
     ASSERT_NE(sim, nullptr);
     EXPECT_EQ(sim->Wait(kPatience), 2);
     EXPECT_NE(ReadAll(dir.path() / "err.txt").find("cannot open a window"), std::string::npos)

@@ -16,6 +16,7 @@ bool DeviceWindow::Connect(std::string* error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_Quit();
         return false;
     }
     connected_ = true;
