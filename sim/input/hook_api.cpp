@@ -2,6 +2,7 @@
 #include "sim/api/api_call.h"
 #include "sim/input/hook_chain.h"
 #include "sim/input/hook_exports.h"
+#include "sim/input/input_thread.h"
 
 namespace sim {
 
@@ -17,6 +18,7 @@ HHOOK WINAPI HookSetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD
     auto hook = std::make_shared<HookObject>();
     hook->proc = proc;
     hook->pid = call.pid();
+    hook->tid = call.thread().tid;
     Device& device = call.device();
     device.hookChain.insert(device.hookChain.begin(), hook);
     HHOOK handle = static_cast<HHOOK>(device.handles.Add(hook, call.pid()));
@@ -28,10 +30,7 @@ HHOOK WINAPI HookSetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD
 LRESULT WINAPI HookCallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
     ApiCall call("CallNextHookEx");
     call.Detail(HandleText(hook));
-    HookTraversal* traversal = ActiveTraversal();
-    // Outside a hook call there is no chain to go on with.
-    if (traversal == nullptr || !call.thread().isInputThread) return 0;
-    return CallHooksFrom(call.lock(), *traversal, traversal->position + 1, code, wParam, lParam);
+    return CallNextHook(call, code, wParam, lParam);
 }
 
 BOOL WINAPI HookUnhookWindowsHookEx(HHOOK handle) {
@@ -56,7 +55,8 @@ void WINAPI keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, ULONG_PTR e
     sim::ApiCall call("keybd_event");
     call.Detail(std::to_string(virtualKey) + ", " + std::to_string(scanCode) + ", " +
                 std::to_string(flags) + ", " + std::to_string(extraInfo));
-    sim::Device& device = call.device();
-    device.inputQueue.push_back(sim::InputEvent{virtualKey, scanCode, flags, extraInfo, true});
-    device.changed.notify_all();
+    // Through the chain at once, on this thread, and delivered before it returns: inside a
+    // hook call that re-enters the hook.
+    sim::HookWaiter waiter(call);
+    sim::ProcessInputEvent(waiter, sim::InputEvent{virtualKey, scanCode, flags, extraInfo, true});
 }

@@ -57,7 +57,7 @@ Function Export(HMODULE library, LPCWSTR name) {
 
 // --- The hook chain --------------------------------------------------------------------
 
-// Shared by the hook procedures (on the device's input thread) and the test.
+// Shared by the hook procedures (on the program's main thread) and the test.
 struct HookState {
     CallNextHookExFunc callNext = nullptr;
     UnhookWindowsHookExFunc unhook = nullptr;
@@ -168,14 +168,15 @@ TEST_F(InputTest, HookChainRunsLatestFirstAndANonzeroAnswerConsumesTheKey) {
          [&] { device_.Tap('3'); },
          {"second 3 down", "first 3 down", "second 3 up", "first 3 up"},
          {"up 51"}},
-        // Synthesized events queue behind the event being handled and everything already
-        // waiting: 8, synthesized while the press of 7 is handled, comes after its release.
+        // A synthesized event goes through the chain at once, nested in the hook call that
+        // made it, and is delivered before the event being handled: 8, made while the press
+        // of 7 is in the first hook, reaches the window before that press.
         {"the press of 4 becomes the keystroke 7, whose press adds the keystroke 8",
          [&] { device_.Press('4'); },
          {"second 4 down", "first 4 down", "second 7 down injected", "first 7 down injected",
-          "second 7 up injected", "first 7 up injected", "second 8 down injected",
-          "first 8 down injected", "second 8 up injected", "first 8 up injected"},
-         {"down 55", "up 55", "down 56", "up 56"}},
+          "second 8 down injected", "first 8 down injected", "second 8 up injected",
+          "first 8 up injected", "second 7 up injected", "first 7 up injected"},
+         {"down 56", "up 56", "down 55", "up 55"}},
         {"the release of 4 goes on",
          [&] { device_.Release('4'); },
          {"second 4 up", "first 4 up"},
