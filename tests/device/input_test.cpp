@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/device_hooks.h"
 #include "support/device_test.h"
 
 namespace {
 
+using quorvel_test::HookFunctions;
+using quorvel_test::KeysOf;
 using quorvel_test::kPatience;
 using quorvel_test::RegisterTestClass;
 using sim::WindowInfo;
@@ -33,26 +36,6 @@ void RunMessageLoop() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-}
-
-// The keys a window received, as "down 49" / "up 49", from the device's events.
-std::vector<std::string> KeysOf(const sim::Driver& device, std::uintptr_t window,
-                                std::size_t* seen) {
-    std::vector<sim::DeviceEvent> keys = device.Events("key");
-    std::vector<std::string> result;
-    for (std::size_t i = *seen; i < keys.size(); ++i) {
-        if (keys[i].Int("hwnd") != static_cast<std::int64_t>(window)) continue;
-        result.push_back(keys[i].Text("msg") + " " + std::to_string(keys[i].Int("vk")));
-    }
-    *seen = keys.size();
-    return result;
-}
-
-// A function of a library, looked up by name.
-template <typename Function>
-Function Export(HMODULE library, LPCWSTR name) {
-    // Through the generic function type, which converts to every other without a warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddressW(library, name)));
 }
 
 // --- The hook chain --------------------------------------------------------------------
@@ -130,15 +113,13 @@ TEST_F(InputTest, HookChainRunsLatestFirstAndANonzeroAnswerConsumesTheKey) {
     HookState state;
     hooks = &state;
     std::uint32_t pid = device_.StartInProgram([&] {
-        HMODULE coredll = LoadLibraryW(u"coredll.dll");
-        auto setHook = Export<SetWindowsHookExWFunc>(coredll, u"SetWindowsHookExW");
-        state.callNext = Export<CallNextHookExFunc>(coredll, u"CallNextHookEx");
-        state.unhook = Export<UnhookWindowsHookExFunc>(coredll, u"UnhookWindowsHookEx");
+        HookFunctions functions = HookFunctions::Load();
+        state.callNext = functions.next;
+        state.unhook = functions.unhook;
         RegisterTestClass(u"Receiver", ReceiverProc);
         CreateShownWindow(u"Receiver", u"Receiver");
-        HINSTANCE self = GetModuleHandleW(nullptr);
-        state.first = setHook(WH_KEYBOARD_LL, FirstHook, self, 0);
-        state.second = setHook(WH_KEYBOARD_LL, SecondHook, self, 0);
+        state.first = functions.Install(FirstHook);
+        state.second = functions.Install(SecondHook);
         RunMessageLoop();
         return 0;
     });
