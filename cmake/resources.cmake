@@ -31,6 +31,7 @@ add_custom_command(
   COMMENT "Compiling the resource script")
 add_custom_target(quorvel_res DEPENDS ${QUORVEL_RES})
 
+set(QUORVEL_RES_SYMBOL quorvel_program_res)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/embed_res.S.in ${QUORVEL_GENERATED}/embed_res.S @ONLY)
 set_source_files_properties(${QUORVEL_GENERATED}/embed_res.S PROPERTIES OBJECT_DEPENDS ${QUORVEL_RES})
 add_library(quorvel_program_resources STATIC ${QUORVEL_GENERATED}/embed_res.S

@@ -115,6 +115,11 @@ DWORD WINAPI GetTickCount() {
     return call.device().TickCount();
 }
 
+DWORD WINAPI GetCurrentThreadId() {
+    ApiCall call("GetCurrentThreadId");
+    return call.thread().tid;
+}
+
 HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) {
     ApiCall call("LoadLibraryW");
     call.Detail(TextArg(fileName));

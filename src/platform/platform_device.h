@@ -594,6 +594,10 @@ std::size_t wcslen(const WCHAR* text);
 #define RAND_MAX 0x7FFF
 #endif
 
+// Beyond what the program calls: operations for the device's own apps and its conformance
+// cases.
+DWORD WINAPI GetCurrentThreadId();
+
 // The program's entry point, which the device's process start calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,
                    int showCommand);
