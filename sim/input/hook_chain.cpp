@@ -12,13 +12,26 @@ using Clock = std::chrono::steady_clock;
 // most this.
 constexpr auto kHookTimeout = std::chrono::milliseconds(1000);
 
-// A hook left behind by a thread that has ended stays in the chain until it is removed;
-// calling it answers at once, and the hooks after it do not see the event (as on Wine).
-bool CanAnswer(Device& device, const DeviceThread* thread) {
-    if (thread == nullptr) return false;
-    if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked) return false;
+// A thread that is busy elsewhere and has not retrieved messages for this long is not
+// responding.
+constexpr std::uint32_t kNotRespondingMs = 5000;
+
+bool Ended(Device& device, const DeviceThread* thread) {
+    if (thread == nullptr) return true;
+    if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked) return true;
     const DeviceProcess* process = device.Process(thread->pid);
-    return process != nullptr && !process->ended;
+    return process == nullptr || process->ended;
+}
+
+// Busy elsewhere, not waiting for messages or for an answer, and not having retrieved
+// messages for a while (or ever).
+bool NotResponding(Device& device, const DeviceThread& thread) {
+    if (thread.state == ThreadState::WaitingForMessage ||
+        thread.state == ThreadState::WaitingForReply) {
+        return false;
+    }
+    return !thread.lastRetrieved.has_value() ||
+           device.Now() - *thread.lastRetrieved > kNotRespondingMs;
 }
 
 // Calls a hook of the calling thread itself: at once, re-entering it if it is in a hook call.
@@ -59,7 +72,7 @@ LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
     for (;;) {
         waiter.Serve();
         if (hookCall->state == HookCall::State::Answered) break;
-        if (!CanAnswer(device, &owner)) break;
+        if (Ended(device, &owner)) break;
         if (hookCall->state == HookCall::State::Running && owner.hookWaits > 0) {
             waiter.Wait();
             deadline = Clock::now() + kHookTimeout;
@@ -94,7 +107,12 @@ LRESULT CallHooksFrom(HookWaiter& waiter, const std::shared_ptr<const HookChain>
         const std::shared_ptr<HookObject>& hook = (*chain)[i];
         if (!hook->installed) continue;
         DeviceThread* owner = device.Thread(hook->tid);
-        if (!CanAnswer(device, owner)) return 0;
+        // A hook left behind by a thread that has ended stays in the chain until it is
+        // removed, and a hook of a thread that is not responding keeps its place; neither is
+        // asked: the event goes on at once, and the hooks after it do not see it (as on
+        // Wine). The calling thread takes its own hook's call in the wait it is in.
+        if (Ended(device, owner)) return 0;
+        if (owner != &waiter.thread() && NotResponding(device, *owner)) return 0;
         auto hookCall = std::make_shared<HookCall>();
         hookCall->chain = chain;
         hookCall->position = i;

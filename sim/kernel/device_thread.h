@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform.h"
@@ -52,6 +53,8 @@ struct DeviceThread {
     HWND waitWindow = nullptr;
     UINT waitMin = 0;
     UINT waitMax = 0;
+    // When it last retrieved messages (GetMessageW, PeekMessageW); never, until it does.
+    std::optional<std::uint32_t> lastRetrieved;
     bool isInputThread = false;
     // The hook calls it is making, innermost last: CallNextHookEx goes on from the last.
     std::vector<std::shared_ptr<HookCall>> hookCalls;

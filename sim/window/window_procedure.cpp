@@ -142,6 +142,7 @@ bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filt
     DeviceThread& thread = call.thread();
     const ThreadState before = thread.state;
     for (;;) {
+        thread.lastRetrieved = device.Now();
         if (!thread.queue.sent.empty()) {
             // Window procedures run meanwhile: the thread is not waiting.
             thread.state = before;

@@ -83,8 +83,10 @@ LRESULT CALLBACK LoggingHook(int code, WPARAM wParam, LPARAM lParam) {
 
 DWORD WINAPI LateHookThread(LPVOID) {
     HookFunctions::Load().Install(LoggingHook);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     idleInstalled = true;
-    while (!idlePumps) Sleep(2);  // busy elsewhere: not retrieving messages
+    while (!idlePumps) Sleep(2);  // busy elsewhere for a moment: not retrieving messages
     RunMessageLoop();
     return 0;
 }
