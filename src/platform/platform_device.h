@@ -257,6 +257,7 @@ using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define ERROR_HOOK_NOT_INSTALLED 1431L
 #define ERROR_INVALID_HOOK_HANDLE 1404L
+#define ERROR_INVALID_FILTER_PROC 1427L
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
 #define ERROR_BADKEY 1010L
 #define ERROR_CALL_NOT_IMPLEMENTED 120L
@@ -597,6 +598,10 @@ std::size_t wcslen(const WCHAR* text);
 // Beyond what the program calls: operations for the device's own apps and its conformance
 // cases.
 DWORD WINAPI GetCurrentThreadId();
+// The program reaches these through "coredll.dll" (above).
+HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI UnhookWindowsHookEx(HHOOK hook);
 
 // The program's entry point, which the device's process start calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,
