@@ -320,6 +320,46 @@ CONFORMANCE_CASE(HookChain, KeystrokeMadeByAnotherThreadDuringAHookCallReentersT
     UnhookWindowsHookEx(hooks[0].handle);
 }
 
+// A keystroke made by another thread while the hook waits for that thread without retrieving
+// messages cannot re-enter the hook: it waits for the hook timeout, is passed over and
+// reaches the window; the hook never sees it.
+CONFORMANCE_CASE(HookChain, KeystrokeMadeByAnotherThreadWhileTheHookDoesNotPumpIsPassedOver) {
+    HWND window = ForegroundLogWindow();
+    REQUIRE(GetForegroundWindow() == window);
+    static std::atomic<DWORD> tookMs = 0;
+    static std::atomic<bool> made = false;
+    REQUIRE(Install(0, "H", [](const KBDLLHOOKSTRUCT& key, bool down) -> std::optional<LRESULT> {
+                if (!down || key.vkCode != '1') return std::nullopt;
+                HANDLE other = CreateThread(
+                    nullptr, 0,
+                    [](LPVOID) -> DWORD {
+                        const DWORD started = GetTickCount();
+                        keybd_event('5', 0, 0, 0);
+                        tookMs = GetTickCount() - started;
+                        Note("5 down made");
+                        keybd_event('5', 0, KEYEVENTF_KEYUP, 0);
+                        made = true;
+                        return 0;
+                    },
+                    nullptr, 0, nullptr);
+                while (!made) Sleep(10);
+                CloseHandle(other);
+                return std::nullopt;
+            }) != nullptr);
+
+    host::PressKey('1');
+    CHECK(host::PumpUntil([&] { return Noted("5 down made") && Received(window, "5 up"); },
+                          3 * host::kPatienceMs));
+    CHECK(tookMs.load() >= 900);
+    host::ReleaseKey('1');
+    CHECK(host::FlushInput());
+    CheckStrings({"H 1 down", "5 down made", "H 1 up"}, TakeNotes(), "hook calls");
+    for (const char* key : {"1 down", "5 down", "5 up", "1 up"}) {
+        if (!Received(window, key)) conformance::Fail(__FILE__, __LINE__, key);
+    }
+    UnhookWindowsHookEx(hooks[0].handle);
+}
+
 // Outside every hook call too, keybd_event returns only once the hook has seen the event:
 // made by another thread while the hook's thread pumps, or by the hook's own thread.
 CONFORMANCE_CASE(HookChain, KeybdEventReturnsAfterTheHookSawTheEvent) {
