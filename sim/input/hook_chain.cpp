@@ -86,6 +86,7 @@ LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
     }
     --self.hookWaits;
     self.state = before;
+    device.changed.notify_all();  // a waiter for this thread's own hook call counts time again
     if (hookCall->state == HookCall::State::Answered) return hookCall->result;
 
     if (hookCall->state == HookCall::State::Queued) std::erase(owner.queue.sent, sent);
