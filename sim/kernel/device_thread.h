@@ -49,6 +49,9 @@ struct DeviceThread {
     HWND waitWindow = nullptr;
     UINT waitMin = 0;
     UINT waitMax = 0;
+    // The thread's own view of activation: its active window and its keyboard focus.
+    HWND activeWindow = nullptr;
+    HWND focusWindow = nullptr;
     bool isInputThread = false;
     DWORD exitCode = 0;
     std::uint32_t randState = 1;  // the runtime's generator, as if seeded with 1

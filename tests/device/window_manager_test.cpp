@@ -203,7 +203,8 @@ TEST_F(WindowManagerTest, ForegroundWithTheLowBitAlsoBringsTheLastActiveOwnedWin
     ASSERT_TRUE(checkpoints.AwaitReached(device_, 2));
     EXPECT_EQ(withoutBit.result, TRUE);
     EXPECT_EQ(withoutBit.foreground, owner);
-    EXPECT_EQ(order().front(), "Owner");
+    // The owned window keeps in front of its owner, which comes forward with it.
+    EXPECT_EQ(order(), (std::vector<std::string>{"Popup", "Owner", "Other"}));
     checkpoints.Release(2);
     ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
     EXPECT_EQ(withBitPopupHidden.result, TRUE);
