@@ -11,7 +11,7 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     const WindowClass* windowClass =
         creation.className == nullptr ? nullptr : device.FindClass(call.pid(), creation.className);
     if (windowClass == nullptr) {
-        call.SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        call.SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
     if (creation.parent != nullptr && device.Window(creation.parent) == nullptr) {
@@ -73,7 +73,12 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     LRESULT created =
         CallWindowProcedure(call, handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
     if (created == -1 || device.Window(handle) == nullptr) {
-        DestroyWindowTree(call, handle);
+        // A window that refused its creation never lived: it gets WM_NCDESTROY alone.
+        if (DeviceWindow* refused = device.Window(handle)) {
+            refused->destroying = true;
+            CallWindowProcedure(call, handle, WM_NCDESTROY, 0, 0);
+            device.RemoveWindow(handle);
+        }
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
