@@ -92,9 +92,20 @@ void Minimize(ApiCall& call, HWND handle) {
     WINDOWPOS position = {handle, device.desktop, 0, 0, 0, 0, flags};
     if (!SendPositionChanging(call, position)) return;
     if (PlaceWindow(device, handle, device.desktop)) device.changed.notify_all();
+    device.Window(handle)->minimized = true;
     if (show) device.ShowState(*device.Window(handle), true);
     SendPositionChanged(call, handle, device.desktop, flags);
     PassActivationFrom(device, &call, handle);
+}
+
+// A minimized window comes back in front, activated.
+void Restore(ApiCall& call, HWND handle) {
+    Device& device = call.device();
+    device.Window(handle)->minimized = false;
+    WINDOWPOS position = {handle, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE};
+    if (!SendPositionChanging(call, position)) return;
+    MakeForeground(device, &call, handle);
+    SendPositionChanged(call, handle, HWND_TOP, SWP_NOSIZE | SWP_NOMOVE);
 }
 
 }  // namespace
@@ -117,8 +128,12 @@ BOOL ShowDeviceWindow(ApiCall& call, HWND handle, int showCommand) {
             if (!wasVisible) Show(call, handle, false, false);
             break;
         default:
-            // A window already shown stays as it is, active or not.
-            if (!wasVisible) Show(call, handle, true, true);
+            // A window already shown stays as it is, active or not, unless it is minimized.
+            if (!wasVisible) {
+                Show(call, handle, true, true);
+            } else if (call.device().Window(handle)->minimized) {
+                Restore(call, handle);
+            }
             break;
     }
     return wasVisible ? TRUE : FALSE;

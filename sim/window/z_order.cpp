@@ -53,24 +53,14 @@ void AppendInOrder(const Device& device, HWND owner, const std::set<HWND>& membe
     out.push_back(owner);
 }
 
-// Moves the window's group next to the window, in the group's order. The desktop moved to
-// the front keeps the popups that have no owner in front of it.
-void GatherGroup(Device& device, HWND handle, bool toFront) {
-    std::vector<HWND> roots = {RootOwner(device, handle)};
-    if (toFront && roots[0] == device.desktop) {
-        for (HWND other : device.zOrder) {
-            const DeviceWindow* window = device.Window(other);
-            if (window != nullptr && other != device.desktop && window->owner == nullptr &&
-                (window->style & WS_POPUP) != 0 && !window->topmost && !window->IsMenuBar()) {
-                roots.insert(roots.end() - 1, other);
-            }
-        }
-    }
+// Moves the window's group next to the window, in the group's order.
+void GatherGroup(Device& device, HWND handle) {
+    const HWND root = RootOwner(device, handle);
     std::set<HWND> members;
-    for (HWND root : roots) AddOwnedTree(device, root, members);
+    AddOwnedTree(device, root, members);
     if (members.size() < 2) return;
     std::vector<HWND> block;
-    for (HWND root : roots) AppendInOrder(device, root, members, block);
+    AppendInOrder(device, root, members, block);
     std::size_t anchor = 0;
     for (HWND other : device.zOrder) {
         if (other == handle) break;
@@ -101,20 +91,15 @@ bool PlaceWindow(Device& device, HWND handle, HWND insertAfter) {
     const std::vector<HWND> before = device.zOrder;
     const bool wasTopmost = window->topmost;
     const DeviceWindow* behind = nullptr;
-    bool toFront = false;
     if (insertAfter == HWND_TOPMOST) {
         window->topmost = true;
-        toFront = true;
     } else if (insertAfter == HWND_NOTOPMOST) {
         // A window that is not topmost stays where it is.
         if (!window->topmost) return false;
         window->topmost = false;
-        toFront = true;
-    } else if (insertAfter == HWND_TOP) {
-        toFront = true;
     } else if (insertAfter == HWND_BOTTOM) {
         window->topmost = false;
-    } else {
+    } else if (insertAfter != HWND_TOP) {
         behind = device.Window(insertAfter);
         if (behind == nullptr || behind == window) return false;
         // Behind a window that is not topmost, a topmost window gives up being one.
@@ -132,17 +117,9 @@ bool PlaceWindow(Device& device, HWND handle, HWND insertAfter) {
         }
     }
     device.zOrder.insert(device.zOrder.begin() + static_cast<std::ptrdiff_t>(index), handle);
-    GatherGroup(device, handle, toFront);
+    GatherGroup(device, handle);
     KeepTopmostInFront(device);
     return device.zOrder != before || window->topmost != wasTopmost;
-}
-
-void PlaceBehind(Device& device, HWND handle, HWND behindWindow) {
-    if (device.Window(behindWindow) == nullptr) {
-        PlaceWindow(device, handle, HWND_BOTTOM);
-        return;
-    }
-    PlaceWindow(device, handle, behindWindow);
 }
 
 }  // namespace sim

@@ -14,8 +14,4 @@ void InsertNewWindow(Device& device, HWND window);
 // window's topmost state stay as they were.
 bool PlaceWindow(Device& device, HWND window, HWND insertAfter);
 
-// Puts a window directly behind another, with its group (as minimizing does: behind the
-// desktop).
-void PlaceBehind(Device& device, HWND window, HWND behind);
-
 }  // namespace sim
