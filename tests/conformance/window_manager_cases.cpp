@@ -310,6 +310,21 @@ CONFORMANCE_CASE(Activation, ShowingWithoutActivation) {
     }
 }
 
+CONFORMANCE_CASE(Activation, ShowingAChildActivatesNothing) {
+    Journal journal({WINDOW_MANAGER_MESSAGES});
+    HWND parent = ShownPopup(journal, "parent");
+    HWND child = journal.Create("child", WS_CHILD, parent, 5, 5, 20, 20);
+    HWND active = ShownPopup(journal, "active", 20);
+    journal.Clear();
+    CHECK_EQ(FALSE, ShowWindow(child, SW_SHOW));
+    const UINT flags = kShown | SWP_NOACTIVATE;
+    EXPECT_JOURNAL(journal, ShowMessage(child, TRUE), Changing(child, flags),
+                   Changed(child, flags));
+    CHECK(IsWindowVisible(child));
+    CHECK_EQ(active, GetForegroundWindow());
+    CHECK_EQ(active, GetFocus());
+}
+
 CONFORMANCE_CASE(Activation, HidingTheActiveWindowActivatesTheFrontmostVisibleWindow) {
     Journal journal({WINDOW_MANAGER_MESSAGES});
     HWND back = ShownPopup(journal, "back");
