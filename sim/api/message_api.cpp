@@ -1,6 +1,7 @@
 // Message operations: the thread's queue, dispatch, sending across threads.
 #include "sim/api/api_call.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_show.h"
 
 using namespace sim;
 
@@ -92,6 +93,9 @@ LRESULT WINAPI DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM l
         }
         case WM_ERASEBKGND:
             return 1;
+        case WM_WINDOWPOSCHANGED:
+            if (lParam != 0) SendMoveAndSize(call, handle, *reinterpret_cast<WINDOWPOS*>(lParam));
+            return 0;
         default:
             return 0;
     }

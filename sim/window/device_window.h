@@ -36,6 +36,9 @@ struct DeviceWindow {
     bool needsPaint = false;
     bool eraseOnPaint = false;
     bool destroying = false;
+    // An overlapped window gets its first WM_SIZE and WM_MOVE when it is first shown.
+    bool sizePending = false;
+    bool minimized = false;          // put behind the desktop, until restored
     HWND lastActivePopup = nullptr;  // last owned window that was active
     HWND menuBar = nullptr;          // the soft-key bar attached to this window
     bool isMenuBar = false;

@@ -1,6 +1,7 @@
 #include "sim/window/window_procedure.h"
 
 #include "sim/input/hook_chain.h"
+#include "sim/window/window_show.h"
 
 namespace sim {
 
@@ -208,18 +209,11 @@ void DestroyWindowTree(ApiCall& call, HWND handle) {
             other->owner = nullptr;  // a thread destroys only its own windows
         }
     }
-    if (device.foreground == handle) device.SetForeground(device.NextForegroundCandidate(handle));
+    HideForDestroy(call, handle);
+    if (device.Window(handle) == nullptr) return;
     SendDestroy(call, handle);
     SendNcDestroy(call, handle);
     device.RemoveWindow(handle);
-}
-
-void ActivateWindow(Device& device, HWND handle) {
-    DeviceWindow* window = device.Window(handle);
-    if (window == nullptr) return;
-    device.BringToFront(handle);
-    device.ShowState(*window, true);
-    device.SetForeground(handle);
 }
 
 }  // namespace sim
