@@ -1,5 +1,5 @@
-// Drawing operations on the device's table of drawing objects: stock objects, the paint
-// bracket, memory drawing contexts, selection, block copies and deletion.
+// Drawing operations on the device's table of drawing objects: stock objects, memory and
+// window drawing contexts, selection, filling, block copies, reading pixels and deletion.
 #include "sim/api/api_call.h"
 #include "sim/api/draw_target.h"
 #include "sim/screen/window_surface.h"
@@ -47,7 +47,8 @@ HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
         }
     }
     *paint = PAINTSTRUCT{};
-    paint->hdc = device.gdi.AddPaintDc(call.pid(), handle);
+    paint->hdc = device.gdi.AddPaintDc(call.pid(), handle,
+                                       RectRegion(ClipRect{0, 0, window->width, window->height}));
     paint->fErase = leftToErase;
     paint->rcPaint = RECT{0, 0, window->width, window->height};
     window->needsPaint = false;
@@ -117,9 +118,8 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
                 HandleText(reinterpret_cast<void*>(std::uintptr_t{rop})));
     if (call.Failed(ERROR_INVALID_HANDLE)) return FALSE;
     Device& device = call.device();
-    Surface* to = DrawTargetOf(device, destination);
-    Surface* from = DrawTargetOf(device, source);
-    if (to == nullptr || from == nullptr) {
+    const Surface* from = DrawTargetOf(device, source);
+    if (DrawTargetOf(device, destination) == nullptr || from == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -128,8 +128,60 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
         return FALSE;
     }
     // Only where both the source and the destination have pixels; the rest stays.
-    Blit(*to, x, y, width, height, *from, sourceX, sourceY);
+    DrawThrough(device, destination,
+                [&](Surface& to) { Blit(to, x, y, width, height, *from, sourceX, sourceY); });
     return TRUE;
+}
+
+int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    ApiCall call("FillRect");
+    call.Detail(HandleText(dc) + ", " + HandleText(brush));
+    if (call.Failed(ERROR_INVALID_HANDLE)) return 0;
+    Device& device = call.device();
+    const GdiObject* fill = device.gdi.Find(brush, GdiKind::Brush);
+    if (DrawTargetOf(device, dc) == nullptr || fill == nullptr || rect == nullptr) {
+        call.SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    // The null brush fills nothing, and that succeeds.
+    if (fill->colour) {
+        const ClipRect area{rect->left, rect->top, rect->right, rect->bottom};
+        const Rgb colour = *fill->colour;
+        DrawThrough(device, dc, [&](Surface& surface) { surface.Fill(area, colour); });
+    }
+    return 1;
+}
+
+HDC WINAPI GetDC(HWND handle) {
+    ApiCall call("GetDC");
+    call.Detail(HandleText(handle));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return nullptr;
+    Device& device = call.device();
+    // Null: a DC of the whole screen.
+    if (handle != nullptr && device.Window(handle) == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return device.gdi.AddWindowDc(call.pid(), handle);
+}
+
+int WINAPI ReleaseDC(HWND handle, HDC dc) {
+    ApiCall call("ReleaseDC");
+    call.Detail(HandleText(handle) + ", " + HandleText(dc));
+    Device& device = call.device();
+    if (device.gdi.ReleaseWindowDc(dc)) return 1;
+    // A paint DC stays until EndPaint.
+    const GdiObject* object = device.gdi.FindDc(dc);
+    return object != nullptr && object->kind == GdiKind::PaintDc ? 1 : 0;
+}
+
+COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
+    ApiCall call("GetPixel");
+    call.Detail(HandleText(dc) + ", " + std::to_string(x) + ", " + std::to_string(y));
+    if (call.Failed(ERROR_INVALID_HANDLE)) return CLR_INVALID;
+    std::optional<Rgb> pixel = PixelThrough(call.device(), dc, x, y);
+    if (!pixel) return CLR_INVALID;
+    return RGB(RedOf(*pixel), GreenOf(*pixel), BlueOf(*pixel));
 }
 
 BOOL WINAPI DeleteDC(HDC dc) {

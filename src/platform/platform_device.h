@@ -598,6 +598,13 @@ std::size_t wcslen(const WCHAR* text);
 // cases.
 DWORD WINAPI GetCurrentThreadId();
 
+// Beyond what the program calls: painting and reading pixels back.
+#define CLR_INVALID 0xFFFFFFFF
+HDC WINAPI GetDC(HWND window);
+int WINAPI ReleaseDC(HWND window, HDC dc);
+COLORREF WINAPI GetPixel(HDC dc, int x, int y);
+int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+
 // The program's entry point, which the device's process start calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,
                    int showCommand);

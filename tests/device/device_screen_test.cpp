@@ -117,6 +117,37 @@ TEST_F(ScreenTest, ChildrenAreDrawnOverTheirParentWithinIt) {
     EXPECT_TRUE(AllOf(parentHidden, {0, kStatusBar, 240, kSoftKeyBar}, kHomeScreenColour));
 }
 
+// GetPixel through a DC of the whole screen reads the screen as a screenshot shows it, the
+// bars included.
+TEST_F(ScreenTest, TheScreensDcReadsWhatTheScreenShows) {
+    Surface screen;
+    std::vector<COLORREF> read;
+    RunInDevice(driver, [&] {
+        HWND back = CreateTestWindow({0, 10, 240, 200, WHITE_BRUSH});
+        HWND front = CreateTestWindow({30, 100, 150, 150, GRAY_BRUSH});
+        CreateTestWindow({20, 20, 60, 60, BLACK_BRUSH, front});
+        CreateTestWindow({100, 100, 80, 80, LTGRAY_BRUSH, front});
+        UpdateWindow(back);
+        UpdateWindow(front);
+        screen = driver.Screenshot();
+        HDC dc = GetDC(nullptr);
+        for (int y = -1; y <= 320; y += 3) {
+            for (int x = -1; x <= 240; x += 3) read.push_back(GetPixel(dc, x, y));
+        }
+        EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+    });
+    std::size_t i = 0;
+    for (int y = -1; y <= 320; y += 3) {
+        for (int x = -1; x <= 240; x += 3) {
+            const COLORREF expected =
+                screen.Contains(x, y) ? RGB(RedOf(screen.Pixel(x, y)), GreenOf(screen.Pixel(x, y)),
+                                            BlueOf(screen.Pixel(x, y)))
+                                      : CLR_INVALID;
+            ASSERT_EQ(read[i++], expected) << "at " << x << "," << y;
+        }
+    }
+}
+
 TEST_F(ScreenTest, TheSoftKeyBarShowsTheForegroundWindowsMenuBarLabels) {
     Surface withBar, withoutBar;
     RunInDevice(driver, [&] {
