@@ -2,18 +2,8 @@
 // window drawing contexts, selection, filling, block copies, reading pixels and deletion.
 #include "sim/api/api_call.h"
 #include "sim/api/draw_target.h"
-#include "sim/screen/window_surface.h"
 
 using namespace sim;
-
-namespace {
-
-std::string RectText(const RECT& rect) {
-    return "{" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
-           std::to_string(rect.right) + "," + std::to_string(rect.bottom) + "}";
-}
-
-}  // namespace
 
 HGDIOBJ WINAPI GetStockObject(int object) {
     ApiCall call("GetStockObject");
@@ -22,67 +12,6 @@ HGDIOBJ WINAPI GetStockObject(int object) {
     HGDIOBJ stock = call.device().gdi.Stock(object);
     if (stock == nullptr) call.SetLastError(ERROR_INVALID_PARAMETER);
     return stock;
-}
-
-HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
-    ApiCall call("BeginPaint");
-    call.Detail(HandleText(handle));
-    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return nullptr;
-    Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
-    if (window == nullptr || paint == nullptr) {
-        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    // The class brush erases first; the null brush erases nothing, and a class without a
-    // brush leaves the erasing to the window (fErase).
-    BOOL leftToErase = FALSE;
-    if (window->eraseOnPaint) {
-        const GdiObject* brush = device.gdi.Find(window->windowClass.background, GdiKind::Brush);
-        if (brush == nullptr) {
-            leftToErase = TRUE;
-        } else if (brush->colour) {
-            Surface& surface = SurfaceOf(*window);
-            surface.Fill(surface.Bounds(), *brush->colour);
-        }
-    }
-    *paint = PAINTSTRUCT{};
-    paint->hdc = device.gdi.AddPaintDc(call.pid(), handle,
-                                       RectRegion(ClipRect{0, 0, window->width, window->height}));
-    paint->fErase = leftToErase;
-    paint->rcPaint = RECT{0, 0, window->width, window->height};
-    window->needsPaint = false;
-    window->eraseOnPaint = false;
-    device.changed.notify_all();
-    return paint->hdc;
-}
-
-BOOL WINAPI EndPaint(HWND handle, const PAINTSTRUCT* paint) {
-    ApiCall call("EndPaint");
-    call.Detail(HandleText(handle));
-    if (paint != nullptr) call.device().gdi.EndPaintDc(paint->hdc);
-    if (call.device().Window(handle) == nullptr || paint == nullptr) {
-        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL WINAPI InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
-    ApiCall call("InvalidateRect");
-    call.Detail(HandleText(handle) + ", " + (rect == nullptr ? "NULL" : RectText(*rect)) + ", " +
-                std::to_string(erase));
-    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
-    DeviceWindow* window = call.device().Window(handle);
-    if (window == nullptr) {
-        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    // The update region is the whole window, whatever part was named.
-    window->needsPaint = true;
-    if (erase) window->eraseOnPaint = true;
-    call.device().changed.notify_all();
-    return TRUE;
 }
 
 HDC WINAPI CreateCompatibleDC(HDC dc) {

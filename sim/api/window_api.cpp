@@ -2,6 +2,8 @@
 #include "sim/api/api_call.h"
 #include "sim/screen/window_surface.h"
 #include "sim/window/window_creation.h"
+#include "sim/window/window_invalidation.h"
+#include "sim/window/window_paint.h"
 #include "sim/window/window_procedure.h"
 
 using namespace sim;
@@ -89,7 +91,7 @@ BOOL WINAPI UpdateWindow(HWND handle) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (window->needsPaint && window->visible) SendToWindow(call, handle, WM_PAINT, 0, 0);
+    PaintTreeNow(call, handle);
     return TRUE;
 }
 
@@ -198,8 +200,7 @@ BOOL WINAPI SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, in
         window->width = cx;
         window->height = cy;
         SurfaceOf(*window);  // a new surface of the new size
-        window->needsPaint = true;
-        window->eraseOnPaint = true;
+        Invalidate(device, *window, nullptr, true);
         device.changed.notify_all();
     }
     if ((flags & SWP_NOZORDER) == 0 && window->IsTopLevel()) {

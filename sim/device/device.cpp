@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "sim/window/window_invalidation.h"
 #include "sim/window/window_procedure.h"
 
 namespace sim {
@@ -272,11 +273,11 @@ void Device::ShowState(DeviceWindow& window, bool visible) {
              {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
     }
     if (visible) {
-        window.needsPaint = true;
-        window.eraseOnPaint = true;
+        InvalidateTree(*this, window);
     } else if (foreground == handle) {
         SetForeground(NextForegroundCandidate(handle));
     }
+    if (!visible) DropUpdateTree(*this, window);
     changed.notify_all();
 }
 

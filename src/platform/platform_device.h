@@ -600,6 +600,8 @@ DWORD WINAPI GetCurrentThreadId();
 
 // Beyond what the program calls: painting and reading pixels back.
 #define CLR_INVALID 0xFFFFFFFF
+BOOL WINAPI ValidateRect(HWND window, const RECT* rect);
+BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
 HDC WINAPI GetDC(HWND window);
 int WINAPI ReleaseDC(HWND window, HDC dc);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
