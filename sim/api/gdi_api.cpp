@@ -1,5 +1,5 @@
 // Drawing operations on the device's table of drawing objects: stock objects, memory and
-// window drawing contexts, selection, filling, block copies, reading pixels and deletion.
+// window drawing contexts, selection, block copies, reading pixels and deletion.
 #include "sim/api/api_call.h"
 #include "sim/api/draw_target.h"
 
@@ -60,25 +60,6 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
     DrawThrough(device, destination,
                 [&](Surface& to) { Blit(to, x, y, width, height, *from, sourceX, sourceY); });
     return TRUE;
-}
-
-int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-    ApiCall call("FillRect");
-    call.Detail(HandleText(dc) + ", " + HandleText(brush));
-    if (call.Failed(ERROR_INVALID_HANDLE)) return 0;
-    Device& device = call.device();
-    const GdiObject* fill = device.gdi.Find(brush, GdiKind::Brush);
-    if (DrawTargetOf(device, dc) == nullptr || fill == nullptr || rect == nullptr) {
-        call.SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    // The null brush fills nothing, and that succeeds.
-    if (fill->colour) {
-        const ClipRect area{rect->left, rect->top, rect->right, rect->bottom};
-        const Rgb colour = *fill->colour;
-        DrawThrough(device, dc, [&](Surface& surface) { surface.Fill(area, colour); });
-    }
-    return 1;
 }
 
 HDC WINAPI GetDC(HWND handle) {
