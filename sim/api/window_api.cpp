@@ -1,6 +1,8 @@
 // Window manager operations: classes, creation, showing, placing, the window search.
 #include "sim/api/api_call.h"
 #include "sim/window/window_creation.h"
+#include "sim/window/window_invalidation.h"
+#include "sim/window/window_paint.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_show.h"
 
@@ -64,7 +66,7 @@ BOOL WINAPI UpdateWindow(HWND handle) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (window->needsPaint && window->visible) SendToWindow(call, handle, WM_PAINT, 0, 0);
+    PaintTreeNow(call, handle);
     return TRUE;
 }
 

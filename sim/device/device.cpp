@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "sim/window/activation.h"
+#include "sim/window/window_invalidation.h"
 #include "sim/window/window_procedure.h"
 
 namespace sim {
@@ -253,9 +254,9 @@ void Device::ShowState(DeviceWindow& window, bool visible) {
              {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
     }
     if (visible) {
-        window.needsPaint = true;
-        window.eraseOnPaint = true;
+        InvalidateTree(*this, window);
     }
+    if (!visible) DropUpdateTree(*this, window);
     changed.notify_all();
 }
 

@@ -120,7 +120,8 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
     }
     if (InFilter(WM_PAINT, filterMin, filterMax)) {
         for (const auto& [value, window] : device.windows) {
-            if (window.tid != thread.tid || !window.needsPaint || !window.visible) continue;
+            if (window.tid != thread.tid || !window.update.NeedsPaint() || !window.visible)
+                continue;
             if (filter != nullptr && window.handle != filter) continue;
             *msg = MSG{window.handle, WM_PAINT, 0, 0, device.TickCount(), {0, 0}};
             return true;

@@ -2,6 +2,7 @@
 
 #include "sim/screen/window_surface.h"
 #include "sim/window/activation.h"
+#include "sim/window/window_invalidation.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/z_order.h"
 
@@ -158,8 +159,7 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
         window->width = position.cx;
         window->height = position.cy;
         SurfaceOf(*window);  // a new surface of the new size
-        window->needsPaint = true;
-        window->eraseOnPaint = true;
+        Invalidate(device, *window, nullptr, true);
     }
     const bool ordered = (flags & SWP_NOZORDER) == 0 && window->IsTopLevel() &&
                          PlaceWindow(device, handle, position.hwndInsertAfter);

@@ -658,6 +658,13 @@ BOOL WINAPI IsWindowVisible(HWND window);
 BOOL WINAPI IsWindow(HWND window);
 HWND WINAPI GetWindow(HWND window, UINT command);
 
+// Beyond what the program calls: painting and reading pixels back.
+BOOL WINAPI ValidateRect(HWND window, const RECT* rect);
+BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
+HDC WINAPI GetDC(HWND window);
+int WINAPI ReleaseDC(HWND window, HDC dc);
+COLORREF WINAPI GetPixel(HDC dc, int x, int y);
+
 // The program's entry point, which the device's process start calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,
                    int showCommand);
