@@ -1,8 +1,8 @@
 // quorvel-sim --window under a private Xvfb, driven as a person would: clicks on the drawn
 // keys and typed keys reach the device's keypad (a held key repeats), F12 writes the
 // device's screenshot, the window's screen area is that screenshot at twice its size, the
-// title tells the program's state, a script runs before the window, and SIGTERM closes it
-// as closing the window does. Skips when no X server can be started.
+// title tells the program's state (and follows Home), a script runs before the window, and SIGTERM
+// closes it as closing the window does. Skips when no X server can be started.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -122,8 +122,11 @@ class WindowTest : public ::testing::Test {
     }
 
     // F12 until the window's screen area is the screenshot it wrote, scaled 2x (the screen
-    // may change in between). The screenshots written are counted in *shots.
-    ::testing::AssertionResult WindowShowsTheDeviceScreen(int* shots) {
+    // may change in between), and that screenshot is not `unlike` when one is given. The
+    // screenshots written are counted in *shots; the one matched goes to *matched.
+    ::testing::AssertionResult WindowShowsTheDeviceScreen(int* shots,
+                                                          sim::Surface* matched = nullptr,
+                                                          const sim::Surface* unlike = nullptr) {
         std::string last = "no screenshot";
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -144,7 +147,13 @@ class WindowTest : public ::testing::Test {
                        << "window " << window->Width() << "x" << window->Height();
             }
             last = Compare(*window, *shot);
-            if (last.empty()) return ::testing::AssertionSuccess();
+            if (last.empty() && unlike != nullptr && *shot == *unlike) {
+                last = "the device's screen has not changed";
+            }
+            if (last.empty()) {
+                if (matched != nullptr) *matched = *shot;
+                return ::testing::AssertionSuccess();
+            }
         }
         return ::testing::AssertionFailure() << last;
     }
@@ -182,7 +191,9 @@ TEST_F(WindowTest, ClicksAndKeysReachTheDeviceAndTheWindowShowsItsScreen) {
     })) << x_->Title(window_);
 
     int shots = 0;
-    EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots));
+    sim::Surface programScreen;
+    EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots, &programScreen));
+    const std::string programTitle = x_->Title(window_);
 
     // Keys all over the face: keypad corners, the d-pad's four arrows and its action key.
     for (int vk : {0x31, 0x32, 0x30, 0x77, 0x78, 0x26, 0x28, 0x25, 0x27, 0x0D}) {  // 1 2 0 * #
@@ -227,7 +238,15 @@ TEST_F(WindowTest, ClicksAndKeysReachTheDeviceAndTheWindowShowsItsScreen) {
         return now && now->Pixel(edgeX, edgeY) == released->Pixel(edgeX, edgeY);
     })) << "the key is drawn up again";
 
-    EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots));
+    // Home brings the Home screen forward (the shell takes the key: no key message): the
+    // window follows the screen and the title the window in front.
+    const auto [homeX, homeY] = PointOn(face_, *KeyOf(face_, 0x5B));
+    x_->Click(window_, homeX, homeY);
+    EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots, nullptr, &programScreen));
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string title = x_->Title(window_);
+        return title != programTitle && title.starts_with("Quorvel on qvga: running, window");
+    })) << x_->Title(window_);
     EXPECT_NE(ReadAll(dir_.path() / "err.txt").find("screenshot quorvel-screen-2.png"),
               std::string::npos)
         << "each screenshot's name is printed";
