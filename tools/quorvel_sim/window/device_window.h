@@ -21,7 +21,7 @@ class DeviceWindow {
     bool Connect(std::string* error);
 
     // Shows the device live until the person closes the window (or the runner gets SIGINT or
-    // SIGTERM). False, with the reason, if the window cannot be made.
+    // SIGTERM meanwhile). False, with the reason, if the window cannot be made.
     bool Run(sim::Driver& device, std::uint32_t program, std::string* error);
 
   private:

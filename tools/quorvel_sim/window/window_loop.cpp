@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "tools/quorvel_sim/window/close_signals.h"
 #include "tools/quorvel_sim/window/face_painter.h"
 #include "tools/quorvel_sim/window/key_hit.h"
 #include "tools/quorvel_sim/window/key_map.h"
@@ -30,9 +31,10 @@ WindowLoop::WindowLoop(sim::Driver& device, std::uint32_t program)
 
 bool WindowLoop::Run(std::string* error) {
     state_ = watch_.Read();
+    const CloseSignals signals;
     if (!presenter_.Open(WindowTitle(*state_), face_.width, face_.height, error)) return false;
     Clock::time_point nextFrame = Clock::now();
-    while (!quit_) {
+    while (!quit_ && !signals.Requested()) {
         Clock::time_point wake = nextFrame;
         if (std::optional<Clock::time_point> repeat = held_.NextRepeat()) {
             wake = std::min(wake, *repeat);
