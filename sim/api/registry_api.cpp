@@ -14,17 +14,6 @@ namespace {
 
 constexpr LONG kErrorNoAccess = 998;  // ERROR_NOACCESS: data that cannot be read
 
-constexpr REGSAM kGenericRead = 0x80000000;
-constexpr REGSAM kGenericWrite = 0x40000000;
-constexpr REGSAM kGenericExecute = 0x20000000;
-constexpr REGSAM kGenericAll = 0x10000000;
-constexpr REGSAM kMaximumAllowed = 0x02000000;
-
-struct OpenedKey {
-    KeyId key;
-    REGSAM access = 0;
-};
-
 // The predefined roots are their 32-bit values sign-extended, as the platform's header has them.
 std::optional<std::uint32_t> PredefinedRoot(HKEY handle) {
     const auto value = reinterpret_cast<std::uintptr_t>(handle);
@@ -47,31 +36,23 @@ std::string MaskText(REGSAM mask) {
     return text;
 }
 
-// The key that a handle names for the calling process: a predefined root, open with every
-// right, or one of the process's own open keys.
-std::optional<OpenedKey> Resolve(ApiCall& call, HKEY handle) {
+// The key that a handle names for the calling process: a predefined root, or one of the
+// process's own open keys.
+//
+// Windows CE does not support the access mask of RegOpenKeyEx and RegCreateKeyEx, so a key
+// handle allows every operation whatever mask it was opened with (desktop Windows checks it).
+std::optional<KeyId> Resolve(ApiCall& call, HKEY handle) {
     if (std::optional<std::uint32_t> root = PredefinedRoot(handle)) {
-        return OpenedKey{RegistryStore::RootKey(*root), KEY_ALL_ACCESS};
+        return RegistryStore::RootKey(*root);
     }
     auto object = call.device().handles.GetAs<RegistryKeyObject>(handle, call.pid());
     if (!object) return std::nullopt;
-    return OpenedKey{object->key, object->access};
+    return object->key;
 }
 
-// Generic rights map to the key rights they stand for; the device grants what is asked.
-REGSAM Granted(REGSAM desired) {
-    REGSAM granted =
-        desired & ~(kGenericRead | kGenericWrite | kGenericExecute | kGenericAll | kMaximumAllowed);
-    if ((desired & (kGenericRead | kGenericExecute)) != 0) granted |= KEY_READ;
-    if ((desired & kGenericWrite) != 0) granted |= KEY_WRITE;
-    if ((desired & (kGenericAll | kMaximumAllowed)) != 0) granted |= KEY_ALL_ACCESS;
-    return granted;
-}
-
-HKEY AddKeyHandle(ApiCall& call, KeyId key, REGSAM desired) {
+HKEY AddKeyHandle(ApiCall& call, KeyId key) {
     auto object = std::make_shared<RegistryKeyObject>();
     object->key = key;
-    object->access = Granted(desired);
     return static_cast<HKEY>(call.device().handles.Add(object, call.pid()));
 }
 
@@ -129,11 +110,11 @@ LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR, DW
     *result = nullptr;
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
     if (reserved != 0) return ERROR_INVALID_PARAMETER;
-    std::optional<OpenedKey> base = Resolve(call, key);
+    std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
-    const KeyCreateResult created = call.device().registry->CreateKey(base->key, Text(subKey));
+    const KeyCreateResult created = call.device().registry->CreateKey(*base, Text(subKey));
     if (created.status != kErrorSuccess) return created.status;
-    *result = AddKeyHandle(call, created.key, desired);
+    *result = AddKeyHandle(call, created.key);
     if (disposition != nullptr) *disposition = static_cast<DWORD>(created.disposition);
     call.Detail(detail + " -> " + HandleText(*result));
     return ERROR_SUCCESS;
@@ -146,12 +127,12 @@ LONG WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM desired, PHKEY
     if (result == nullptr) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    std::optional<OpenedKey> base = Resolve(call, key);
+    std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
     // Opening never creates a key.
-    const KeyOpenResult opened = call.device().registry->OpenKey(base->key, Text(subKey));
+    const KeyOpenResult opened = call.device().registry->OpenKey(*base, Text(subKey));
     if (opened.status != kErrorSuccess) return opened.status;
-    *result = AddKeyHandle(call, opened.key, desired);
+    *result = AddKeyHandle(call, opened.key);
     call.Detail(detail + " -> " + HandleText(*result));
     return ERROR_SUCCESS;
 }
@@ -162,15 +143,14 @@ LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDW
     call.Detail(KeyText(key) + ", " + TextArg(valueName) + ", " +
                 (dataSize == nullptr ? std::string("NULL") : std::to_string(*dataSize)));
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    std::optional<OpenedKey> opened = Resolve(call, key);
+    std::optional<KeyId> opened = Resolve(call, key);
     if (!opened) return ERROR_INVALID_HANDLE;
     if (reserved != nullptr || (data != nullptr && dataSize == nullptr)) {
         return ERROR_INVALID_PARAMETER;
     }
-    if ((opened->access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
     // Too small a buffer: ERROR_MORE_DATA with the size needed, the buffer as it was.
     const std::span<std::uint8_t> buffer(data, data == nullptr ? 0 : *dataSize);
-    return call.device().registry->QueryValue(opened->key, Text(valueName), type, buffer, dataSize);
+    return call.device().registry->QueryValue(*opened, Text(valueName), type, buffer, dataSize);
 }
 
 LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data,
@@ -179,15 +159,14 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
     call.Detail(KeyText(key) + ", " + TextArg(valueName) + ", " + std::to_string(type) + ", " +
                 std::to_string(dataSize));
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    std::optional<OpenedKey> opened = Resolve(call, key);
+    std::optional<KeyId> opened = Resolve(call, key);
     if (!opened) return ERROR_INVALID_HANDLE;
-    if ((opened->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
     if (data == nullptr && dataSize != 0) return kErrorNoAccess;
     const std::span<const std::uint8_t> bytes(data, data == nullptr ? 0 : dataSize);
     RegistryStore& registry = *call.device().registry;
-    const RegStatus status = registry.SetValue(opened->key, Text(valueName), type, bytes);
+    const RegStatus status = registry.SetValue(*opened, Text(valueName), type, bytes);
     if (status != kErrorSuccess) return status;
-    if (std::optional<KeyLocation> where = registry.Locate(opened->key)) {
+    if (std::optional<KeyLocation> where = registry.Locate(*opened)) {
         auto fields = WhereFields(*where);
         fields.emplace_back("value", Narrow(Text(valueName)));
         fields.emplace_back("type", std::int64_t{type});
@@ -212,14 +191,14 @@ LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     ApiCall call("RegDeleteKeyW");
     call.Detail(KeyText(key) + ", " + TextArg(subKey));
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    std::optional<OpenedKey> base = Resolve(call, key);
+    std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
     RegistryStore& registry = *call.device().registry;
     // Where the key is, in its stored spelling, for the transcript; found before it goes.
     std::optional<KeyLocation> where;
-    const KeyOpenResult target = registry.OpenKey(base->key, Text(subKey));
+    const KeyOpenResult target = registry.OpenKey(*base, Text(subKey));
     if (target.status == kErrorSuccess) where = registry.Locate(target.key);
-    const RegStatus status = registry.DeleteKey(base->key, Text(subKey));
+    const RegStatus status = registry.DeleteKey(*base, Text(subKey));
     if (status != kErrorSuccess) return status;
     if (where) call.device().Emit("registry-delete", WhereFields(*where));
     return ERROR_SUCCESS;
@@ -229,13 +208,11 @@ LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     ApiCall call("RegDeleteValueW");
     call.Detail(KeyText(key) + ", " + TextArg(valueName));
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    std::optional<OpenedKey> opened = Resolve(call, key);
+    std::optional<KeyId> opened = Resolve(call, key);
     if (!opened) return ERROR_INVALID_HANDLE;
-    // On this device a key open for reading its values may delete them (KEY_READ suffices).
-    if ((opened->access & (KEY_QUERY_VALUE | KEY_SET_VALUE)) == 0) return ERROR_ACCESS_DENIED;
     RegistryStore& registry = *call.device().registry;
-    const std::optional<KeyLocation> where = registry.Locate(opened->key);
-    const RegStatus status = registry.DeleteValue(opened->key, Text(valueName));
+    const std::optional<KeyLocation> where = registry.Locate(*opened);
+    const RegStatus status = registry.DeleteValue(*opened, Text(valueName));
     if (status != kErrorSuccess) return status;
     if (where) {
         auto fields = WhereFields(*where);

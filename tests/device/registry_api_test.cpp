@@ -220,48 +220,35 @@ TEST_F(RegistryApiTest, NullValueNameIsTheDefaultValue) {
     });
 }
 
-TEST_F(RegistryApiTest, ValuesNeedTheAccessTheKeyWasOpenedWith) {
-    struct Case {
-        REGSAM access;
-        LONG query;
-        LONG set;
-        LONG deleteValue;
-    };
-    const Case cases[] = {
-        {KEY_QUERY_VALUE, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
-        {KEY_READ, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
-        {KEY_SET_VALUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_SUCCESS},
-        {KEY_WRITE, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_SUCCESS},
-        {KEY_ALL_ACCESS, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_SUCCESS},
-        {0x80000000 /* GENERIC_READ */, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
-        {KEY_ENUMERATE_SUB_KEYS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
-        {0, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
-    };
+// Windows CE does not support the access mask: every operation is allowed whatever a key was
+// opened or created with.
+TEST_F(RegistryApiTest, EveryAccessIsGrantedWhateverTheMask) {
+    const REGSAM masks[] = {KEY_QUERY_VALUE,        KEY_READ,
+                            KEY_SET_VALUE,          KEY_WRITE,
+                            KEY_ALL_ACCESS,         0x80000000 /* GENERIC_READ */,
+                            KEY_ENUMERATE_SUB_KEYS, 0};
     Run([&] {
         const DWORD one = 1;
-        for (const Case& c : cases) {
-            SCOPED_TRACE("access " + std::to_string(c.access));
-            RegSetValueExW(HKEY_CURRENT_USER, u"Probe", 0, REG_DWORD,
-                           reinterpret_cast<const BYTE*>(&one), 4);
-            HKEY key = Open(HKEY_CURRENT_USER, nullptr, c.access);
-            EXPECT_EQ(RegQueryValueExW(key, u"Probe", nullptr, nullptr, nullptr, nullptr), c.query);
+        for (REGSAM mask : masks) {
+            SCOPED_TRACE("mask " + std::to_string(mask));
+            HKEY key = Open(HKEY_CURRENT_USER, u"Quorvel\\Test", mask);
             EXPECT_EQ(
                 RegSetValueExW(key, u"Set", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
-                c.set);
-            EXPECT_EQ(RegDeleteValueW(key, u"Probe"), c.deleteValue);
+                ERROR_SUCCESS);
+            EXPECT_EQ(RegQueryValueExW(key, u"Set", nullptr, nullptr, nullptr, nullptr),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(RegDeleteValueW(key, u"Set"), ERROR_SUCCESS);
             RegCloseKey(key);
         }
-        // A created key has the access its creation asked for; the roots have all.
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Quorvel", 0, nullptr, 0, KEY_READ, nullptr,
-                                  &key, nullptr),
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Quorvel", 0, nullptr, 0, KEY_QUERY_VALUE,
+                                  nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         EXPECT_EQ(RegSetValueExW(key, u"Set", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
-                  ERROR_ACCESS_DENIED);
-        RegCloseKey(key);
-        EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"Set", nullptr, nullptr, nullptr, nullptr),
                   ERROR_SUCCESS);
+        RegCloseKey(key);
     });
+    EXPECT_TRUE(driver_.GetRegistryValue(kRootCurrentUser, u"Quorvel", u"Set"));
 }
 
 TEST_F(RegistryApiTest, SetValueStoresExactlyTheBytesGiven) {
