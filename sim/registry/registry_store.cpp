@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "sim/registry/registry_defaults.h"
 #include "sim/registry/registry_file.h"
 #include "sim/registry/registry_names.h"
 #include "sim/text/unicode_text.h"
@@ -104,6 +105,9 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::filesystem::path& 
         *error = "the registry file '" + file.string() + "' is damaged: " + why;
         return nullptr;
     }
+    // A new phone starts with its defaults. They reach the file with the first change, as
+    // everything else does; until then each boot starts from them again.
+    if (read == RegistryFileRead::kMissing) store->ApplyDefaultsLocked();
     store->file_ = file;
     return store;
 }
@@ -520,6 +524,19 @@ bool RegistryStore::LoadLocked(const std::vector<RegistryKeyRecord>& keys, std::
         }
     }
     return true;
+}
+
+void RegistryStore::ApplyDefaultsLocked() {
+    for (const RegistryDefault& value : PhoneRegistryDefaults()) {
+        std::vector<std::uint8_t> data;
+        for (char16_t c : value.text) {
+            data.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            data.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        data.insert(data.end(), {0, 0});
+        const KeyCreateResult key = CreateLocked(RootNodeLocked(value.root), value.path);
+        SetValueLocked(live_.at(key.key.value), value.name, /* REG_SZ */ 1, data);
+    }
 }
 
 bool RegistryStore::SaveLocked() {

@@ -76,8 +76,9 @@ class RegistryStore {
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
-    // The registry kept in <stateDir>/registry.dat: loaded from it (no file yet: empty, and the
-    // directory is created if needed), and saved to it on every change. Null, with a message
+    // The registry kept in <stateDir>/registry.dat: loaded from it as it is (no file yet: the
+    // phone's defaults of registry_defaults.h, and the directory is created if needed), and
+    // saved to it on every change. Null, with a message
     // naming the file in *error, when the file cannot be read or does not verify; the file is
     // then left exactly as it was.
     static std::unique_ptr<RegistryStore> Open(const std::filesystem::path& stateDir,
@@ -147,6 +148,7 @@ class RegistryStore {
     RegStatus DeleteValueLocked(Node* key, std::u16string_view name);
     std::vector<RegistryKeyRecord> SnapshotLocked() const;
     bool LoadLocked(const std::vector<RegistryKeyRecord>& keys, std::string* why);
+    void ApplyDefaultsLocked();
     // Saves the current tree. False when the file still holds the state before the change.
     bool SaveLocked();
 

@@ -519,8 +519,7 @@ TEST(RegistryFileAcrossBoots, WritesOfOneBootAreThereAtTheNext) {
             HKEY key = nullptr;
             RegCreateKeyExW(HKEY_CURRENT_USER, u"\\ControlPanel\\Sounds\\Keypress", 0, nullptr, 0,
                             KEY_WRITE, nullptr, &key, nullptr);
-            RegSetValueExW(key, u"Script", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"*default*"),
-                           20);
+            RegSetValueExW(key, u"Script", 0, REG_SZ, reinterpret_cast<const BYTE*>(u""), 2);
             RegCloseKey(key);
         });
         return 0;
@@ -529,10 +528,10 @@ TEST(RegistryFileAcrossBoots, WritesOfOneBootAreThereAtTheNext) {
     const int second = RunInChildProcess([&] {
         sim::Driver driver(OptionsFor(state.path()));
         if (driver.GetRegistryValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress",
-                                    u"Script") != RegistryValue{REG_SZ, TextBytes(u"*default*")}) {
+                                    u"Script") != RegistryValue{REG_SZ, TextBytes(u"")}) {
             return 10;
         }
-        return driver.KeyClicksOn() ? 0 : 11;  // the setting is read at boot
+        return driver.KeyClicksOn() ? 11 : 0;  // the silence is read at boot
     });
     EXPECT_EQ(second, 0) << "10: the value is not there; 11: the boot did not read it";
 }
