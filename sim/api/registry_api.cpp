@@ -1,5 +1,9 @@
 // Registry operations: key handles of the calling process over the device's registry store.
 // Like the platform's, they return their error code and leave the thread's last error alone.
+//
+// A change is on disk before its call returns, but it goes there without the device lock, so
+// that a slow disk stalls only the caller. Other threads' changes are held off until the
+// change's event is out, so that the transcript has the changes in the order they were saved.
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -112,7 +116,9 @@ LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR, DW
     if (reserved != 0) return ERROR_INVALID_PARAMETER;
     std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
-    const KeyCreateResult created = call.device().registry->CreateKey(*base, Text(subKey));
+    RegistryStore& registry = *call.device().registry;
+    const KeyCreateResult created =
+        call.Unlocked([&] { return registry.CreateKey(*base, Text(subKey)); });
     if (created.status != kErrorSuccess) return created.status;
     *result = AddKeyHandle(call, created.key);
     if (disposition != nullptr) *disposition = static_cast<DWORD>(created.disposition);
@@ -164,7 +170,11 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
     if (data == nullptr && dataSize != 0) return kErrorNoAccess;
     const std::span<const std::uint8_t> bytes(data, data == nullptr ? 0 : dataSize);
     RegistryStore& registry = *call.device().registry;
-    const RegStatus status = registry.SetValue(*opened, Text(valueName), type, bytes);
+    std::unique_lock<std::recursive_mutex> changes;
+    const RegStatus status = call.Unlocked([&] {
+        changes = registry.HoldChanges();
+        return registry.SetValue(*opened, Text(valueName), type, bytes);
+    });
     if (status != kErrorSuccess) return status;
     if (std::optional<KeyLocation> where = registry.Locate(*opened)) {
         auto fields = WhereFields(*where);
@@ -194,11 +204,15 @@ LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
     RegistryStore& registry = *call.device().registry;
-    // Where the key is, in its stored spelling, for the transcript; found before it goes.
+    std::unique_lock<std::recursive_mutex> changes;
     std::optional<KeyLocation> where;
-    const KeyOpenResult target = registry.OpenKey(*base, Text(subKey));
-    if (target.status == kErrorSuccess) where = registry.Locate(target.key);
-    const RegStatus status = registry.DeleteKey(*base, Text(subKey));
+    const RegStatus status = call.Unlocked([&] {
+        changes = registry.HoldChanges();
+        // Where the key is, in its stored spelling, for the transcript; found before it goes.
+        const KeyOpenResult target = registry.OpenKey(*base, Text(subKey));
+        if (target.status == kErrorSuccess) where = registry.Locate(target.key);
+        return registry.DeleteKey(*base, Text(subKey));
+    });
     if (status != kErrorSuccess) return status;
     if (where) call.device().Emit("registry-delete", WhereFields(*where));
     return ERROR_SUCCESS;
@@ -211,8 +225,13 @@ LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     std::optional<KeyId> opened = Resolve(call, key);
     if (!opened) return ERROR_INVALID_HANDLE;
     RegistryStore& registry = *call.device().registry;
-    const std::optional<KeyLocation> where = registry.Locate(*opened);
-    const RegStatus status = registry.DeleteValue(*opened, Text(valueName));
+    std::unique_lock<std::recursive_mutex> changes;
+    std::optional<KeyLocation> where;
+    const RegStatus status = call.Unlocked([&] {
+        changes = registry.HoldChanges();
+        where = registry.Locate(*opened);
+        return registry.DeleteValue(*opened, Text(valueName));
+    });
     if (status != kErrorSuccess) return status;
     if (where) {
         auto fields = WhereFields(*where);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -64,8 +65,9 @@ struct KeyLocation {
 //   kErrorMoreData          the value does not fit the query's buffer
 //   kErrorRegistryIoFailed  a persistent store could not save the change; nothing changed
 //
-// Persistent stores save every change before the call returns (see registry_file.h). All
-// operations are safe to call from any thread.
+// Persistent stores save every change before the call returns (see registry_file.h), one
+// change at a time in the order they were made. A change is seen by readers from the moment it
+// is made; a save that fails takes it back. All operations are safe to call from any thread.
 class RegistryStore {
   public:
     static constexpr const char* kFileName = "registry.dat";
@@ -86,6 +88,11 @@ class RegistryStore {
 
     // The file a persistent store saves to.
     std::optional<std::filesystem::path> FilePath() const;
+
+    // Keeps every other thread's changes out while the caller holds the lock: its own changes
+    // (which take it again) and what it does between them go in one piece. Never take it while
+    // holding a lock that a reader of the store may hold.
+    std::unique_lock<std::recursive_mutex> HoldChanges();
 
     // Keys.
     static KeyId RootKey(std::uint32_t root);  // KeyId{} for a value that is no root
@@ -134,24 +141,33 @@ class RegistryStore {
 
   private:
     struct Node;
+    // A change made in memory: whether anything changed, and how to take it back.
+    struct Change {
+        bool made = false;
+        std::function<void()> undo;
+    };
+
+    // Makes the change that `apply` makes with mutex_ held, then saves it. Nothing changes
+    // when `apply` fails, nor when the save fails (kErrorRegistryIoFailed).
+    template <typename Apply>
+    RegStatus Commit(Apply&& apply);
 
     Node* RootNodeLocked(std::uint32_t root) const;
     Node* LiveNodeLocked(KeyId key, RegStatus* status) const;
     Node* FindLocked(Node* base, std::u16string_view path, RegStatus* status) const;
-    KeyCreateResult CreateLocked(Node* base, std::u16string_view path);
-    RegStatus DeleteKeyLocked(Node* base, std::u16string_view path);
+    KeyCreateResult CreateLocked(Node* base, std::u16string_view path, Change* change);
+    RegStatus DeleteKeyLocked(Node* base, std::u16string_view path, Change* change);
     RegStatus SetValueLocked(Node* key, std::u16string_view name, std::uint32_t type,
-                             std::span<const std::uint8_t> data);
+                             std::span<const std::uint8_t> data, Change* change);
     RegStatus QueryValueLocked(const Node* key, std::u16string_view name, std::uint32_t* type,
                                std::span<std::uint8_t> buffer, std::uint32_t* size) const;
     std::optional<RegistryValue> GetValueLocked(const Node* key, std::u16string_view name) const;
-    RegStatus DeleteValueLocked(Node* key, std::u16string_view name);
+    RegStatus DeleteValueLocked(Node* key, std::u16string_view name, Change* change);
     std::vector<RegistryKeyRecord> SnapshotLocked() const;
     bool LoadLocked(const std::vector<RegistryKeyRecord>& keys, std::string* why);
     void ApplyDefaultsLocked();
-    // Saves the current tree. False when the file still holds the state before the change.
-    bool SaveLocked();
 
+    std::recursive_mutex writeMutex_;  // taken before mutex_, held by a change until it is saved
     mutable std::mutex mutex_;
     std::array<std::unique_ptr<Node>, kRootCount> roots_;
     std::unordered_map<std::uint64_t, Node*> live_;
