@@ -98,11 +98,13 @@ Driver::Driver(const DriverOptions& options) {
         std::string parseError;
         program.resources = ResourceFile::Parse(options.program.resources, &parseError);
         if (!program.resources) Fail("the program's resources cannot be read: " + parseError);
+        program.strings = StringTableImage::Build(*program.resources);
         device.modules[kProgramModule] = std::move(program);
         device.programModule = kProgramModule;
     }
-    device.modules[kShellModule] = DeviceModule{kShellModule, u"shell32.exe", std::nullopt, {}};
-    device.modules[kPeerModule] = DeviceModule{kPeerModule, u"peer.exe", std::nullopt, {}};
+    device.modules[kShellModule] =
+        DeviceModule{kShellModule, u"shell32.exe", std::nullopt, nullptr, {}};
+    device.modules[kPeerModule] = DeviceModule{kPeerModule, u"peer.exe", std::nullopt, nullptr, {}};
 
     WindowClass menuBar;
     menuBar.atom = device.nextAtom++;
