@@ -598,6 +598,13 @@ std::size_t wcslen(const WCHAR* text);
 // cases.
 DWORD WINAPI GetCurrentThreadId();
 
+// Keys and key messages of a full keyboard, for TranslateMessage's cases.
+#define VK_TAB 0x09
+#define VK_SPACE 0x20
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
+
 // The program's entry point, which the device's process start calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,
                    int showCommand);
