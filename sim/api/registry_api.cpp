@@ -18,14 +18,11 @@ namespace {
 
 constexpr LONG kErrorNoAccess = 998;  // ERROR_NOACCESS: data that cannot be read
 
-// The predefined roots are their 32-bit values sign-extended, as the platform's header has them.
+// A predefined root is named by the low 32 bits of its handle, however they were widened: the
+// headers sign-extend them, and Wine takes them zero-extended too.
 std::optional<std::uint32_t> PredefinedRoot(HKEY handle) {
-    const auto value = reinterpret_cast<std::uintptr_t>(handle);
-    for (std::uint32_t root = kRootClassesRoot; root < kRootClassesRoot + kRootCount; ++root) {
-        const auto extended = static_cast<std::uintptr_t>(
-            static_cast<std::intptr_t>(static_cast<std::int32_t>(root)));
-        if (value == extended) return root;
-    }
+    const auto low = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(handle));
+    if (low >= kRootClassesRoot && low < kRootClassesRoot + kRootCount) return low;
     return std::nullopt;
 }
 
@@ -111,9 +108,9 @@ LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR, DW
     const std::string detail = KeyText(key) + ", " + TextArg(subKey) + ", " + MaskText(desired);
     call.Detail(detail);
     if (result == nullptr) return ERROR_BADKEY;
+    if (reserved != 0) return ERROR_INVALID_PARAMETER;  // the result left as it was
     *result = nullptr;
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    if (reserved != 0) return ERROR_INVALID_PARAMETER;
     std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
     RegistryStore& registry = *call.device().registry;
@@ -191,9 +188,9 @@ LONG WINAPI RegCloseKey(HKEY key) {
     call.Detail(KeyText(key));
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_INVALID_HANDLE)) return *failure;
     if (PredefinedRoot(key)) return ERROR_SUCCESS;  // the roots are never closed
-    Device& device = call.device();
-    if (!device.handles.GetAs<RegistryKeyObject>(key, call.pid())) return ERROR_INVALID_HANDLE;
-    device.handles.Close(key, call.pid());
+    // Any handle of the process closes, a key or not, as with CloseHandle (Wine shows it).
+    if (!call.device().handles.Close(key, call.pid())) return ERROR_INVALID_HANDLE;
+    call.device().changed.notify_all();
     return ERROR_SUCCESS;
 }
 
@@ -203,6 +200,8 @@ LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
     std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
+    // An empty path deletes the key itself; no path at all is refused.
+    if (subKey == nullptr) return ERROR_INVALID_PARAMETER;
     RegistryStore& registry = *call.device().registry;
     std::unique_lock<std::recursive_mutex> changes;
     std::optional<KeyLocation> where;

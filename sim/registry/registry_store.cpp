@@ -291,7 +291,12 @@ RegStatus RegistryStore::DeleteKey(KeyId baseKey, std::u16string_view path) {
 RegStatus RegistryStore::DeleteKeyLocked(Node* base, std::u16string_view path, Change* change) {
     SplitRegistryPath split = SplitRegistryKeyPath(path);
     if (split.status != kErrorSuccess) return split.status;
-    if (split.components.empty()) return kErrorInvalidParameter;
+    if (split.components.empty()) {
+        // The starting key itself.
+        if (base->parent == nullptr) return kErrorAccessDenied;
+        split.components.push_back(base->name);
+        base = base->parent;
+    }
 
     Node* parent = base;
     for (std::size_t i = 0; i + 1 < split.components.size(); ++i) {

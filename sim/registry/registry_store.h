@@ -57,9 +57,9 @@ struct KeyLocation {
 // subkey path; see SplitRegistryKeyPath for the accepted path forms. Results are Win32 codes:
 //   kErrorInvalidHandle     the root is not a predefined one, or a KeyId was never issued
 //   kErrorKeyDeleted        the starting KeyId's key has been deleted
-//   kErrorBadPathname       an empty path component
+//   kErrorAccessDenied      a deletion of a root key
 //   kErrorInvalidParameter  a name over 255 code units, a key deeper than 16 levels, data over
-//                           4096 bytes, a key deletion naming no subkey, a query with a data
+//                           4096 bytes, a query with a data
 //                           buffer but no size
 //   kErrorFileNotFound      the key or value does not exist
 //   kErrorMoreData          the value does not fit the query's buffer
@@ -101,7 +101,7 @@ class RegistryStore {
     KeyOpenResult OpenKey(std::uint32_t root, std::u16string_view path) const;
     KeyOpenResult OpenKey(KeyId base, std::u16string_view path) const;
     bool KeyExists(std::uint32_t root, std::u16string_view path) const;
-    // Deletes the key with everything below it. The path must name a subkey of the start.
+    // Deletes the key with everything below it; an empty path deletes the starting key.
     RegStatus DeleteKey(std::uint32_t root, std::u16string_view path);
     RegStatus DeleteKey(KeyId base, std::u16string_view path);
     bool KeyIdAlive(KeyId key) const;
