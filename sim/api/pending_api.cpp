@@ -24,6 +24,3 @@ BOOL WINAPI EndDialog(HWND, INT_PTR) {
 BOOL WINAPI SHInitDialog(PSHINITDLGINFO) {
     return NotImplemented<BOOL>("SHInitDialog", FALSE);
 }
-BOOL WINAPI ShellExecuteEx(LPSHELLEXECUTEINFO) {
-    return NotImplemented<BOOL>("ShellExecuteEx", FALSE);
-}

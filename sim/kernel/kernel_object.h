@@ -23,9 +23,14 @@ struct ThreadObject : KernelObject {
     std::shared_ptr<DeviceThread> thread;
 };
 
+struct ProcessObject : KernelObject {
+    std::uint32_t pid = 0;
+};
+
 struct HookObject : KernelObject {
     HOOKPROC proc = nullptr;
     std::uint32_t pid = 0;
+    std::uint32_t tid = 0;  // the installing thread: the procedure runs there
     bool installed = true;
 };
 

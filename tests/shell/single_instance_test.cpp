@@ -97,7 +97,14 @@ class SingleInstanceTest : public quorvel_test::DeviceTest {
         ASSERT_TRUE(front.has_value());
         EXPECT_EQ(front->hwnd, earlier.hwnd);
         EXPECT_TRUE(front->visible);
-        EXPECT_EQ(device_.Windows().front().hwnd, earlier.hwnd);
+        // In front of every other window on the screen (its hidden menu bar, an owned
+        // window, stays in front of it).
+        std::vector<WindowInfo> shown;
+        for (const WindowInfo& window : device_.Windows()) {
+            if (window.visible) shown.push_back(window);
+        }
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front().hwnd, earlier.hwnd);
         EXPECT_EQ(device_.CallCount(newcomer, "RegisterClassW"), 0u);
         EXPECT_EQ(device_.CallCount(newcomer, "CreateWindowExW"), 0u);
         EXPECT_TRUE(EventsOf(device_, "window-create", newcomer).empty());
@@ -222,6 +229,33 @@ TEST_F(SingleInstanceTest, SecondCopyOfTheProgramBringsTheFirstForward) {
               std::vector<std::string>{SearchDetail()});
     ExpectBroughtForward(second, window);
     EXPECT_TRUE(device_.IsRunning(first));
+    int mainWindows = 0;
+    for (const WindowInfo& each : device_.Windows()) mainWindows += each.className == "HelloApp";
+    EXPECT_EQ(mainWindows, 1);
+}
+
+// Two copies started at the same moment race for the mutex: one wins it and runs, the other
+// finds the winner's window, brings it forward and ends. Each copy has globals of its own, so
+// the race is only for the mutex (ThreadSanitizer sees no other). The runner's tests start
+// such pairs many times; this looks at one pair through the device.
+TEST_F(SingleInstanceTest, CopiesStartedAtOnceLeaveOneRunningThatTheOtherBringsForward) {
+    const std::uint32_t a = device_.StartProgram();
+    const std::uint32_t b = device_.StartProgram();
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    ASSERT_TRUE(device_.WaitUntil([&] { return !device_.IsRunning(a) || !device_.IsRunning(b); },
+                                  kPatience))
+        << "neither copy ended";
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    const bool aEnded = !device_.IsRunning(a);
+    const std::uint32_t survivor = aEnded ? b : a;
+    const std::uint32_t newcomer = aEnded ? a : b;
+
+    EXPECT_TRUE(device_.IsRunning(survivor));
+    EXPECT_EQ(device_.ExitCode(newcomer), 0);
+    WindowInfo window = WaitForWindow("HelloApp", true);
+    EXPECT_EQ(window.pid, survivor);
+    ExpectBroughtForward(newcomer, window);
     int mainWindows = 0;
     for (const WindowInfo& each : device_.Windows()) mainWindows += each.className == "HelloApp";
     EXPECT_EQ(mainWindows, 1);

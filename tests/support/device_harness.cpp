@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 
+#include "sim/image/quorvel_program.h"
+
 namespace sim::test {
 
 namespace {
@@ -39,7 +41,9 @@ ProgramImage ProgramWithResources(Bytes resources) {
     // The device keeps a view of the image for the whole run.
     static std::vector<std::unique_ptr<Bytes>> kept;
     kept.push_back(std::make_unique<Bytes>(std::move(resources)));
-    return ProgramImage{"\\Program Files\\Quorvel\\quorvel.exe", &WinMain, *kept.back()};
+    ProgramImage image = QuorvelProgram();
+    image.resources = *kept.back();
+    return image;
 }
 
 std::uint32_t RunInDevice(Driver& driver, const std::function<void()>& body,
@@ -61,9 +65,10 @@ HWND CreateTestWindow(const TestWindowOptions& options) {
         options.brush < 0 ? nullptr : static_cast<HBRUSH>(GetStockObject(options.brush));
     windowClass.lpszClassName = name.c_str();
     RegisterClassW(&windowClass);  // once per process; later calls find it registered
-    return CreateWindowExW(0, name.c_str(), u"Test", WS_VISIBLE, options.x, options.y,
-                           options.width, options.height, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    const DWORD style = options.style | (options.parent != nullptr ? WS_CHILD : 0);
+    return CreateWindowExW(0, name.c_str(), u"Test", style, options.x, options.y, options.width,
+                           options.height, options.parent, nullptr, GetModuleHandleW(nullptr),
+                           nullptr);
 }
 
 void SetTestPaint(std::function<void(HWND)> paint) {
