@@ -47,7 +47,7 @@ std::shared_ptr<const StringTableImage> StringTableImage::Build(const ResourceFi
     image->size_ = std::max<std::size_t>(units.size() * sizeof(char16_t), 1);
     image->memory_ = MapLow(image->size_);
     if (image->memory_ == nullptr) return nullptr;
-    std::memcpy(image->memory_, units.data(), units.size() * sizeof(char16_t));
+    if (!units.empty()) std::memcpy(image->memory_, units.data(), units.size() * sizeof(char16_t));
     ::mprotect(image->memory_, image->size_, PROT_READ);
     return image;
 }
