@@ -30,11 +30,13 @@ Created CreateNamedMutex(LPCWSTR name) {
 // A thread that waits until it is let go, so that its priority can be looked at.
 struct Parked {
     std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};  // the thread no longer looks at this
 };
 
 DWORD WINAPI WaitUntilReleased(LPVOID parameter) {
     auto* parked = static_cast<Parked*>(parameter);
     while (!parked->release) Sleep(1);
+    parked->finished = true;
     return 0;
 }
 
@@ -206,6 +208,7 @@ CE_DIFFERENCE_CASE(Kernel, ThreadPriorities,
         SetThreadPriority(thread, THREAD_PRIORITY_LOWEST);
     }
     parked.release = true;
+    CHECK(host::PumpUntil([&] { return parked.finished.load(); }));
     CloseHandle(thread);
 
     SetLastError(kUntouched);
