@@ -3,6 +3,7 @@
 #include "sim/api/api_call.h"
 #include "sim/api/draw_target.h"
 #include "sim/screen/window_surface.h"
+#include "sim/window/dialog_popup_events.h"
 
 using namespace sim;
 
@@ -59,7 +60,10 @@ HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
 BOOL WINAPI EndPaint(HWND handle, const PAINTSTRUCT* paint) {
     ApiCall call("EndPaint");
     call.Detail(HandleText(handle));
-    if (paint != nullptr) call.device().gdi.EndPaintDc(paint->hdc);
+    if (paint != nullptr) {
+        call.device().gdi.EndPaintDc(paint->hdc);
+        NotePaintEnded(call.device(), handle);
+    }
     if (call.device().Window(handle) == nullptr || paint == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -129,6 +133,7 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
     }
     // Only where both the source and the destination have pixels; the rest stays.
     Blit(*to, x, y, width, height, *from, sourceX, sourceY);
+    NoteDrawnPicture(device, destination, source);
     return TRUE;
 }
 

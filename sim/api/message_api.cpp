@@ -1,5 +1,6 @@
 // Message operations: the thread's queue, dispatch, sending across threads.
 #include "sim/api/api_call.h"
+#include "sim/window/key_translation.h"
 #include "sim/window/window_procedure.h"
 
 using namespace sim;
@@ -19,19 +20,8 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {
     ApiCall call("TranslateMessage");
-    if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
-    // The keypad's digits also type their characters.
-    if (msg->wParam >= '0' && msg->wParam <= '9') {
-        DeviceWindow* window = call.device().Window(msg->hwnd);
-        if (window == nullptr) return FALSE;
-        DeviceThread* thread = call.device().Thread(window->tid);
-        if (thread == nullptr) return FALSE;
-        thread->queue.posted.push_back(
-            MSG{msg->hwnd, WM_CHAR, msg->wParam, msg->lParam, msg->time, msg->pt});
-        call.device().changed.notify_all();
-        return TRUE;
-    }
-    return FALSE;
+    if (msg == nullptr) return FALSE;
+    return TranslateKey(call.device(), *msg) ? TRUE : FALSE;
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* msg) {

@@ -15,15 +15,6 @@ Result NotImplemented(const char* function, Result failure) {
 
 }  // namespace
 
-INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE, LPCDLGTEMPLATEW, HWND, DLGPROC, LPARAM) {
-    return NotImplemented<INT_PTR>("DialogBoxIndirectParamW", -1);
-}
-BOOL WINAPI EndDialog(HWND, INT_PTR) {
-    return NotImplemented<BOOL>("EndDialog", FALSE);
-}
-BOOL WINAPI SHInitDialog(PSHINITDLGINFO) {
-    return NotImplemented<BOOL>("SHInitDialog", FALSE);
-}
 BOOL WINAPI ShellExecuteEx(LPSHELLEXECUTEINFO) {
     return NotImplemented<BOOL>("ShellExecuteEx", FALSE);
 }
