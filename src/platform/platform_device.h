@@ -597,6 +597,7 @@ std::size_t wcslen(const WCHAR* text);
 // Beyond what the program calls: operations for the device's own apps and its conformance
 // cases.
 DWORD WINAPI GetCurrentThreadId();
+BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
 
 // The program's entry point, which the device's process start calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,
