@@ -34,6 +34,7 @@ Device& Device::Boot(const DeviceConfig& config) {
     // Never destroyed: device threads may outlive every other object of the host process.
     theDevice = new Device();
     theDevice->config = config;
+    theDevice->programImages = ProgramImages(config.program);
     theDevice->workArea = config.profile.WorkArea();
     theDevice->bootTime = std::chrono::steady_clock::now();
     theDevice->files.SetRoot(config.stateDir / "files");

@@ -22,6 +22,7 @@
 #include "sim/device/fault_injector.h"
 #include "sim/device/profile.h"
 #include "sim/device/program_image.h"
+#include "sim/device/program_images.h"
 #include "sim/files/device_files.h"
 #include "sim/gdi/gdi_object_table.h"
 #include "sim/kernel/device_module.h"
@@ -77,7 +78,7 @@ class Device {
 
     std::map<HMODULE, DeviceModule> modules;
     HMODULE programModule = nullptr;
-    bool programStartedOnce = false;
+    ProgramImages programImages;  // each running copy of the program on one of its own
 
     std::map<std::uintptr_t, DeviceWindow> windows;
     std::vector<HWND> zOrder;  // top-level windows, front first; topmost ones lead

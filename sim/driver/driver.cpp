@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "sim/apps/peer_instance.h"
 #include "sim/device/device.h"
@@ -19,6 +20,7 @@ constexpr int kShutdownExitCode = 1;
 const HMODULE kProgramModule = reinterpret_cast<HMODULE>(0x00010000);
 const HMODULE kShellModule = reinterpret_cast<HMODULE>(0x00020000);
 const HMODULE kPeerModule = reinterpret_cast<HMODULE>(0x00030000);
+const HMODULE kBrowserModule = reinterpret_cast<HMODULE>(0x00040000);
 const HMODULE kCoredllModule = reinterpret_cast<HMODULE>(0x03F00000);
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -103,6 +105,8 @@ Driver::Driver(const DriverOptions& options) {
     }
     device.modules[kShellModule] = DeviceModule{kShellModule, u"shell32.exe", std::nullopt, {}};
     device.modules[kPeerModule] = DeviceModule{kPeerModule, u"peer.exe", std::nullopt, {}};
+    device.modules[kBrowserModule] =
+        DeviceModule{kBrowserModule, u"iexplore.exe", std::nullopt, {}};
 
     WindowClass menuBar;
     menuBar.atom = device.nextAtom++;
@@ -126,21 +130,24 @@ Driver::~Driver() {
     }
 }
 
-std::uint32_t Driver::StartProgram() {
+std::uint32_t Driver::StartProgram(std::string* error) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     if (device.programModule == nullptr) Fail("no program image was given");
-    bool running = false;
-    for (const auto& [pid, process] : device.processes) {
-        if (process.module == device.programModule && !process.ended) running = true;
-    }
-    if (device.programStartedOnce && !running) {
-        std::fprintf(stderr,
-                     "device: a second copy of the program can start only while the first runs\n");
+    WinMainEntry entry = device.programImages.TakeUnused();
+    if (entry == nullptr) {
+        const std::string why =
+            "no program image left for another copy: each of the " +
+            std::to_string(device.programImages.Count()) +
+            " images of the program in this host process has run one, and a copy's globals "
+            "are never reset";
+        if (error != nullptr) {
+            *error = why;
+        } else {
+            std::fprintf(stderr, "device: %s\n", why.c_str());
+        }
         return 0;
     }
-    device.programStartedOnce = true;
-    WinMainEntry entry = device.config.program.entry;
     return device.StartProcess(device.config.program.path, device.programModule, false, [entry] {
         static WCHAR commandLine[] = u"";
         return static_cast<DWORD>(entry(kProgramModule, nullptr, commandLine, SW_SHOW));
@@ -151,7 +158,7 @@ std::uint32_t Driver::StartInProgram(std::function<int()> body) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     if (device.programModule == nullptr) Fail("no program image was given");
-    device.programStartedOnce = true;
+    device.programImages.UseFirst();
     return device.StartProcess(device.config.program.path, device.programModule, false,
                                [body = std::move(body)] { return static_cast<DWORD>(body()); });
 }
@@ -248,6 +255,17 @@ std::optional<WindowInfo> Driver::Foreground() const {
     const DeviceWindow* window = device.Window(device.foreground);
     if (window == nullptr) return std::nullopt;
     return Describe(device, *window);
+}
+
+std::optional<browser::BrowserStatus> Driver::Browser() const {
+    std::optional<browser::BrowserStatus> status = browser::CurrentStatus();
+    if (!status) return std::nullopt;
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    const DeviceWindow* window = device.Window(reinterpret_cast<HWND>(status->hwnd));
+    if (window == nullptr) return std::nullopt;
+    status->pid = window->pid;
+    return status;
 }
 
 std::vector<DeviceEvent> Driver::Events() const {

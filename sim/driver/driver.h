@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/apps/browser/browser_status.h"
 #include "sim/apps/peer_instance.h"
 #include "sim/device/call_trace.h"
 #include "sim/device/event_log.h"
@@ -42,11 +43,16 @@ class Driver {
     Driver& operator=(const Driver&) = delete;
 
     // --- Processes -----------------------------------------------------------------------
-    // Starts a copy of the program. A second copy may start only while the first runs: a
-    // copy's globals are this host process's.
-    std::uint32_t StartProgram();
-    // Runs `body` on the main thread of a new process of the program's image, so that
-    // tests can call the program's functions as the program would.
+    // Starts a copy of the program, as a process with globals of its own: on an image of the
+    // program that nothing in this host process has run on (the first copy on the program as
+    // linked, whose globals tests read by their names; later copies on renamed copies of it).
+    // Gives 0 when every image has been used, with the reason in *error (standard error when
+    // no error is asked for).
+    std::uint32_t StartProgram(std::string* error = nullptr);
+    // Runs `body` on the main thread of a new process of the program's image, so that tests
+    // can call the program's functions as the program would. Those are the program as linked:
+    // every such body shares its globals (and with a copy started on it before), and no copy
+    // started after runs on it.
     std::uint32_t StartInProgram(std::function<int()> body);
     std::uint32_t StartPeerInstance(const PeerInstanceScript& script);
     bool IsRunning(std::uint32_t pid) const;
@@ -71,6 +77,8 @@ class Driver {
     std::vector<DeviceEvent> Events() const;
     std::vector<DeviceEvent> Events(const std::string& kind) const;
     void OnEvent(std::function<void(const DeviceEvent&)> listener);
+    // The device's browser: where its view is, or nullopt while it is not running.
+    std::optional<browser::BrowserStatus> Browser() const;
     std::vector<TraceEntry> Trace(std::uint32_t pid) const;
     std::vector<TraceEntry> Trace(std::uint32_t pid, const std::string& function) const;
     std::size_t CallCount(std::uint32_t pid, const std::string& function) const;

@@ -92,6 +92,12 @@ HGDIOBJ GdiObjectTable::Add(GdiObject object) {
     return reinterpret_cast<HGDIOBJ>(value);
 }
 
+HBRUSH GdiObjectTable::AddBrush(std::uint32_t pid, Rgb colour) {
+    GdiObject object = Brush(colour);
+    object.pid = pid;
+    return static_cast<HBRUSH>(Add(std::move(object)));
+}
+
 HBITMAP GdiObjectTable::AddBitmap(std::uint32_t pid, Surface pixels) {
     GdiObject bitmap = OfKind(GdiKind::Bitmap);
     bitmap.pid = pid;

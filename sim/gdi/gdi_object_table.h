@@ -62,6 +62,7 @@ class GdiObjectTable {
     GdiObject* FindDc(HGDIOBJ handle);
 
     HBITMAP AddBitmap(std::uint32_t pid, Surface pixels);
+    HBRUSH AddBrush(std::uint32_t pid, Rgb colour);
     HDC AddMemoryDc(std::uint32_t pid);
     HDC AddPaintDc(std::uint32_t pid, HWND window);
 

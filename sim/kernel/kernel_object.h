@@ -23,6 +23,10 @@ struct ThreadObject : KernelObject {
     std::shared_ptr<DeviceThread> thread;
 };
 
+struct ProcessObject : KernelObject {
+    std::uint32_t pid = 0;
+};
+
 struct HookObject : KernelObject {
     HOOKPROC proc = nullptr;
     std::uint32_t pid = 0;

@@ -598,6 +598,19 @@ std::size_t wcslen(const WCHAR* text);
 // cases.
 DWORD WINAPI GetCurrentThreadId();
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour);
+COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour);
+int WINAPI SetBkMode(HDC dc, int mode);
+HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
+int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+#define TRANSPARENT 1
+#define ERROR_NO_ASSOCIATION 1155L
+#define OPAQUE 2
+#define CLR_INVALID 0xFFFFFFFF
+#define DT_NOPREFIX 0x00000800
+#define GetRValue(c) (static_cast<BYTE>((c)&0xFF))
+#define GetGValue(c) (static_cast<BYTE>(((c) >> 8) & 0xFF))
+#define GetBValue(c) (static_cast<BYTE>(((c) >> 16) & 0xFF))
 
 // The program's entry point, which the device's process start calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,

@@ -1,8 +1,12 @@
 // quorvel-sim end to end, as a subprocess: bad scripts and options, the device option, the
-// built-in session's transcript, and a script from standard input.
+// built-in session's transcript, a script from standard input, a start with no program image
+// left, and two copies started at once, many runs side by side.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -379,6 +383,140 @@ TEST_F(RunnerTest, ScriptFromStandardInputStartsASecondCopy) {
     EXPECT_NE(Find(events, "process-exit", {{"pid", Int(events[second], "pid")}, {"code", 0LL}}),
               std::string::npos);
     EXPECT_EQ(Find(events, "key"), std::string::npos);
+}
+
+TEST_F(RunnerTest, StartWithEveryProgramImageUsedExitsTwoNamingTheLine) {
+    // The first copy and three more use the four images of the program.
+    RunResult run = RunSim({"--script", "-"}, "start\nstart\nidle\nstart\nidle\nstart\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("line 6: start: no program image left"));
+    std::vector<JsonObject> events = Transcript(run.out);
+    std::size_t starts = 0;
+    for (const JsonObject& event : events) starts += Text(event, "event") == "process-start";
+    EXPECT_EQ(starts, 4u);
+}
+
+// --- Copies started at the same moment -------------------------------------------------
+
+// Starts quorvel-sim with its state, its transcript (t.jsonl) and its standard error
+// (err.txt) in the folder `run`; gives its process id, or -1. The environment is passed on,
+// so the sanitizers' options hold for the run too.
+pid_t SpawnSim(const std::filesystem::path& run, const std::filesystem::path& script) {
+    std::filesystem::create_directories(run);
+    std::vector<std::string> args = {QUORVEL_SIM_PATH,
+                                     "--timeout",
+                                     "20",
+                                     "--state",
+                                     (run / "state").string(),
+                                     "--script",
+                                     script.string(),
+                                     "--transcript",
+                                     (run / "t.jsonl").string()};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string err = (run / "err.txt").string();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    return failed == 0 ? pid : -1;
+}
+
+// Runs quorvel-sim once for each folder of `runs`, at most `parallel` at a time; gives the
+// exit codes in the same order (-1 for a run that did not exit normally).
+std::vector<int> RunSimMany(const std::vector<std::filesystem::path>& runs,
+                            const std::filesystem::path& script, std::size_t parallel) {
+    std::vector<int> exitCodes(runs.size(), -1);
+    std::map<pid_t, std::size_t> running;
+    std::size_t next = 0;
+    while (next < runs.size() || !running.empty()) {
+        while (next < runs.size() && running.size() < parallel) {
+            const pid_t pid = SpawnSim(runs[next], script);
+            if (pid < 0) ADD_FAILURE() << "cannot start " << QUORVEL_SIM_PATH;
+            if (pid > 0) running[pid] = next;
+            ++next;
+        }
+        if (running.empty()) break;
+        int status = 0;
+        const pid_t ended = waitpid(-1, &status, 0);
+        if (ended < 0) {
+            ADD_FAILURE() << "waitpid failed";
+            break;
+        }
+        auto it = running.find(ended);
+        if (it == running.end()) continue;
+        if (WIFEXITED(status)) exitCodes[it->second] = WEXITSTATUS(status);
+        running.erase(it);
+    }
+    return exitCodes;
+}
+
+// The transcript of two copies started at once: exactly one keeps running; the other makes no
+// window and ends with 0 while the survivor's window is in front; the shutdown ends the
+// survivor.
+void ExpectOneCopyKeptRunning(const std::vector<JsonObject>& events) {
+    const std::string image = "\\Program Files\\Quorvel\\quorvel.exe";
+    std::vector<long long> copies;
+    for (const JsonObject& event : events) {
+        if (Text(event, "event") == "process-start" && Text(event, "image") == image) {
+            copies.push_back(Int(event, "pid"));
+        }
+    }
+    ASSERT_EQ(copies.size(), 2u);
+    const std::size_t exitA = Find(events, "process-exit", {{"pid", copies[0]}});
+    const std::size_t exitB = Find(events, "process-exit", {{"pid", copies[1]}});
+    ASSERT_NE(exitA, std::string::npos);
+    ASSERT_NE(exitB, std::string::npos);
+    const bool aEndedItself = Text(events[exitA], "ended-by").empty();
+    ASSERT_NE(aEndedItself, Text(events[exitB], "ended-by").empty())
+        << "exactly one copy ends by itself";
+    const long long newcomer = aEndedItself ? copies[0] : copies[1];
+    const long long survivor = aEndedItself ? copies[1] : copies[0];
+    const std::size_t newcomerExit = aEndedItself ? exitA : exitB;
+    const std::size_t survivorExit = aEndedItself ? exitB : exitA;
+    EXPECT_EQ(Int(events[newcomerExit], "code"), 0);
+    EXPECT_EQ(Text(events[survivorExit], "ended-by"), "shutdown");
+    EXPECT_LT(newcomerExit, survivorExit);
+
+    const std::size_t created = Find(events, "window-create", {{"class", "HelloApp"}});
+    ASSERT_NE(created, std::string::npos);
+    EXPECT_EQ(Int(events[created], "pid"), survivor);
+    EXPECT_EQ(Find(events, "window-create", {{"class", "HelloApp"}}, created + 1),
+              std::string::npos);
+    EXPECT_EQ(Find(events, "window-create", {{"pid", newcomer}}), std::string::npos);
+    const long long window = Int(events[created], "hwnd");
+    EXPECT_NE(Find(events, "window-show", {{"hwnd", window}}), std::string::npos);
+    // In front once both have done their part, until the shutdown takes it down.
+    long long front = 0;
+    for (std::size_t k = 0; k < survivorExit; ++k) {
+        if (Text(events[k], "event") == "foreground" && Int(events[k], "hwnd") != 0) {
+            front = Int(events[k], "hwnd");
+        }
+    }
+    EXPECT_EQ(front, window);
+}
+
+// Which copy wins the race varies from run to run; the outcome may not. Each run is a host
+// process and a device of its own; in the tsan preset a data race between the two copies is
+// a report on the run's standard error.
+TEST_F(RunnerTest, CopiesStartedAtOnceLeaveOneRunningEveryTime) {
+    constexpr int kRuns = 32;
+    const std::filesystem::path script = WriteFile("at-once.txt", "start\nidle\n");
+    std::vector<std::filesystem::path> runs;
+    for (int i = 0; i < kRuns; ++i) runs.push_back(Path("run-" + std::to_string(i)));
+    // Mostly waiting (a sanitizer's exit pause among it), so more runs than cores at a time.
+    const std::vector<int> exitCodes = RunSimMany(runs, script, 8);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE("run in " + runs[i].string());
+        EXPECT_EQ(exitCodes[i], 0);
+        EXPECT_EQ(ReadAll(runs[i] / "err.txt"), "");
+        ExpectOneCopyKeptRunning(Transcript(ReadAll(runs[i] / "t.jsonl")));
+    }
 }
 
 }  // namespace

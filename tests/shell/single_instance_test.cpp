@@ -227,4 +227,31 @@ TEST_F(SingleInstanceTest, SecondCopyOfTheProgramBringsTheFirstForward) {
     EXPECT_EQ(mainWindows, 1);
 }
 
+// Two copies started at the same moment race for the mutex: one wins it and runs, the other
+// finds the winner's window, brings it forward and ends. Each copy has globals of its own, so
+// the race is only for the mutex (ThreadSanitizer sees no other). The runner's tests start
+// such pairs many times; this looks at one pair through the device.
+TEST_F(SingleInstanceTest, CopiesStartedAtOnceLeaveOneRunningThatTheOtherBringsForward) {
+    const std::uint32_t a = device_.StartProgram();
+    const std::uint32_t b = device_.StartProgram();
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    ASSERT_TRUE(device_.WaitUntil([&] { return !device_.IsRunning(a) || !device_.IsRunning(b); },
+                                  kPatience))
+        << "neither copy ended";
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    const bool aEnded = !device_.IsRunning(a);
+    const std::uint32_t survivor = aEnded ? b : a;
+    const std::uint32_t newcomer = aEnded ? a : b;
+
+    EXPECT_TRUE(device_.IsRunning(survivor));
+    EXPECT_EQ(device_.ExitCode(newcomer), 0);
+    WindowInfo window = WaitForWindow("HelloApp", true);
+    EXPECT_EQ(window.pid, survivor);
+    ExpectBroughtForward(newcomer, window);
+    int mainWindows = 0;
+    for (const WindowInfo& each : device_.Windows()) mainWindows += each.className == "HelloApp";
+    EXPECT_EQ(mainWindows, 1);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 
+#include "sim/image/quorvel_program.h"
+
 namespace sim::test {
 
 namespace {
@@ -39,7 +41,9 @@ ProgramImage ProgramWithResources(Bytes resources) {
     // The device keeps a view of the image for the whole run.
     static std::vector<std::unique_ptr<Bytes>> kept;
     kept.push_back(std::make_unique<Bytes>(std::move(resources)));
-    return ProgramImage{"\\Program Files\\Quorvel\\quorvel.exe", &WinMain, *kept.back()};
+    ProgramImage image = QuorvelProgram();
+    image.resources = *kept.back();
+    return image;
 }
 
 std::uint32_t RunInDevice(Driver& driver, const std::function<void()>& body,

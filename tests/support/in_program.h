@@ -1,5 +1,6 @@
 // Runs test code inside the device as the program: on the main thread of a new process of the
-// program's image, where platform calls are the program's own.
+// program's image, where platform calls are the program's own. The program's functions it
+// calls are those of the program as linked, so every such body shares that image's globals.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -98,14 +98,15 @@ int main(int argc, char** argv) {
             case runner::StepKind::Idle:
                 if (!device.WaitIdle(timeout)) return notIdle(step.line);
                 break;
-            case runner::StepKind::Start:
-                if (device.StartProgram() == 0) {
-                    std::cerr << "quorvel-sim: line " << step.line
-                              << ": 'start' needs the first copy still running\n";
+            case runner::StepKind::Start: {
+                std::string why;
+                if (device.StartProgram(&why) == 0) {
+                    std::cerr << "quorvel-sim: line " << step.line << ": start: " << why << "\n";
                     device.Shutdown();
                     return kBadUsage;
                 }
                 break;
+            }
             case runner::StepKind::Shot: {
                 std::string why;
                 if (!device.SaveScreenshot(step.path, &why)) {

@@ -1,0 +1,75 @@
+// Colours of drawing: text colours and background mode, solid brushes and filled
+// rectangles.
+#include "sim/api/api_call.h"
+#include "sim/api/draw_target.h"
+
+using namespace sim;
+
+namespace {
+
+Rgb FromColorRef(COLORREF colour) {
+    return MakeRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+COLORREF ToColorRef(Rgb colour) {
+    return RGB(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+}  // namespace
+
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
+    ApiCall call("SetTextColor");
+    GdiObject* context = call.device().gdi.FindDc(dc);
+    if (context == nullptr) {
+        call.SetLastError(ERROR_INVALID_HANDLE);
+        return CLR_INVALID;
+    }
+    COLORREF previous = ToColorRef(context->textColour);
+    context->textColour = FromColorRef(colour);
+    return previous;
+}
+
+COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour) {
+    ApiCall call("SetBkColor");
+    GdiObject* context = call.device().gdi.FindDc(dc);
+    if (context == nullptr) {
+        call.SetLastError(ERROR_INVALID_HANDLE);
+        return CLR_INVALID;
+    }
+    COLORREF previous = ToColorRef(context->textBackground);
+    context->textBackground = FromColorRef(colour);
+    return previous;
+}
+
+int WINAPI SetBkMode(HDC dc, int mode) {
+    ApiCall call("SetBkMode");
+    GdiObject* context = call.device().gdi.FindDc(dc);
+    if (context == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    int previous = context->opaqueText ? OPAQUE : TRANSPARENT;
+    context->opaqueText = mode == OPAQUE;
+    return previous;
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF colour) {
+    ApiCall call("CreateSolidBrush");
+    if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return nullptr;
+    return call.device().gdi.AddBrush(call.pid(), FromColorRef(colour));
+}
+
+int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    ApiCall call("FillRect");
+    Device& device = call.device();
+    const GdiObject* fill = device.gdi.Find(brush, GdiKind::Brush);
+    Surface* target = DrawTargetOf(device, dc);
+    if (target == nullptr || rect == nullptr || fill == nullptr) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (fill->colour) {
+        target->Fill(ClipRect{rect->left, rect->top, rect->right, rect->bottom}, *fill->colour);
+    }
+    return 1;
+}

@@ -1,0 +1,85 @@
+// ShellExecuteEx: the shell starts the applications it knows by their file, and brings an
+// application forward instead of starting it twice.
+#include "sim/api/api_call.h"
+#include "sim/apps/browser/browser_app.h"
+#include "sim/text/unicode_text.h"
+
+using namespace sim;
+
+namespace {
+
+constexpr WCHAR kBrowserFile[] = u"\\Windows\\iexplore.exe";
+constexpr std::uintptr_t kNoFile = 2;          // SE_ERR_FNF, in hInstApp
+constexpr std::uintptr_t kNoAssociation = 31;  // SE_ERR_NOASSOC
+constexpr std::uintptr_t kStarted = 33;        // above 32: success
+
+// The running browser's process, or 0.
+std::uint32_t RunningBrowser(Device& device) {
+    for (const auto& [pid, process] : device.processes) {
+        if (!process.ended && process.image == Narrow(kBrowserFile)) return pid;
+    }
+    return 0;
+}
+
+HWND MainWindowOf(Device& device, std::uint32_t pid) {
+    for (HWND handle : device.zOrder) {
+        const DeviceWindow* window = device.Window(handle);
+        if (window != nullptr && window->pid == pid && !window->destroying) return handle;
+    }
+    return nullptr;
+}
+
+HMODULE BrowserModule(const Device& device) {
+    for (const auto& [handle, module] : device.modules) {
+        if (EqualsIgnoringCase(module.name, u"iexplore.exe")) return handle;
+    }
+    return nullptr;
+}
+
+BOOL Refuse(ApiCall& call, SHELLEXECUTEINFO* info, DWORD error, std::uintptr_t code) {
+    info->hInstApp = reinterpret_cast<HINSTANCE>(code);
+    call.SetLastError(error);
+    return FALSE;
+}
+
+}  // namespace
+
+BOOL WINAPI ShellExecuteEx(LPSHELLEXECUTEINFO info) {
+    ApiCall call("ShellExecuteEx");
+    if (info != nullptr) call.Detail(TextArg(info->lpVerb) + ", " + TextArg(info->lpFile));
+    if (info == nullptr || info->cbSize != sizeof(SHELLEXECUTEINFO)) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if ((info->fMask & SEE_MASK_NOCLOSEPROCESS) != 0) info->hProcess = nullptr;
+    if (call.Failed(ERROR_FILE_NOT_FOUND)) {
+        info->hInstApp = reinterpret_cast<HINSTANCE>(kNoFile);
+        return FALSE;
+    }
+    if (info->lpFile == nullptr || !EqualsIgnoringCase(info->lpFile, kBrowserFile)) {
+        return Refuse(call, info, ERROR_FILE_NOT_FOUND, kNoFile);
+    }
+    if (info->lpVerb != nullptr && info->lpVerb[0] != 0 &&
+        !EqualsIgnoringCase(info->lpVerb, u"open")) {
+        return Refuse(call, info, ERROR_NO_ASSOCIATION, kNoAssociation);
+    }
+    Device& device = call.device();
+    std::uint32_t pid = RunningBrowser(device);
+    if (pid != 0) {
+        // Already running: its window comes forward.
+        if (HWND window = MainWindowOf(device, pid)) {
+            device.BringToFront(window);
+            device.SetForeground(window);
+        }
+    } else {
+        pid = device.StartProcess(Narrow(kBrowserFile), BrowserModule(device), false,
+                                  [] { return browser::RunBrowser(); });
+    }
+    if ((info->fMask & SEE_MASK_NOCLOSEPROCESS) != 0) {
+        auto process = std::make_shared<ProcessObject>();
+        process->pid = pid;
+        info->hProcess = device.handles.Add(process, call.pid());
+    }
+    info->hInstApp = reinterpret_cast<HINSTANCE>(kStarted);
+    return TRUE;
+}
