@@ -77,7 +77,6 @@ std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::functi
     auto thread = std::make_shared<DeviceThread>();
     thread->tid = nextTid++;
     thread->pid = pid;
-    thread->currentPid = pid;
     threads[thread->tid] = thread;
     std::thread([this, thread, body = std::move(body)]() {
         SetCurrentThread(thread.get());
@@ -123,10 +122,6 @@ void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
     handles.CloseAllOf(pid);
     gdi.ReleaseAllOf(pid);
     files.CloseAllOf(pid);
-    for (auto& hook : hookChain) {
-        if (hook->pid == pid) hook->installed = false;
-    }
-    std::erase_if(hookChain, [](const auto& hook) { return !hook->installed; });
     std::vector<HWND> own;
     for (const auto& [value, window] : windows) {
         if (window.pid == pid) own.push_back(window.handle);

@@ -44,6 +44,20 @@ void Deliver(Device& device, const InputEvent& event) {
 
 }  // namespace
 
+void ProcessInputEvent(HookWaiter& waiter, const InputEvent& event) {
+    Device& device = Device::Get();
+    bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
+    KBDLLHOOKSTRUCT record = {};
+    record.vkCode = event.vk;
+    record.scanCode = event.scan;
+    record.flags = (event.injected ? LLKHF_INJECTED : 0) | (up ? LLKHF_UP : 0) |
+                   ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0 ? LLKHF_EXTENDED : 0);
+    record.time = device.TickCount();
+    record.dwExtraInfo = event.extraInfo;
+    LRESULT consumed = RunHookChain(waiter, HC_ACTION, up ? WM_KEYUP : WM_KEYDOWN, record);
+    if (consumed == 0) Deliver(device, event);
+}
+
 DWORD RunInputThread() {
     Device& device = Device::Get();
     DeviceThread* self = CurrentThread();
@@ -57,22 +71,8 @@ DWORD RunInputThread() {
         InputEvent event = device.inputQueue.front();
         device.inputQueue.pop_front();
         device.inputBusy = true;
-
-        bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
-        KBDLLHOOKSTRUCT record = {};
-        record.vkCode = event.vk;
-        record.scanCode = event.scan;
-        record.flags = (event.injected ? LLKHF_INJECTED : 0) | (up ? LLKHF_UP : 0) |
-                       ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0 ? LLKHF_EXTENDED : 0);
-        record.time = device.TickCount();
-        record.dwExtraInfo = event.extraInfo;
-
-        HookTraversal traversal{device.hookChain, 0};
-        ActiveTraversal() = &traversal;
-        LRESULT consumed = CallHooksFrom(lock, traversal, 0, HC_ACTION, up ? WM_KEYUP : WM_KEYDOWN,
-                                         reinterpret_cast<LPARAM>(&record));
-        ActiveTraversal() = nullptr;
-        if (consumed == 0) Deliver(device, event);
+        HookWaiter waiter(lock, *self);
+        ProcessInputEvent(waiter, event);
         device.inputBusy = false;
         device.changed.notify_all();
     }

@@ -1,5 +1,7 @@
 #include "sim/window/window_procedure.h"
 
+#include "sim/input/hook_chain.h"
+
 namespace sim {
 
 namespace {
@@ -44,6 +46,10 @@ void ServeSentMessages(ApiCall& call) {
     while (!queue.sent.empty()) {
         std::shared_ptr<SentMessage> sent = queue.sent.front();
         queue.sent.pop_front();
+        if (sent->hookCall) {
+            ServeHookCall(call, sent->hookCall);
+            continue;
+        }
         sent->result =
             CallWindowProcedure(call, sent->window, sent->message, sent->wParam, sent->lParam);
         sent->done = true;
@@ -64,7 +70,10 @@ LRESULT SendToWindow(ApiCall& call, HWND handle, UINT message, WPARAM wParam, LP
     DeviceThread* target = device.Thread(window->tid);
     if (target == nullptr) return 0;
     auto sent = std::make_shared<SentMessage>();
-    *sent = SentMessage{handle, message, wParam, lParam, 0, false};
+    sent->window = handle;
+    sent->message = message;
+    sent->wParam = wParam;
+    sent->lParam = lParam;
     target->queue.sent.push_back(sent);
     device.changed.notify_all();
 
@@ -133,6 +142,7 @@ bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filt
     DeviceThread& thread = call.thread();
     const ThreadState before = thread.state;
     for (;;) {
+        thread.lastRetrieved = device.Now();
         if (!thread.queue.sent.empty()) {
             // Window procedures run meanwhile: the thread is not waiting.
             thread.state = before;

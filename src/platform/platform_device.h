@@ -257,6 +257,7 @@ using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define ERROR_HOOK_NOT_INSTALLED 1431L
 #define ERROR_INVALID_HOOK_HANDLE 1404L
+#define ERROR_INVALID_FILTER_PROC 1427L
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
 #define ERROR_BADKEY 1010L
 #define ERROR_CALL_NOT_IMPLEMENTED 120L
@@ -598,6 +599,10 @@ std::size_t wcslen(const WCHAR* text);
 // cases.
 DWORD WINAPI GetCurrentThreadId();
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
+// The program reaches these through "coredll.dll" (above).
+HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI UnhookWindowsHookEx(HHOOK hook);
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour);
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour);
 int WINAPI SetBkMode(HDC dc, int mode);
