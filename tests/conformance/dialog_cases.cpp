@@ -232,3 +232,29 @@ CONFORMANCE_CASE(Dialog, AnotherThreadPlacesTheDialogTopmostAndShown) {
     CHECK_EQ(120, rect.right);
     CHECK_EQ(117, rect.bottom);
 }
+
+CONFORMANCE_CASE(Dialog, TheModalLoopCallsItsThreadsKeyboardHook) {
+    static std::atomic<DWORD> hookThread{0};
+    static std::atomic<int> hookCalls{0};
+    HHOOK hook = SetWindowsHookExW(
+        WH_KEYBOARD_LL,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            const auto* record = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+            if (code == HC_ACTION && record->vkCode == '6') {
+                hookThread = GetCurrentThreadId();
+                ++hookCalls;
+            }
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        GetModuleHandleW(nullptr), 0);
+    REQUIRE(hook != nullptr);
+    const INT_PTR result = RunWithOtherThread(WS_VISIBLE | WS_CAPTION, [&](HWND dialog) {
+        host::TapKey('6');
+        CHECK(host::PumpUntil([] { return hookCalls >= 2; }));
+        EndDialog(dialog, 4);
+    });
+    UnhookWindowsHookEx(hook);
+    CHECK_EQ(4, result);
+    CHECK_EQ(2, hookCalls.load());
+    CHECK_EQ(GetCurrentThreadId(), hookThread.load());
+}
