@@ -10,6 +10,7 @@
 #include "sim/window/dialog_units.h"
 #include "sim/window/window_creation.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_show.h"
 
 using namespace sim;
 
@@ -77,7 +78,7 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialo
         return -1;
     }
     // Shown even when its procedure ended it already, as the platform does.
-    if ((parsed->style & WS_VISIBLE) != 0) ActivateWindow(device, handle);
+    if ((parsed->style & WS_VISIBLE) != 0) ShowDeviceWindow(call, handle, SW_SHOWNORMAL);
     return RunModalLoop(call, handle);
 }
 
@@ -93,11 +94,16 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     }
     // A window that is no dialog box fails without a code, as on the platform.
     if (!window->dialog) return FALSE;
-    window->dialog->ended = true;
-    window->dialog->result = result;
-    device.ShowState(*window, false);
+    const std::shared_ptr<DialogState> state = window->dialog;
+    const bool otherThread = window->tid != call.thread().tid;
+    // Hidden as ShowWindow hides, its messages sent to the dialog's thread; the loop ends
+    // only after that.
+    if (window->visible) ShowDeviceWindow(call, dialog, SW_HIDE);
+    state->ended = true;
+    state->result = result;
     NoteDialogClosed(device, dialog);
-    if (window->tid != call.thread().tid) WakeModalLoop(device, *window);
+    window = device.Window(dialog);
+    if (otherThread && window != nullptr) WakeModalLoop(device, *window);
     return TRUE;
 }
 

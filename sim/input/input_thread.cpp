@@ -7,16 +7,24 @@ namespace sim {
 
 namespace {
 
-// The window that gets a key: the foreground window, except that the soft keys go to the
-// menu bar of the foreground window (or of the window that owns it).
+// The window that gets a key: the focus window of the foreground thread, else its active
+// window; the soft keys go to the menu bar of the foreground window (or of the window that
+// owns it), and HOME to the Home screen.
 HWND KeyTarget(Device& device, BYTE vk) {
+    if (vk == VK_THOME && device.desktop != nullptr) return device.desktop;
     HWND target = device.foreground;
-    if (vk != VK_TSOFT1 && vk != VK_TSOFT2) return target;
-    for (HWND handle = target; handle != nullptr;) {
-        const DeviceWindow* window = device.Window(handle);
-        if (window == nullptr) break;
-        if (window->menuBar != nullptr) return window->menuBar;
-        handle = window->owner;
+    if (vk == VK_TSOFT1 || vk == VK_TSOFT2) {
+        for (HWND handle = target; handle != nullptr;) {
+            const DeviceWindow* window = device.Window(handle);
+            if (window == nullptr) break;
+            if (window->menuBar != nullptr) return window->menuBar;
+            handle = window->owner;
+        }
+        return target;
+    }
+    const DeviceThread* thread = device.Thread(device.foregroundTid);
+    if (thread != nullptr && device.Window(thread->focusWindow) != nullptr) {
+        return thread->focusWindow;
     }
     return target;
 }

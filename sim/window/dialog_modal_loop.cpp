@@ -3,6 +3,7 @@
 #include "sim/window/dialog_popup_events.h"
 #include "sim/window/key_translation.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_show.h"
 
 namespace sim {
 
@@ -28,7 +29,9 @@ INT_PTR RunModalLoop(ApiCall& call, HWND handle) {
             if (!reachedIdle) {
                 reachedIdle = true;
                 DeviceWindow* window = device.Window(handle);
-                if (window != nullptr && !window->visible) ActivateWindow(device, handle);
+                if (window != nullptr && !window->visible) {
+                    ShowDeviceWindow(call, handle, SW_SHOWNORMAL);
+                }
                 continue;
             }
             NextMessage(call, &msg, nullptr, 0, 0, true, true);

@@ -1,6 +1,7 @@
 #include "sim/window/window_procedure.h"
 
 #include "sim/input/hook_chain.h"
+#include "sim/window/window_show.h"
 
 namespace sim {
 
@@ -119,7 +120,8 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
     }
     if (InFilter(WM_PAINT, filterMin, filterMax)) {
         for (const auto& [value, window] : device.windows) {
-            if (window.tid != thread.tid || !window.needsPaint || !window.visible) continue;
+            if (window.tid != thread.tid || !window.update.NeedsPaint() || !window.visible)
+                continue;
             if (filter != nullptr && window.handle != filter) continue;
             *msg = MSG{window.handle, WM_PAINT, 0, 0, device.TickCount(), {0, 0}};
             return true;
@@ -208,18 +210,11 @@ void DestroyWindowTree(ApiCall& call, HWND handle) {
             other->owner = nullptr;  // a thread destroys only its own windows
         }
     }
-    if (device.foreground == handle) device.SetForeground(device.NextForegroundCandidate(handle));
+    HideForDestroy(call, handle);
+    if (device.Window(handle) == nullptr) return;
     SendDestroy(call, handle);
     SendNcDestroy(call, handle);
     device.RemoveWindow(handle);
-}
-
-void ActivateWindow(Device& device, HWND handle) {
-    DeviceWindow* window = device.Window(handle);
-    if (window == nullptr) return;
-    device.BringToFront(handle);
-    device.ShowState(*window, true);
-    device.SetForeground(handle);
 }
 
 }  // namespace sim

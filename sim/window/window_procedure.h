@@ -28,7 +28,4 @@ bool HasMessage(Device& device, DeviceThread& thread);
 // Destroys a window of the calling thread and the windows it owns, as DestroyWindow does.
 void DestroyWindowTree(ApiCall& call, HWND window);
 
-// Moves the window to the front, shows it and makes it the foreground window.
-void ActivateWindow(Device& device, HWND window);
-
 }  // namespace sim

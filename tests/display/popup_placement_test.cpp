@@ -149,10 +149,15 @@ TEST_F(PopupInFrontTest, TakesTheForegroundBackFromAWindowBroughtForward) {
     const auto other =
         static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(intruder.window.load()));
     ASSERT_NE(other, 0);
+    // From the popup's creation to its hiding.
     std::vector<std::int64_t> foregrounds;
+    bool created = false;
     for (const sim::DeviceEvent& event : device_.Events()) {
-        if (event.event == "window-hide" && event.Int("hwnd") == hwnd) break;
-        if (event.event == "foreground") foregrounds.push_back(event.Int("hwnd"));
+        if (event.Int("hwnd") == hwnd) {
+            if (event.event == "window-create") created = true;
+            if (event.event == "window-hide") break;
+        }
+        if (created && event.event == "foreground") foregrounds.push_back(event.Int("hwnd"));
     }
     ASSERT_GE(foregrounds.size(), 3u);
     EXPECT_EQ(foregrounds[0], hwnd);
