@@ -118,7 +118,8 @@ struct Intruder {
 
 DWORD WINAPI RunIntruder(LPVOID parameter) {
     auto* intruder = static_cast<Intruder*>(parameter);
-    while (popupDialog == nullptr) Sleep(1);
+    // Once the popup is in front.
+    while (popupDialog == nullptr || GetForegroundWindow() != popupDialog) Sleep(1);
     quorvel_test::RegisterTestClass(TEXT("Intruder"), DefWindowProcW);
     HWND window = CreateWindowExW(0, TEXT("Intruder"), TEXT("Intruder"), WS_VISIBLE, 0, 27, 240,
                                   266, nullptr, nullptr, nullptr, nullptr);
