@@ -23,9 +23,9 @@ void PlacePopup() {
         SetWindowPos(dialog, HWND_TOPMOST, 0, kOtherTop, screenWidth, screenHeight, SWP_SHOWWINDOW);
     }
     SetForegroundWindow(dialog);
-    // Activation gives the popup the keyboard focus. The platform takes it only from the
-    // dialog's own thread; from the timer thread the foreground has done it already.
-    SetActiveWindow(dialog);
+    // Activates the popup with the keyboard focus. The platform takes it only from the
+    // dialog's own thread; from the timer thread the foreground has done that already.
+    SetFocus(dialog);
 }
 
 DWORD WINAPI PopupTimerThread(LPVOID) {

@@ -49,6 +49,8 @@ struct Seen {
     std::vector<WPARAM> commands;
     std::atomic<WPARAM> sentWParam{0};
     std::atomic<LPARAM> sentLParam{0};
+    std::atomic<HWND> activeThere{nullptr};
+    std::atomic<HWND> focusThere{nullptr};
 };
 Seen seen;
 
@@ -77,6 +79,8 @@ INT_PTR CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         case kCaseMessage:
             seen.sentWParam = wParam;
             seen.sentLParam = lParam;
+            seen.activeThere = GetActiveWindow();
+            seen.focusThere = GetFocus();
             return TRUE;
         default:
             return FALSE;
@@ -149,12 +153,17 @@ CONFORMANCE_CASE(Dialog, InitDialogHasTheParameterAndEndDialogGivesTheResult) {
 
 CONFORMANCE_CASE(Dialog, EndDialogFromAnotherThreadEndsTheLoopOnTheCallersThread) {
     std::atomic<BOOL> ended = FALSE;
+    std::atomic<BOOL> visibleAfter = TRUE;
     const INT_PTR result = RunWithOtherThread(WS_VISIBLE | WS_CAPTION, [&](HWND dialog) {
         CHECK(BecomesForeground(dialog));
         ended = EndDialog(dialog, 7);
+        // Hidden by the time EndDialog returns; the loop destroys it.
+        visibleAfter = IsWindowVisible(dialog);
     });
     CHECK_EQ(7, result);
     CHECK_EQ(TRUE, ended.load());
+    CHECK_EQ(FALSE, visibleAfter.load());
+    CHECK_EQ(FALSE, IsWindow(seen.dialog));
     CHECK_EQ(1, seen.initDialogs.load());
     CHECK(!seen.otherThreadCalled);
 }
@@ -249,6 +258,8 @@ CONFORMANCE_CASE(Dialog, TheModalLoopCallsItsThreadsKeyboardHook) {
         GetModuleHandleW(nullptr), 0);
     REQUIRE(hook != nullptr);
     const INT_PTR result = RunWithOtherThread(WS_VISIBLE | WS_CAPTION, [&](HWND dialog) {
+        // Answered from within the modal loop: the loop is running.
+        SendMessageW(dialog, kCaseMessage, 0, 0);
         host::TapKey('6');
         CHECK(host::PumpUntil([] { return hookCalls >= 2; }));
         EndDialog(dialog, 4);
@@ -257,4 +268,22 @@ CONFORMANCE_CASE(Dialog, TheModalLoopCallsItsThreadsKeyboardHook) {
     CHECK_EQ(4, result);
     CHECK_EQ(2, hookCalls.load());
     CHECK_EQ(GetCurrentThreadId(), hookThread.load());
+}
+
+CONFORMANCE_CASE(Dialog, AnotherThreadCannotFocusTheDialogThatHasTheFocusOnItsThread) {
+    std::atomic<HWND> answer = reinterpret_cast<HWND>(1);
+    std::atomic<DWORD> error = 0;
+    const INT_PTR result = RunWithOtherThread(WS_VISIBLE | WS_CAPTION, [&](HWND dialog) {
+        CHECK(BecomesForeground(dialog));
+        SetLastError(0xDEAD);
+        answer = SetFocus(dialog);
+        error = GetLastError();
+        SendMessageW(dialog, kCaseMessage, 0, 0);
+        EndDialog(dialog, 0);
+    });
+    CHECK_EQ(0, result);
+    CHECK_EQ(nullptr, answer.load());
+    CHECK_EQ(ERROR_ACCESS_DENIED, error.load());
+    CHECK_EQ(seen.dialog.load(), seen.activeThere.load());
+    CHECK_EQ(seen.dialog.load(), seen.focusThere.load());
 }
