@@ -22,8 +22,6 @@ struct DialogState {
     // EndDialog has been called: the modal loop destroys the dialog and returns `result`.
     bool ended = false;
     INT_PTR result = 0;
-    // The modal loop shows a dialog that is not visible once its queue is first empty.
-    bool shownByLoop = false;
 
     // The dialog as a popup for observers: what its first paint drew, and when it showed.
     bool shown = false;
