@@ -151,6 +151,30 @@ CONFORMANCE_CASE(Dialog, InitDialogHasTheParameterAndEndDialogGivesTheResult) {
     CHECK(FindWindowW(TEXT("#32770"), TEXT("Case")) == nullptr);
 }
 
+CONFORMANCE_CASE(Dialog, ATemplateFromTheResourcesRunsAsADialog) {
+    constexpr WORD kResourceDialog = 200;
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCE(kResourceDialog), RT_DIALOG);
+    REQUIRE(resource != nullptr);
+    const auto* dialogTemplate = static_cast<LPCDLGTEMPLATE>(LoadResource(module, resource));
+    REQUIRE(dialogTemplate != nullptr);
+    CHECK_EQ(static_cast<DWORD>(WS_VISIBLE | WS_CAPTION | DS_SETFONT), dialogTemplate->style);
+    CHECK_EQ(0u, dialogTemplate->cdit);
+    static HWND found = nullptr;
+    const INT_PTR result = DialogBoxIndirectParamW(
+        module, dialogTemplate, nullptr,
+        [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
+            if (message != WM_INITDIALOG) return FALSE;
+            found =
+                FindWindowW(TEXT("#32770"), TEXT("Resource dialog")) == dialog ? dialog : nullptr;
+            EndDialog(dialog, 11);
+            return TRUE;
+        },
+        0);
+    CHECK_EQ(11, result);
+    CHECK(found != nullptr);
+}
+
 CONFORMANCE_CASE(Dialog, EndDialogFromAnotherThreadEndsTheLoopOnTheCallersThread) {
     std::atomic<BOOL> ended = FALSE;
     std::atomic<BOOL> visibleAfter = TRUE;
