@@ -9,6 +9,7 @@
 #include "sim/image/quorvel_program.h"
 #include "tools/quorvel_sim/options.h"
 #include "tools/quorvel_sim/script.h"
+#include "tools/quorvel_sim/window/device_window.h"
 
 namespace {
 
@@ -48,8 +49,16 @@ int main(int argc, char** argv) {
         std::cout << runner::Usage();
         return 0;
     }
-    std::optional<std::vector<runner::ScriptStep>> steps = LoadScript(options->script);
+    // In a window the person drives the phone: no built-in session before it.
+    std::optional<std::vector<runner::ScriptStep>> steps =
+        options->window && options->script.empty() ? std::vector<runner::ScriptStep>()
+                                                   : LoadScript(options->script);
     if (!steps) return kBadUsage;
+    runner::window::DeviceWindow window;
+    if (options->window && !window.Connect(&error)) {
+        std::cerr << "quorvel-sim: " << error << "\n";
+        return kBadUsage;
+    }
 
     std::ofstream transcriptFile;
     std::ostream* transcript = &std::cout;
@@ -119,7 +128,15 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!device.WaitIdle(timeout)) return notIdle(0);
+    if (options->window) {
+        if (!window.Run(device, program, &error)) {
+            std::cerr << "quorvel-sim: " << error << "\n";
+            device.Shutdown();
+            return kBadUsage;
+        }
+    } else if (!device.WaitIdle(timeout)) {
+        return notIdle(0);
+    }
     std::optional<int> exitCode = device.ExitCode(program);
     device.Shutdown();
     return exitCode.value_or(0);
