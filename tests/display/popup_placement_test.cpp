@@ -150,20 +150,27 @@ TEST_F(PopupInFrontTest, TakesTheForegroundBackFromAWindowBroughtForward) {
     const auto other =
         static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(intruder.window.load()));
     ASSERT_NE(other, 0);
-    // From the popup's creation to its hiding.
+    // From the popup's creation to its hiding, and the first change after that.
     std::vector<std::int64_t> foregrounds;
+    std::optional<std::int64_t> afterHiding;
     bool created = false;
+    bool hidden = false;
     for (const sim::DeviceEvent& event : device_.Events()) {
-        if (event.Int("hwnd") == hwnd) {
-            if (event.event == "window-create") created = true;
-            if (event.event == "window-hide") break;
+        if (event.Int("hwnd") == hwnd && event.event == "window-create") created = true;
+        if (event.Int("hwnd") == hwnd && event.event == "window-hide") hidden = true;
+        if (!created || event.event != "foreground") continue;
+        if (!hidden) {
+            foregrounds.push_back(event.Int("hwnd"));
+        } else if (!afterHiding) {
+            afterHiding = event.Int("hwnd");
         }
-        if (created && event.event == "foreground") foregrounds.push_back(event.Int("hwnd"));
     }
     ASSERT_GE(foregrounds.size(), 3u);
     EXPECT_EQ(foregrounds[0], hwnd);
     EXPECT_EQ(foregrounds[foregrounds.size() - 2], other);
     EXPECT_EQ(foregrounds.back(), hwnd);
+    // Once the popup is hidden the foreground passes to the window behind it.
+    EXPECT_EQ(afterHiding, other);
 }
 
 // --- On screen -------------------------------------------------------------------------------
