@@ -20,10 +20,11 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
                : FALSE;
 }
 
+// Every key message counts as translated; see TranslateKey.
 BOOL WINAPI TranslateMessage(const MSG* msg) {
     ApiCall call("TranslateMessage");
     if (msg == nullptr) return FALSE;
-    return TranslateKey(call.device(), *msg) ? TRUE : FALSE;
+    return TranslateKey(call.device(), call.thread(), *msg) ? TRUE : FALSE;
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* msg) {

@@ -72,7 +72,7 @@ std::string DeviceEvent::ToJsonLine() const {
 
 void EventLog::Add(DeviceEvent event) {
     events_.push_back(std::move(event));
-    for (const auto& listener : listeners_) listener(events_.back());
+    delivery_.Deliver(events_.back());
 }
 
 }  // namespace sim

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "sim/device/event_delivery.h"
+
 namespace sim {
 
 using EventValue = std::variant<std::int64_t, std::string>;
@@ -25,19 +27,22 @@ struct DeviceEvent {
 
 std::string JsonQuote(const std::string& text);
 
-// Keeps every event and hands each to the listeners as it happens. Not synchronised: the
-// device calls it under its lock.
+// Keeps every event and hands each to the listeners, in order, on a thread of its own (see
+// event_delivery.h). The device calls Add, AddListener and Events under its lock;
+// WaitDelivered without it.
 class EventLog {
   public:
-    using Listener = std::function<void(const DeviceEvent&)>;
+    using Listener = EventDelivery::Listener;
 
     void Add(DeviceEvent event);
-    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+    // The listener gets every event so far, then each new one.
+    void AddListener(Listener listener) { delivery_.AddListener(std::move(listener), events_); }
     const std::vector<DeviceEvent>& Events() const { return events_; }
+    void WaitDelivered() { delivery_.WaitDelivered(); }
 
   private:
     std::vector<DeviceEvent> events_;
-    std::vector<Listener> listeners_;
+    EventDelivery delivery_;
 };
 
 }  // namespace sim

@@ -42,7 +42,7 @@ INT_PTR RunModalLoop(ApiCall& call, HWND handle) {
             call.thread().queue.quitCode = static_cast<int>(msg.wParam);
             break;
         }
-        TranslateKey(device, msg);
+        TranslateKey(device, call.thread(), msg);
         if (msg.hwnd != nullptr) {
             CallWindowProcedure(call, msg.hwnd, msg.message, msg.wParam, msg.lParam);
         }

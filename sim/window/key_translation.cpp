@@ -1,17 +1,25 @@
 #include "sim/window/key_translation.h"
 
+#include "sim/text/key_character.h"
+
 namespace sim {
 
-bool TranslateKey(Device& device, const MSG& msg) {
-    if (msg.message != WM_KEYDOWN) return false;
-    // The keypad's digits also type their characters.
-    if (msg.wParam < '0' || msg.wParam > '9') return false;
-    DeviceWindow* window = device.Window(msg.hwnd);
-    if (window == nullptr) return false;
-    DeviceThread* thread = device.Thread(window->tid);
-    if (thread == nullptr) return false;
-    thread->queue.posted.push_back(
-        MSG{msg.hwnd, WM_CHAR, msg.wParam, msg.lParam, msg.time, msg.pt});
+bool TranslateKey(Device& device, DeviceThread& caller, const MSG& msg) {
+    const UINT message = msg.message;
+    if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_SYSKEYDOWN &&
+        message != WM_SYSKEYUP) {
+        return false;
+    }
+    const std::optional<char16_t> character = KeyCharacter(static_cast<std::uint32_t>(msg.wParam));
+    if ((message != WM_KEYDOWN && message != WM_SYSKEYDOWN) || !character) return true;
+    DeviceThread* thread = &caller;
+    if (msg.hwnd != nullptr) {
+        const DeviceWindow* window = device.Window(msg.hwnd);
+        thread = window == nullptr ? nullptr : device.Thread(window->tid);
+    }
+    if (thread == nullptr) return true;  // no such window: nothing to post to
+    const UINT posted = message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    thread->queue.posted.push_back(MSG{msg.hwnd, posted, *character, msg.lParam, msg.time, msg.pt});
     device.changed.notify_all();
     return true;
 }

@@ -6,7 +6,9 @@
 
 namespace sim {
 
-// Posts the characters a key press types to the thread of the window it is for. Lock held.
-bool TranslateKey(Device& device, const MSG& msg);
+// Every key message counts as translated (true), whether or not its key has a character; a
+// press of a key that has one posts that character, with the press's lParam, to the
+// message's window (or to `caller`, the translating thread, for none). Lock held.
+bool TranslateKey(Device& device, DeviceThread& caller, const MSG& msg);
 
 }  // namespace sim

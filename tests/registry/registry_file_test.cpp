@@ -88,16 +88,37 @@ class RegistryFileTest : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(RegistryFileTest, MissingFileIsAnEmptyRegistryWrittenOnTheFirstChange) {
+TEST_F(RegistryFileTest, MissingFileIsThePhonesDefaultsWrittenOnTheFirstChange) {
     const fs::path stateDir = dir_ / "new" / "state";
     std::unique_ptr<RegistryStore> store = OpenStore(stateDir);
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->Snapshot(), RegistryStore().Snapshot());
+    EXPECT_EQ(store->GetValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script"),
+              (RegistryValue{1, TextBytes(u"*default*")}))
+        << "a phone ships with its key click on";
     EXPECT_EQ(store->FilePath(), stateDir / RegistryStore::kFileName);
     EXPECT_FALSE(fs::exists(stateDir / RegistryStore::kFileName));
 
     ASSERT_EQ(store->CreateKey(kRootCurrentUser, u"First").status, kErrorSuccess);
     EXPECT_EQ(DirectoryEntries(stateDir), std::vector<std::string>{RegistryStore::kFileName});
+    const std::vector<RegistryKeyRecord> saved = store->Snapshot();
+    store.reset();
+    EXPECT_EQ(OpenStore(stateDir)->Snapshot(), saved) << "the defaults went with the change";
+}
+
+TEST_F(RegistryFileTest, ExistingFileIsLoadedAsItIsWithoutTheDefaults) {
+    {
+        std::unique_ptr<RegistryStore> store = OpenStore(dir_);
+        ASSERT_NE(store, nullptr);
+        // The user's own choices: the click sound gone, the Sounds key kept.
+        ASSERT_EQ(
+            store->DeleteValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script"),
+            kErrorSuccess);
+    }
+    std::unique_ptr<RegistryStore> reloaded = OpenStore(dir_);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_TRUE(reloaded->KeyExists(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress"));
+    EXPECT_FALSE(
+        reloaded->GetValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script"));
 }
 
 TEST_F(RegistryFileTest, ReloadedRegistryIsTheSavedOne) {
