@@ -18,6 +18,11 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
     fault_ = device_.faults.Check(function, thread_->pid);
 }
 
+ApiCall::~ApiCall() {
+    // Still under the lock: the lock is released after this.
+    device_.trace.Finish(traceIndex_);
+}
+
 bool ApiCall::Failed(DWORD usualError) {
     if (!fault_) return false;
     thread_->lastError = *fault_ != 0 ? *fault_ : usualError;

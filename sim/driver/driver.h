@@ -19,6 +19,7 @@
 #include "sim/device/fault_injector.h"
 #include "sim/device/profile.h"
 #include "sim/device/program_image.h"
+#include "sim/driver/popup_info.h"
 #include "sim/driver/window_info.h"
 #include "sim/gdi/surface.h"
 #include "sim/registry/registry_record.h"
@@ -89,6 +90,14 @@ class Driver {
     std::uint32_t Now() const;  // milliseconds since boot
     const DeviceProfile& Profile() const;
     const std::filesystem::path& StateDir() const { return stateDir_; }
+
+    // --- Popups (driver_popups.cpp) -----------------------------------------------------
+    // Every dialog box a program has shown so far, in the order they showed.
+    std::vector<PopupInfo> Popups() const;
+    // The popup at `index` (from 0) once it has shown, or once it has closed; nullopt when
+    // that did not happen in time.
+    std::optional<PopupInfo> WaitForPopup(std::size_t index, Milliseconds timeout) const;
+    std::optional<PopupInfo> WaitForPopupClosed(std::size_t index, Milliseconds timeout) const;
 
     // --- Registry ------------------------------------------------------------------------
     // Roots by their 32-bit values (kRootCurrentUser is 0x80000001); paths as the device takes
