@@ -15,8 +15,7 @@ namespace {
 // every other without a warning.
 template <typename Function>
 Function LookUp(HMODULE library, LPCWSTR name) {
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(GetProcAddressW(library, name)));
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddressW(library, name)));
 }
 
 // Answers the map's questions from the window manager, afresh every time.
@@ -66,11 +65,11 @@ void RemoveKeyboardHook() {
 }
 
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
-    const DWORD vk = code == HC_ACTION ? reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode
-                                       : 0;
+    const DWORD vk =
+        code == HC_ACTION ? reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode : 0;
     WindowManagerProbe probe;
-    const NavigationAction action = DecideNavigationAction(
-        code, static_cast<UINT>(wParam), vk, scrollingEnabled.load(), probe);
+    const NavigationAction action =
+        DecideNavigationAction(code, static_cast<UINT>(wParam), vk, scrollingEnabled.load(), probe);
     switch (action.kind) {
         case NavigationActionKind::PassOn:
             return PassOn(code, wParam, lParam);
