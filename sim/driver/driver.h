@@ -86,6 +86,8 @@ class Driver {
     std::vector<TraceEntry> Trace(std::uint32_t pid) const;
     std::vector<TraceEntry> Trace(std::uint32_t pid, const std::string& function) const;
     std::size_t CallCount(std::uint32_t pid, const std::string& function) const;
+    // Kernel handles (mutexes, threads, processes, hooks, registry keys) that `pid` holds open.
+    std::size_t HandleCount(std::uint32_t pid) const;
     bool NamedMutexExists(const std::u16string& name) const;
     std::uint32_t Now() const;  // milliseconds since boot
     const DeviceProfile& Profile() const;
