@@ -331,6 +331,8 @@ TEST_F(KeyboardHookTest, AKeyFloodDuringATogglePopupLosesNoKeyAndDoublesNone) {
     // Keys pressed while the popup showed went to it; any after it closed, to the browser
     // untranslated (translation is off now), in order and each once.
     received.insert(received.end(), afterwards.begin(), afterwards.end());
+    // The volume-up release may come before or after the mark, to the popup.
+    std::erase(received, "up 117");
     EXPECT_EQ(expected, received);
 }
 
