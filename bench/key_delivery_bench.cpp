@@ -8,22 +8,12 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "bench_device.h"
 #include "sim/driver/driver.h"
-#include "sim/image/program_resources.h"
 
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(30);
-
-sim::Driver& Device() {
-    // The program's first copy only: one copy runs here.
-    static sim::Driver device(
-        sim::DriverOptions{"qvga",
-                           {},
-                           sim::ProgramImage{"\\Program Files\\Quorvel\\quorvel.exe", &WinMain,
-                                             sim::ProgramResources()}});
-    return device;
-}
 
 // Waits for the browser to receive the release of the digit pressed: the digit's keystrokes
 // come before it.
@@ -36,7 +26,7 @@ struct BrowserWatch {
 BrowserWatch& Watch() {
     static BrowserWatch* watch = [] {
         auto* made = new BrowserWatch();
-        sim::Driver& device = Device();
+        sim::Driver& device = BenchDevice();
         device.OnEvent([made](const sim::DeviceEvent& event) {
             if (event.event != "key" || event.Text("class") != "IExplore") return;
             if (event.Text("msg") != "up" || event.Int("vk") != '6') return;
@@ -55,7 +45,7 @@ BrowserWatch& Watch() {
 
 void BM_KeypadDigitToBrowser(benchmark::State& state) {
     BrowserWatch& watch = Watch();
-    sim::Driver& device = Device();
+    sim::Driver& device = BenchDevice();
     if (!device.Browser()) {
         state.SkipWithError("the browser is not running");
         return;

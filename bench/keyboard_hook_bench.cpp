@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench_device.h"
 #include "keys/keyboard_hook.h"
 #include "keys/navigation_key_map.h"
 #include "sim/driver/driver.h"
-#include "sim/image/program_resources.h"
 
 // Every allocation of this host process, counted on the thread that makes it; not under a
 // sanitizer, which keeps allocation to itself. GCC takes the replacement's own free() for a
@@ -51,16 +51,6 @@ namespace {
 
 constexpr auto kPatience = std::chrono::seconds(30);
 
-sim::Driver& Device() {
-    // The program's first copy only: one copy runs here.
-    static sim::Driver device(
-        sim::DriverOptions{"qvga",
-                           {},
-                           sim::ProgramImage{"\\Program Files\\Quorvel\\quorvel.exe", &WinMain,
-                                             sim::ProgramResources()}});
-    return device;
-}
-
 HHOOK benchHook = nullptr;
 
 LRESULT CALLBACK PassEverything(int code, WPARAM wParam, LPARAM lParam) {
@@ -71,7 +61,7 @@ LRESULT CALLBACK PassEverything(int code, WPARAM wParam, LPARAM lParam) {
 // functions looked up, as Enable leaves them, and a hook of its own installed.
 template <typename Body>
 void OnDevice(benchmark::State& state, Body body) {
-    sim::Driver& device = Device();
+    sim::Driver& device = BenchDevice();
     const std::uint32_t pid = device.StartInProgram([&] {
         HMODULE coredll = LoadLibraryW(TEXT("coredll.dll"));
         callNextHookFunc = reinterpret_cast<CallNextHookExFunc>(

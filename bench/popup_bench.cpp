@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "bench_device.h"
 #include "display/picture_store.h"
 #include "display/popup.h"
 #include "resources/resource_ids.h"
@@ -13,23 +14,11 @@
 #include "shell/info_screen.h"
 #include "shell/screen_metrics.h"
 #include "sim/driver/driver.h"
-#include "sim/image/program_resources.h"
 
 namespace {
 
 constexpr std::int64_t kPopupMs = 1500;
 constexpr auto kPatience = std::chrono::seconds(10);
-
-// One device for the whole run, in a fresh state directory, with the program's image (its
-// first copy only).
-sim::Driver& Device() {
-    static sim::Driver device(
-        sim::DriverOptions{"qvga",
-                           {},
-                           sim::ProgramImage{"\\Program Files\\Quorvel\\quorvel.exe", &WinMain,
-                                             sim::ProgramResources()}});
-    return device;
-}
 
 void PrepareForPopups() {
     appInstance = GetModuleHandleW(nullptr);
@@ -40,7 +29,7 @@ void PrepareForPopups() {
 // Each repetition is one popup: its time from the timer's start to its close, in device
 // milliseconds; the counter is how far that lies past 1500.
 void BM_PopupCloseTime(benchmark::State& state) {
-    sim::Driver& device = Device();
+    sim::Driver& device = BenchDevice();
     for (auto _ : state) {
         const std::uint32_t pid = device.StartInProgram([] {
             PrepareForPopups();
@@ -87,7 +76,7 @@ DWORD WINAPI RunUntimedPopup(LPVOID) {
 
 // One pass of the timer's placement over a popup that is already where it goes.
 void BM_ReplacePlacedPopup(benchmark::State& state) {
-    sim::Driver& device = Device();
+    sim::Driver& device = BenchDevice();
     const std::uint32_t pid = device.StartInProgram([&] {
         PrepareForPopups();
         popupDialog = nullptr;

@@ -176,12 +176,7 @@ TEST_F(KeyboardHookTest, WhileAPopupIsInFrontEveryKeyPassesOnTheVolumeUpReleaseT
 
 TEST_F(KeyboardHookTest, AnotherWindowInFrontGetsTheKeysUnchanged) {
     ASSERT_NO_FATAL_FAILURE(Enable());
-    std::uint32_t other = device_.StartInProgram([] {
-        sim::test::CreateTestWindow({});
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
-        return 0;
-    });
+    std::uint32_t other = sim::test::StartTestWindowProcess(device_);
     ASSERT_TRUE(device_.WaitUntil(
         [&] { return device_.Foreground() && device_.Foreground()->pid == other; }, kPatience));
     ASSERT_TRUE(device_.WaitIdle(kPatience));

@@ -71,6 +71,15 @@ HWND CreateTestWindow(const TestWindowOptions& options) {
                            nullptr);
 }
 
+std::uint32_t StartTestWindowProcess(Driver& driver) {
+    return driver.StartInProgram([] {
+        CreateTestWindow({});
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        return 0;
+    });
+}
+
 void SetTestPaint(std::function<void(HWND)> paint) {
     PaintHandler() = std::move(paint);
 }

@@ -35,6 +35,10 @@ struct TestWindowOptions {
 };
 HWND CreateTestWindow(const TestWindowOptions& options);
 
+// A process of the driver's program image whose test window comes to the front, serving its
+// messages until the device shuts down. Gives its pid.
+std::uint32_t StartTestWindowProcess(Driver& driver);
+
 // What the test windows do on WM_PAINT; without a handler they paint nothing (but still
 // begin and end the paint).
 void SetTestPaint(std::function<void(HWND)> paint);
