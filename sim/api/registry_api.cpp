@@ -102,10 +102,13 @@ std::vector<std::pair<std::string, EventValue>> WhereFields(const KeyLocation& w
 
 }  // namespace
 
-LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR, DWORD, REGSAM desired,
-                            LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD,
+                            REGSAM desired, LPSECURITY_ATTRIBUTES, PHKEY result,
+                            LPDWORD disposition) {
     ApiCall call("RegCreateKeyExW");
-    const std::string detail = KeyText(key) + ", " + TextArg(subKey) + ", " + MaskText(desired);
+    // The class is kept by no key here, but the trace shows what was asked.
+    const std::string detail =
+        KeyText(key) + ", " + TextArg(subKey) + ", " + TextArg(keyClass) + ", " + MaskText(desired);
     call.Detail(detail);
     if (result == nullptr) return ERROR_BADKEY;
     if (reserved != 0) return ERROR_INVALID_PARAMETER;  // the result left as it was

@@ -360,6 +360,36 @@ bool Driver::SetRegistryValue(std::uint32_t root, std::u16string_view path,
     return true;
 }
 
+bool Driver::ChangeRegistryValue(std::uint32_t root, std::u16string_view path,
+                                 std::u16string_view name, std::uint32_t type,
+                                 std::span<const std::uint8_t> data) {
+    RegistryStore& registry = *Device::Get().registry;
+    const KeyCreateResult key = registry.CreateKey(root, path);
+    return key.status == kErrorSuccess &&
+           registry.SetValue(key.key, name, type, data) == kErrorSuccess;
+}
+
+bool Driver::DeleteRegistryValue(std::uint32_t root, std::u16string_view path,
+                                 std::u16string_view name) {
+    return Device::Get().registry->DeleteValue(root, path, name) == kErrorSuccess;
+}
+
+bool Driver::DeleteRegistryKey(std::uint32_t root, std::u16string_view path) {
+    return Device::Get().registry->DeleteKey(root, path) == kErrorSuccess;
+}
+
+void Driver::NotifySettingsChange(std::uint32_t wParam) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    const DeviceWindow* desktop = device.Window(device.desktop);
+    if (desktop == nullptr) return;
+    DeviceThread* thread = device.Thread(desktop->tid);
+    if (thread == nullptr) return;
+    thread->queue.posted.push_back(
+        MSG{device.desktop, WM_SETTINGCHANGE, wParam, 0, device.TickCount(), {0, 0}});
+    device.changed.notify_all();
+}
+
 std::optional<RegistryValue> Driver::GetRegistryValue(std::uint32_t root, std::u16string_view path,
                                                       std::u16string_view name) const {
     return Device::Get().registry->GetValue(root, path, name);

@@ -109,6 +109,17 @@ class Driver {
                            std::u16string_view text);  // REG_SZ with its terminator
     bool SetRegistryValue(std::uint32_t root, std::u16string_view path, std::u16string_view name,
                           std::uint32_t type, std::span<const std::uint8_t> data);
+    // As another program of the phone changes the registry: the registry only, no transcript
+    // event; the device's own settings (the key click) follow when the settings-change
+    // notification comes (NotifySettingsChange). Deleting a key takes everything below it.
+    bool ChangeRegistryValue(std::uint32_t root, std::u16string_view path, std::u16string_view name,
+                             std::uint32_t type, std::span<const std::uint8_t> data);
+    bool DeleteRegistryValue(std::uint32_t root, std::u16string_view path,
+                             std::u16string_view name);
+    bool DeleteRegistryKey(std::uint32_t root, std::u16string_view path);
+    // WM_SETTINGCHANGE with `wParam` to the desktop window, as a settings program announces
+    // its change; posted, since the driver is no device thread.
+    void NotifySettingsChange(std::uint32_t wParam);
     std::optional<RegistryValue> GetRegistryValue(std::uint32_t root, std::u16string_view path,
                                                   std::u16string_view name) const;
     bool RegistryKeyExists(std::uint32_t root, std::u16string_view path) const;

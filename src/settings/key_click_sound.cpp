@@ -5,7 +5,7 @@
 
 #include "settings/registry_access.h"
 
-WCHAR savedKeyClickScript[50] = {};
+WCHAR savedKeyClickScript[kKeyClickScriptCapacity] = {};
 
 namespace {
 
@@ -13,26 +13,55 @@ const WCHAR kKeypressPath[] = TEXT("\\ControlPanel\\Sounds\\Keypress");
 const WCHAR kScriptName[] = TEXT("Script");
 const WCHAR kSilence[] = TEXT("");
 
+// What the saves so far found of the user's sound.
+enum KeyClickCopy : LONG {
+    kNothingSaved,  // no save has read it: the value was missing, or every read failed
+    kSaved,         // savedKeyClickScript holds it
+    kLeftAlone,     // the value holds a sound that the copy cannot hold: it is not ours to touch
+};
+
 // Shared by the main thread and the toggle thread, each read or written whole.
-std::atomic<bool> keyClickScriptSaved{false};  // the last save succeeded: the copy is the user's
+std::atomic<LONG> keyClickCopy{kNothingSaved};
 std::atomic<bool> keyClickSilenced{false};  // the value holds the silence we wrote, not yet undone
+
+// A text of at most 49 characters and its terminator.
+bool FitsTheCopy(DWORD type, DWORD size) {
+    return type == REG_SZ && size <= sizeof(savedKeyClickScript);
+}
 
 }  // namespace
 
 void SaveKeyClickSound() {
     RegistryAccess registry;
-    WCHAR current[50] = {};
-    const bool read =
-        registry.GetRegistryString(HKEY_CURRENT_USER, kKeypressPath, kScriptName, current, 50);
-    // Our own silence is no sound of the user's: the copy made before it stays.
-    if (read && current[0] == 0 && keyClickSilenced.load()) return;
-    if (read) std::memcpy(savedKeyClickScript, current, sizeof(current));
-    keyClickScriptSaved.store(read);
+    WCHAR current[kKeyClickScriptCapacity] = {};
+    if (registry.GetRegistryString(HKEY_CURRENT_USER, kKeypressPath, kScriptName, current,
+                                   kKeyClickScriptCapacity)) {
+        // Our own silence is no sound of the user's: the copy made before it stays.
+        if (current[0] == 0 && keyClickSilenced.load()) return;
+        std::memcpy(savedKeyClickScript, current, sizeof(current));
+        keyClickSilenced.store(false);
+        keyClickCopy.store(kSaved);
+        return;
+    }
+    DWORD type = 0;
+    DWORD size = 0;
+    if (!registry.FindRegistryValue(HKEY_CURRENT_USER, kKeypressPath, kScriptName, &type, &size)) {
+        // No sound at all: an earlier copy is still the user's sound, and silence loses nothing.
+        if (keyClickCopy.load() == kLeftAlone) keyClickCopy.store(kNothingSaved);
+        return;
+    }
+    // A text that fits but could not be read this time: the copy made before is still good.
+    if (keyClickCopy.load() == kSaved && FitsTheCopy(type, size)) return;
+    // The user's sound is there and we hold no copy of it: neither silenced nor written over.
+    keyClickCopy.store(kLeftAlone);
+    keyClickSilenced.store(false);
 }
 
 void SetKeyClickSound(int silent) {
+    const LONG copy = keyClickCopy.load();
+    if (copy == kLeftAlone) return;
     // Nothing saved, nothing to put back: writing the empty copy would erase the user's sound.
-    if (silent == 0 && !keyClickScriptSaved.load()) return;
+    if (silent == 0 && copy != kSaved) return;
     RegistryAccess registry;
     const WCHAR* text = silent != 0 ? kSilence : savedKeyClickScript;
     if (registry.SetRegistryString(HKEY_CURRENT_USER, kKeypressPath, kScriptName, text)) {

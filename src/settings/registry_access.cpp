@@ -26,6 +26,15 @@ WordRead ReadRegistryWord(HKEY root, LPCWSTR path, LPCWSTR name, DWORD* word) {
     return type == REG_DWORD ? WordRead::Read : WordRead::NotAWord;
 }
 
+// After a read that failed: the platform may have left part of a text that did not fit, or the
+// bytes of another type. A buffer that still holds a terminator is a text as it is.
+void EndAsText(LPWSTR buffer, DWORD capacity) {
+    for (DWORD i = 0; i < capacity; ++i) {
+        if (buffer[i] == 0) return;
+    }
+    buffer[capacity - 1] = 0;
+}
+
 }  // namespace
 
 RegistryAccess::RegistryAccess() {}
@@ -114,11 +123,10 @@ bool RegistryAccess::SetRegistryDword(HKEY root, LPCWSTR path, LPCWSTR name, DWO
 bool RegistryAccess::GetRegistryString(HKEY root, LPCWSTR path, LPCWSTR name, LPWSTR buffer,
                                        DWORD capacity) {
     // Whatever happens, the buffer ends as a text within its capacity, since callers write it
-    // back as one: after a query that failed it may hold part of a text that did not fit, or
-    // the bytes of a value of another type.
+    // back as one.
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
-        buffer[capacity - 1] = 0;
+        EndAsText(buffer, capacity);
         LogError(TEXT("GetRegistryString - RegOpenKeyEx"));
         return false;
     }
@@ -127,11 +135,14 @@ bool RegistryAccess::GetRegistryString(HKEY root, LPCWSTR path, LPCWSTR name, LP
     const LONG queried =
         RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size);
     RegCloseKey(key);
-    buffer[capacity - 1] = 0;
     if (queried != ERROR_SUCCESS) {
+        EndAsText(buffer, capacity);
         LogError(TEXT("GetRegistryString - RegQueryValueEx"));
         return false;
     }
+    // A text that filled the buffer without a terminator of its own is cut; the bytes of a
+    // value of another type end as a text too.
+    buffer[capacity - 1] = 0;
     if (type != REG_SZ) {
         LogError(TEXT("GetRegistryString: ERROR: invalid registry key type"));
         return false;
@@ -174,5 +185,26 @@ bool RegistryAccess::GetRegistryDword(HKEY root, LPCWSTR path, LPCWSTR name, DWO
             break;
     }
     *value = word;
+    return true;
+}
+
+bool RegistryAccess::FindRegistryValue(HKEY root, LPCWSTR path, LPCWSTR name, DWORD* type,
+                                       DWORD* size) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        LogError(TEXT("FindRegistryValue - RegOpenKeyEx"));
+        return false;
+    }
+    // No data buffer: the platform gives the type and the size of whatever is stored.
+    DWORD storedType = 0;
+    DWORD storedSize = 0;
+    const LONG queried = RegQueryValueExW(key, name, nullptr, &storedType, nullptr, &storedSize);
+    RegCloseKey(key);
+    if (queried != ERROR_SUCCESS) {
+        LogError(TEXT("FindRegistryValue - RegQueryValueEx"));
+        return false;
+    }
+    *type = storedType;
+    *size = storedSize;
     return true;
 }

@@ -18,12 +18,16 @@ class RegistryAccess {
     bool SetRegistryBoolean(HKEY root, LPCWSTR path, LPCWSTR name, bool value);
     bool SetRegistryDword(HKEY root, LPCWSTR path, LPCWSTR name, DWORD value);
     // capacity in wide characters, at least 1. After any call the buffer holds a text within
-    // its capacity: its last element is 0, and when the key or the value is missing the rest
-    // is as it was.
+    // its capacity. When the key or the value is missing, a buffer that held a text is left
+    // as it was (one that held none is ended at its last element).
     bool GetRegistryString(HKEY root, LPCWSTR path, LPCWSTR name, LPWSTR buffer, DWORD capacity);
     // The out-arguments are written only on true.
     bool GetRegistryBoolean(HKEY root, LPCWSTR path, LPCWSTR name, bool* value);
     bool GetRegistryDword(HKEY root, LPCWSTR path, LPCWSTR name, DWORD* value);
+    // True when the value exists, whatever it holds: its registry type and its size in bytes
+    // go to the out-arguments. False when the key or the value is missing; the out-arguments
+    // are then untouched. Tells a value that is missing from one that a reader refused.
+    bool FindRegistryValue(HKEY root, LPCWSTR path, LPCWSTR name, DWORD* type, DWORD* size);
 
     // The error hook: does nothing with the message.
     void LogError(LPCWSTR message);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,10 +115,12 @@ TEST_F(KeyClickSoundTest, RestoreBeforeAnySaveWritesNothing) {
     EXPECT_TRUE(driver_.KeyClicksOn());
 }
 
-TEST_F(KeyClickSoundTest, RestoreAfterAFailedSaveWritesNothing) {
+// A sound that is there but could not be read: without a copy, silence would lose it.
+TEST_F(KeyClickSoundTest, AfterAFailedFirstSaveNothingIsWritten) {
     Seed(u"*chime*");
     driver_.InjectFault(sim::FaultSpec{"RegQueryValueExW", 0, 0, 1});
     Save();  // the read fails: nothing saved
+    Silence();
     Restore();
     EXPECT_TRUE(Writes().empty());
     EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(u"*chime*")}));
@@ -146,15 +149,89 @@ TEST_F(KeyClickSoundTest, SaveAfterASilenceThatFailedReadsTheValueAgain) {
     EXPECT_EQ(std::u16string(savedKeyClickScript), u"*chime*");
 }
 
-// Mended: a value of another type could leave the saved copy without a terminator.
-TEST_F(KeyClickSoundTest, FailedSaveLeavesATerminatedCopyAndRestoresNothing) {
-    ASSERT_TRUE(driver_.SetRegistryValue(kRootCurrentUser, kKeypress, u"Script", REG_BINARY,
-                                         std::vector<std::uint8_t>(100, 0x41)));
-    Save();
-    EXPECT_EQ(savedKeyClickScript[49], 0);
+// Mended: a later save that failed cleared the saved mark, and the user's sound, still in the
+// copy, was never written back.
+TEST_F(KeyClickSoundTest, AFailedSaveAfterAGoodOneKeepsTheCopyToRestore) {
+    for (const char* failing : {"RegOpenKeyExW", "RegQueryValueExW"}) {
+        SCOPED_TRACE(failing);
+        Seed(u"*default*");
+        Save();
+        Silence();
+        driver_.InjectFault(sim::FaultSpec{failing, 0, 0, 1});
+        Save();  // a second Enable, whose read fails
+        Silence();
+        Restore();  // volume-up off
+        EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
+        Silence();  // volume-up on
+        Restore();  // Exit
+        EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
+        EXPECT_EQ(std::u16string(savedKeyClickScript), u"*default*");
+    }
+}
+
+// Sounds that are there but that the copy cannot hold.
+struct UnsaveableCase {
+    const char* name;
+    std::uint32_t type;
+    std::vector<std::uint8_t> data;
+};
+
+void PrintTo(const UnsaveableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const UnsaveableCase kUnsaveable[] = {
+    {"FiftyCharacters", REG_SZ, TextBytes(std::u16string(50, u'f'))},
+    {"ExpandableText", REG_EXPAND_SZ, TextBytes(u"\\Windows\\%sound%.wav")},
+    {"Number", REG_DWORD, {1, 0, 0, 0}},
+    {"Bytes", REG_BINARY, std::vector<std::uint8_t>(100, 0x41)},
+};
+
+class UnsaveableSoundTest : public KeyClickSoundTest,
+                            public ::testing::WithParamInterface<UnsaveableCase> {};
+
+// Mended: such a sound was silenced, and with no copy to put back it was lost for good.
+TEST_P(UnsaveableSoundTest, IsNeitherSilencedNorWrittenOver) {
+    const UnsaveableCase& c = GetParam();
+    ASSERT_TRUE(driver_.SetRegistryValue(kRootCurrentUser, kKeypress, u"Script", c.type, c.data));
+    const bool clicks = driver_.KeyClicksOn();
+    Save();  // Enable
+    EXPECT_EQ(savedKeyClickScript[49], 0) << "the copy stays a text";
     Silence();
+    Restore();  // volume-up off
+    Silence();  // and on
+    Restore();  // Exit
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(driver_.SettingsChangeCount(), 0u);
+    EXPECT_EQ(Script(), (sim::RegistryValue{c.type, c.data}));
+    EXPECT_EQ(driver_.KeyClicksOn(), clicks);
+}
+
+// The user puts such a sound in place of the program's silence; a second Enable finds it.
+TEST_P(UnsaveableSoundTest, ChosenWhileSilencedIsLeftAloneByTheNextEnable) {
+    const UnsaveableCase& c = GetParam();
+    Seed(u"*default*");
+    Save();
+    Silence();
+    ASSERT_TRUE(driver_.SetRegistryValue(kRootCurrentUser, kKeypress, u"Script", c.type, c.data));
+    Save();  // a second Enable
+    Silence();
+    Restore();  // Exit
+    EXPECT_EQ(Writes(), std::vector<std::string>{""}) << "only the first Enable's silence";
+    EXPECT_EQ(Script(), (sim::RegistryValue{c.type, c.data}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnsaveableSoundTest, ::testing::ValuesIn(kUnsaveable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyClickSoundTest, AMissingSoundIsSilencedAndNothingIsPutBack) {
+    ASSERT_TRUE(driver_.DeleteRegistryValue(kRootCurrentUser, kKeypress, u"Script"));
+    Save();  // nothing there to save
+    Silence();
+    EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, {0, 0}}));
     Restore();
-    EXPECT_EQ(Writes(), std::vector<std::string>{""}) << "only the silence was written";
+    EXPECT_EQ(Writes(), std::vector<std::string>{""});
+    EXPECT_FALSE(driver_.KeyClicksOn()) << "a missing sound was silent too";
 }
 
 TEST_F(KeyClickSoundTest, FailedWritesAreIgnored) {

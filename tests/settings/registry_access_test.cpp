@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/driver/driver.h"
 #include "sim/image/quorvel_program.h"
+#include "support/device_test.h"
 #include "support/in_program.h"
 #include "support/registry_bytes.h"
 #include "support/scratch_dir.h"
@@ -120,6 +124,12 @@ bool ReadDword(RegistryAccess& registry, const WCHAR* name) {
     return registry.GetRegistryDword(HKEY_CURRENT_USER, kPath, name, &value);
 }
 
+bool FindValue(RegistryAccess& registry, const WCHAR* name) {
+    DWORD type = 0;
+    DWORD size = 0;
+    return registry.FindRegistryValue(HKEY_CURRENT_USER, kPath, name, &type, &size);
+}
+
 const FailureCase kFailures[] = {
     {"CreatePath", "RegCreateKeyExW", CreatePathAndClose, kCreateMessage, 0},
     {"StringCreate", "RegCreateKeyExW",
@@ -159,6 +169,10 @@ const FailureCase kFailures[] = {
      u"GetRegistryDword - RegQueryValueEx", 0},
     {"GetDwordType", nullptr, [](RegistryAccess& r) { return ReadDword(r, u"Char"); },
      u"GetRegistryDword - ERROR: invalid registry key type", 0},
+    {"FindValueOpen", "RegOpenKeyExW", [](RegistryAccess& r) { return FindValue(r, u"Text"); },
+     u"FindRegistryValue - RegOpenKeyEx", 0},
+    {"FindValueQuery", "RegQueryValueExW", [](RegistryAccess& r) { return FindValue(r, u"Text"); },
+     u"FindRegistryValue - RegQueryValueEx", 0},
     {"DeleteKey", "RegDeleteKeyW",
      [](RegistryAccess& r) { return r.DeleteKey(HKEY_CURRENT_USER, u"\\Quorvel\\Test\\Sub"); },
      u"DeleteKey - RegDeleteKeyW", 0},
@@ -219,6 +233,7 @@ const SuccessCase kSuccesses[] = {
     {"GetString", [](RegistryAccess& r) { return ReadString(r, u"Text"); }, 0},
     {"GetBoolean", [](RegistryAccess& r) { return ReadBoolean(r, u"Word"); }, 0},
     {"GetDword", [](RegistryAccess& r) { return ReadDword(r, u"Word"); }, 0},
+    {"FindValue", [](RegistryAccess& r) { return FindValue(r, u"Text"); }, 0},
     {"DeleteKey",
      [](RegistryAccess& r) { return r.DeleteKey(HKEY_CURRENT_USER, u"\\Quorvel\\Test\\Sub"); }, 0},
     {"DeleteValue",
@@ -246,6 +261,111 @@ TEST_P(RegistryAccessSuccessTest, LogsNothingAndNotifiesAfterCreatesAndWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RegistryAccessSuccessTest, ::testing::ValuesIn(kSuccesses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The platform calls: masks, the class, and where the notifications go ---------------
+
+struct CallsCase {
+    const char* name;
+    std::function<bool(RegistryAccess&)> call;
+    std::vector<std::string> calls;  // "function: detail", the opened key as "key"
+};
+
+void PrintTo(const CallsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string kOpenRead = "RegOpenKeyExW: HKEY_CURRENT_USER, \"\\Quorvel\\Test\", 0x1 -> key";
+const std::string kCreate =
+    "RegCreateKeyExW: HKEY_CURRENT_USER, \"\\Quorvel\\Test\", \"??\", 0x20006 -> key";
+const std::string kNotify = "SendMessageW: desktop, 26, 242, 0";
+const std::string kClose = "RegCloseKey: key";
+
+// The trace's detail with each handle of `names` put by its name.
+std::string NamedHandles(const std::string& detail,
+                         const std::map<std::string, std::string>& names) {
+    static const std::regex kHandle("0x[0-9a-f]+");
+    std::string out;
+    std::size_t done = 0;
+    for (auto it = std::sregex_iterator(detail.begin(), detail.end(), kHandle);
+         it != std::sregex_iterator(); ++it) {
+        const auto name = names.find(it->str());
+        out += detail.substr(done, static_cast<std::size_t>(it->position()) - done);
+        out += name != names.end() ? name->second : it->str();
+        done = static_cast<std::size_t>(it->position() + it->length());
+    }
+    return out + detail.substr(done);
+}
+
+// The create notifies before any value is written; the write notifies once its key is closed.
+std::vector<std::string> WriteCalls(const std::string& set) {
+    return {kCreate, "GetDesktopWindow: ", kNotify, set, kClose, "GetDesktopWindow: ", kNotify};
+}
+
+const CallsCase kCalls[] = {
+    {"CreatePath", CreatePathAndClose, {kCreate, "GetDesktopWindow: ", kNotify, kClose}},
+    {"String",
+     [](RegistryAccess& r) { return r.SetRegistryString(HKEY_CURRENT_USER, kPath, u"New", u"t"); },
+     WriteCalls("RegSetValueExW: key, \"New\", 1, 4")},
+    {"Boolean",
+     [](RegistryAccess& r) { return r.SetRegistryBoolean(HKEY_CURRENT_USER, kPath, u"New", true); },
+     WriteCalls("RegSetValueExW: key, \"New\", 4, 4")},
+    {"Dword",
+     [](RegistryAccess& r) { return r.SetRegistryDword(HKEY_CURRENT_USER, kPath, u"New", 5); },
+     WriteCalls("RegSetValueExW: key, \"New\", 4, 4")},
+    {"GetString",
+     [](RegistryAccess& r) { return ReadString(r, u"Text"); },
+     {kOpenRead, "RegQueryValueExW: key, \"Text\", 100", kClose}},
+    {"GetBoolean",
+     [](RegistryAccess& r) { return ReadBoolean(r, u"Word"); },
+     {kOpenRead, "RegQueryValueExW: key, \"Word\", 4", kClose}},
+    {"GetDword",
+     [](RegistryAccess& r) { return ReadDword(r, u"Word"); },
+     {kOpenRead, "RegQueryValueExW: key, \"Word\", 4", kClose}},
+    {"FindValue",
+     [](RegistryAccess& r) { return FindValue(r, u"Text"); },
+     {kOpenRead, "RegQueryValueExW: key, \"Text\", 0", kClose}},
+    {"DeleteValue",
+     [](RegistryAccess& r) { return r.DeleteValue(HKEY_CURRENT_USER, kPath, u"Text"); },
+     {"RegOpenKeyExW: HKEY_CURRENT_USER, \"\\Quorvel\\Test\", 0x20019 -> key",
+      "RegDeleteValueW: key, \"Text\"", kClose}},
+    {"DeleteKey",
+     [](RegistryAccess& r) { return r.DeleteKey(HKEY_CURRENT_USER, u"\\Quorvel\\Test\\Sub"); },
+     {"RegDeleteKeyW: HKEY_CURRENT_USER, \"\\Quorvel\\Test\\Sub\""}},
+};
+
+class RegistryAccessCallsTest : public RegistryAccessTest,
+                                public ::testing::WithParamInterface<CallsCase> {};
+
+// The device grants every access whatever the mask, so only the calls themselves show it.
+TEST_P(RegistryAccessCallsTest, PassesTheMaskTheClassAndNotifiesInItsPlace) {
+    const CallsCase& c = GetParam();
+    SeedValues();
+    HWND desktop = nullptr;
+    Run([&] {
+        desktop = GetDesktopWindow();
+        RegistryAccess registry;
+        EXPECT_TRUE(c.call(registry));
+    });
+    const std::set<std::string> registryCalls = {
+        "RegOpenKeyExW", "RegCreateKeyExW", "RegQueryValueExW", "RegSetValueExW",  "RegCloseKey",
+        "RegDeleteKeyW", "RegDeleteValueW", "SendMessageW",     "GetDesktopWindow"};
+    std::map<std::string, std::string> handles = {
+        {quorvel_test::Hex(reinterpret_cast<std::uintptr_t>(desktop)), "desktop"}};
+    std::vector<std::string> calls;
+    bool ownCall = true;  // the body's own GetDesktopWindow comes first
+    for (const sim::TraceEntry& entry : driver_.Trace(pid_)) {
+        if (registryCalls.count(entry.function) == 0) continue;
+        if (std::exchange(ownCall, false) && entry.function == "GetDesktopWindow") continue;
+        if (const std::size_t arrow = entry.detail.find(" -> "); arrow != std::string::npos) {
+            handles[entry.detail.substr(arrow + 4)] = "key";
+        }
+        calls.push_back(entry.function + ": " + NamedHandles(entry.detail, handles));
+    }
+    EXPECT_EQ(calls, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RegistryAccessCallsTest, ::testing::ValuesIn(kCalls),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Stored forms ----------------------------------------------------------------------------
@@ -301,6 +421,7 @@ TEST_F(RegistryAccessTest, CapacityFiftyReadsFortyNineCharactersWholeButNotFifty
     bool ok49 = false;
     bool ok50 = true;
     WCHAR after50[50];
+    for (WCHAR& c : after50) c = u'#';  // no terminator anywhere
     const std::vector<std::u16string> messages = Run([&] {
         RegistryAccess registry;
         WCHAR buffer[50];
@@ -493,9 +614,11 @@ TEST_F(RegistryAccessTest, MissingKeyOrValueLeavesTheBufferAsItWas) {
     ASSERT_TRUE(driver_.SetRegistryString(kRootCurrentUser, kKey, u"Other", u"o"));
     Run([] {
         RegistryAccess registry;
+        // A text with its terminator early on, and sentinels in every element after it, the
+        // last one among them.
         WCHAR buffer[50];
         for (WCHAR& c : buffer) c = u'#';
-        buffer[49] = 0;
+        buffer[20] = 0;
         WCHAR before[50];
         for (int i = 0; i < 50; ++i) before[i] = buffer[i];
         EXPECT_FALSE(registry.GetRegistryString(HKEY_CURRENT_USER, u"\\No\\Key", u"V", buffer, 50));
@@ -526,6 +649,57 @@ TEST_F(RegistryAccessTest, AfterAnyFailedReadTheBufferEndsAsATextWithinItsCapaci
         EXPECT_FALSE(registry.GetRegistryString(HKEY_CURRENT_USER, u"\\No\\Key", u"V", buffer, 50));
         EXPECT_EQ(buffer[49], 0);
     });
+}
+
+}  // namespace
+
+namespace {
+
+// --- Finding a value ------------------------------------------------------------------------
+
+TEST_F(RegistryAccessTest, FindGivesTheTypeAndSizeOfWhateverIsStoredAndNothingForMissing) {
+    const std::u16string sixty(60, u'L');
+    ASSERT_TRUE(driver_.SetRegistryString(kRootCurrentUser, kKey, u"Long", sixty));
+    ASSERT_TRUE(driver_.SetRegistryValue(kRootCurrentUser, kKey, u"Expand", REG_EXPAND_SZ,
+                                         TextBytes(u"%x%")));
+    ASSERT_TRUE(
+        driver_.SetRegistryValue(kRootCurrentUser, kKey, u"Word", REG_DWORD, DwordBytes(7)));
+    struct Found {
+        bool found;
+        DWORD type;
+        DWORD size;
+    };
+    std::vector<Found> found;
+    const std::vector<std::u16string> messages = Run([&] {
+        RegistryAccess registry;
+        for (const WCHAR* name : {u"Long", u"Expand", u"Word", u"Missing"}) {
+            Found f{false, 0xA5A5A5A5, 0xA5A5A5A5};
+            f.found = registry.FindRegistryValue(HKEY_CURRENT_USER, kPath, name, &f.type, &f.size);
+            found.push_back(f);
+        }
+        Found f{false, 0xA5A5A5A5, 0xA5A5A5A5};
+        f.found =
+            registry.FindRegistryValue(HKEY_CURRENT_USER, u"\\No\\Key", u"V", &f.type, &f.size);
+        found.push_back(f);
+    });
+    ASSERT_EQ(found.size(), 5u);
+    EXPECT_TRUE(found[0].found);
+    EXPECT_EQ(found[0].type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(found[0].size, 122u);
+    EXPECT_TRUE(found[1].found);
+    EXPECT_EQ(found[1].type, static_cast<DWORD>(REG_EXPAND_SZ));
+    EXPECT_EQ(found[1].size, 8u);
+    EXPECT_TRUE(found[2].found);
+    EXPECT_EQ(found[2].type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(found[2].size, 4u);
+    for (std::size_t i = 3; i < 5; ++i) {
+        EXPECT_FALSE(found[i].found) << i;
+        EXPECT_EQ(found[i].type, 0xA5A5A5A5u) << "untouched";
+        EXPECT_EQ(found[i].size, 0xA5A5A5A5u) << "untouched";
+    }
+    EXPECT_EQ(messages, (std::vector<std::u16string>{u"FindRegistryValue - RegQueryValueEx",
+                                                     u"FindRegistryValue - RegOpenKeyEx"}));
+    EXPECT_TRUE(OpenKeysLeft().empty());
 }
 
 }  // namespace
