@@ -1,5 +1,7 @@
 // ShellExecuteEx: the shell starts the applications it knows by their file, and brings an
 // application forward instead of starting it twice.
+#include <cstdio>
+
 #include "sim/api/api_call.h"
 #include "sim/apps/browser/browser_app.h"
 #include "sim/text/unicode_text.h"
@@ -47,7 +49,14 @@ BOOL Refuse(ApiCall& call, SHELLEXECUTEINFO* info, DWORD error, std::uintptr_t c
 
 BOOL WINAPI ShellExecuteEx(LPSHELLEXECUTEINFO info) {
     ApiCall call("ShellExecuteEx");
-    if (info != nullptr) call.Detail(TextArg(info->lpVerb) + ", " + TextArg(info->lpFile));
+    if (info != nullptr) {
+        char mask[16];
+        std::snprintf(mask, sizeof mask, "0x%x", static_cast<unsigned>(info->fMask));
+        call.Detail(std::string(mask) + ", " + HandleText(info->hwnd) + ", " +
+                    TextArg(info->lpVerb) + ", " + TextArg(info->lpFile) + ", " +
+                    TextArg(info->lpParameters) + ", " + TextArg(info->lpDirectory) + ", " +
+                    std::to_string(info->nShow));
+    }
     if (info == nullptr || info->cbSize != sizeof(SHELLEXECUTEINFO)) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

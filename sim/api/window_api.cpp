@@ -10,7 +10,15 @@ using namespace sim;
 
 ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
     ApiCall call("RegisterClassW");
-    if (windowClass != nullptr) call.Detail(TextArg(windowClass->lpszClassName));
+    if (windowClass != nullptr) {
+        const WNDCLASSW& c = *windowClass;
+        call.Detail(TextArg(c.lpszClassName) + ", style " + std::to_string(c.style) + ", proc " +
+                    HandleText(reinterpret_cast<const void*>(c.lpfnWndProc)) + ", extra " +
+                    std::to_string(c.cbClsExtra) + " " + std::to_string(c.cbWndExtra) +
+                    ", instance " + HandleText(c.hInstance) + ", icon " + HandleText(c.hIcon) +
+                    ", cursor " + HandleText(c.hCursor) + ", brush " + HandleText(c.hbrBackground) +
+                    ", menu " + TextArg(c.lpszMenuName));
+    }
     if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return 0;
     if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr ||
         windowClass->lpszClassName == nullptr || IS_INTRESOURCE(windowClass->lpszClassName) ||

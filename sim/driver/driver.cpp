@@ -131,7 +131,7 @@ Driver::~Driver() {
     }
 }
 
-std::uint32_t Driver::StartProgram(std::string* error) {
+std::uint32_t Driver::StartProgram(std::string* error, int showCommand) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     if (device.programModule == nullptr) Fail("no program image was given");
@@ -149,10 +149,11 @@ std::uint32_t Driver::StartProgram(std::string* error) {
         }
         return 0;
     }
-    return device.StartProcess(device.config.program.path, device.programModule, false, [entry] {
-        static WCHAR commandLine[] = u"";
-        return static_cast<DWORD>(entry(kProgramModule, nullptr, commandLine, SW_SHOW));
-    });
+    return device.StartProcess(
+        device.config.program.path, device.programModule, false, [entry, showCommand] {
+            static WCHAR commandLine[] = u"";
+            return static_cast<DWORD>(entry(kProgramModule, nullptr, commandLine, showCommand));
+        });
 }
 
 std::uint32_t Driver::StartInProgram(std::function<int()> body) {

@@ -48,8 +48,9 @@ class Driver {
     // program that nothing in this host process has run on (the first copy on the program as
     // linked, whose globals tests read by their names; later copies on renamed copies of it).
     // Gives 0 when every image has been used, with the reason in *error (standard error when
-    // no error is asked for).
-    std::uint32_t StartProgram(std::string* error = nullptr);
+    // no error is asked for). `showCommand` is WinMain's last argument, as the shell passes it
+    // (5, SW_SHOW, when a person starts the program).
+    std::uint32_t StartProgram(std::string* error = nullptr, int showCommand = 5);
     // Runs `body` on the main thread of a new process of the program's image, so that tests
     // can call the program's functions as the program would. Those are the program as linked:
     // every such body shares its globals (and with a copy started on it before), and no copy

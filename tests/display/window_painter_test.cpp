@@ -42,14 +42,16 @@ class WindowPainterTest : public ::testing::Test {
 
     // Makes a 176 x 180 window, paints it once through a painter running `paint`, and gives
     // its surface. `before` runs in the device first.
+    // The painter's instance is the process's module unless one is given.
     Surface PaintOnce(
-        const Paint& paint, const std::function<void()>& before = [] {}) {
+        const Paint& paint, const std::function<void()>& before = [] {},
+        HINSTANCE instance = nullptr) {
         Surface result;
         pid_ = RunInDevice(driver, [&] {
             before();
-            HMODULE module = GetModuleHandleW(nullptr);
+            HINSTANCE painterInstance = instance != nullptr ? instance : GetModuleHandleW(nullptr);
             SetTestPaint([&](HWND window) {
-                WindowPainter painter(window, module);
+                WindowPainter painter(window, painterInstance);
                 paint(painter);
             });
             HWND window = CreateTestWindow({0, 20, kClientWidth, kClientHeight, GRAY_BRUSH});
@@ -224,6 +226,33 @@ INSTANTIATE_TEST_SUITE_P(
                     [](WindowPainter& p) { p.DrawJpgResource(kPictureResource); },
                     [] { return DecodedProgramPicture(kPictureResource); }, 15, 15}),
     [](const auto& info) { return info.param.name; });
+
+// Bitmap and image resources come through the painter's instance; the JPG resource, as the
+// picture store's, from the process's own module.
+TEST_F(WindowPainterTest, ResourcesComeThroughTheInstanceAndTheJpgFromTheProcesssModule) {
+    // No module at all: what goes through it fails to load, and the trace shows where it went.
+    const auto other = reinterpret_cast<HINSTANCE>(std::uintptr_t{0x5a5a0000});
+    PaintOnce(
+        [](WindowPainter& p) {
+            p.DrawBitmapResource(kBitmapResource, 5, 40);
+            p.DrawImageResource(12, 3, kImageResource);
+            p.DrawJpgResource(kPictureResource);
+        },
+        [] {}, other);
+    auto all = [&](const char* function) {
+        std::vector<std::string> details;
+        for (const TraceEntry& entry : driver.Trace(pid_, function))
+            details.push_back(entry.detail);
+        return details;
+    };
+    EXPECT_EQ(all("LoadBitmapW"),
+              std::vector<std::string>{"0x5a5a0000, #" + std::to_string(kBitmapResource)});
+    EXPECT_EQ(all("SHLoadImageResource"),
+              std::vector<std::string>{"0x5a5a0000, " + std::to_string(kImageResource)});
+    EXPECT_EQ(
+        all("FindResourceW"),
+        std::vector<std::string>{"0x10000, #" + std::to_string(kPictureResource) + ", \"JPG\""});
+}
 
 TEST_F(WindowPainterTest, DrawJpgResourceLeavesTheTemporaryFile) {
     PaintOnce([](WindowPainter& painter) { painter.DrawJpgResource(kPictureResource); });

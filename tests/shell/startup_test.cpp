@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/main_window.h"
 #include "support/device_test.h"
 #include "support/res_image.h"
 
@@ -117,8 +118,18 @@ TEST_P(NormalStartTest, MainWindowFillsTheWorkAreaWithTheSoftKeyBarShownAndPaint
     std::string instance = strings[0].substr(0, strings[0].find(','));
     EXPECT_EQ(strings[0], instance + ", 103, 20");
     EXPECT_EQ(strings[1], instance + ", 104, 30");
-    EXPECT_EQ(Details(device_.Trace(pid, "RegisterClassW")),
-              std::vector<std::string>{"\"HelloApp\""});
+    // Every field of the class record: no extra bytes, icon, cursor or menu.
+    HGDIOBJ white = nullptr;
+    quorvel_test::RunOnDevice(device_, [&] {
+        white = GetStockObject(WHITE_BRUSH);
+        return 0;
+    });
+    EXPECT_EQ(
+        Details(device_.Trace(pid, "RegisterClassW")),
+        std::vector<std::string>{
+            "\"HelloApp\", style 3, proc " + Hex(reinterpret_cast<std::uintptr_t>(&MainWndProc)) +
+            ", extra 0 0, instance " + instance + ", icon 0x0, cursor 0x0, brush " +
+            Hex(reinterpret_cast<std::uintptr_t>(white)) + ", menu NULL"});
     EXPECT_EQ(Details(device_.Trace(pid, "GetStockObject")), std::vector<std::string>{"0"});
     // WS_CLIPCHILDREN and nothing else: not visible until the start-up show command.
     EXPECT_EQ(Details(device_.Trace(pid, "CreateWindowExW")),
@@ -136,6 +147,25 @@ INSTANTIATE_TEST_SUITE_P(Profiles, NormalStartTest,
                          [](const auto& info) {
                              return std::string(info.param.name) == "qvga" ? "Qvga" : "P176x220";
                          });
+
+// The shell's show command reaches the first ShowWindow unchanged.
+class ShowCommandTest : public quorvel_test::DeviceTest,
+                        public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShowCommandTest, GoesToTheFirstShowWindowOfTheMainWindow) {
+    const int showCommand = GetParam();
+    std::uint32_t pid = device_.StartProgram(nullptr, showCommand);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    std::optional<WindowInfo> window = device_.FindWindow("HelloApp");
+    ASSERT_TRUE(window.has_value());
+    EXPECT_EQ(Details(device_.Trace(pid, "ShowWindow")),
+              std::vector<std::string>{Hex(window->hwnd) + ", " + std::to_string(showCommand)});
+    EXPECT_EQ(window->visible, showCommand != SW_HIDE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ShowCommandTest,
+                         ::testing::Values(SW_SHOWNORMAL, SW_SHOW, SW_HIDE),
+                         [](const auto& info) { return "Show" + std::to_string(info.param); });
 
 // --- Start-up failures -----------------------------------------------------------------
 
