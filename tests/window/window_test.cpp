@@ -199,15 +199,12 @@ TEST_F(WindowTest, ClicksAndKeysReachTheDeviceAndTheWindowShowsItsScreen) {
     for (int vk : {0x31, 0x32, 0x30, 0x77, 0x78, 0x26, 0x28, 0x25, 0x27, 0x0D}) {  // 1 2 0 * #
         ClickKey(static_cast<std::uint8_t>(vk), vk);
     }
-    // A soft key goes to the menu bar.
-    ClickKey(0x70, 0x70);
-
     // Typed keys.
-    x_->Keys("7 Down Return F2");
+    x_->Keys("7 Down Return");
     EXPECT_TRUE(WaitUntil([&] {
         const std::string t = Transcript();
         return KeyTimes(t, "up", '7').size() == 1 && KeyTimes(t, "up", 0x28).size() == 2 &&
-               KeyTimes(t, "up", 0x0D).size() == 2 && KeyTimes(t, "up", 0x71).size() == 1;
+               KeyTimes(t, "up", 0x0D).size() == 2;
     })) << Transcript();
 
     // A held key repeats as presses without a release, after 500 ms and then every 100 ms;
@@ -237,6 +234,16 @@ TEST_F(WindowTest, ClicksAndKeysReachTheDeviceAndTheWindowShowsItsScreen) {
         std::optional<sim::Surface> now = x_->Capture(window_);
         return now && now->Pixel(edgeX, edgeY) == released->Pixel(edgeX, edgeY);
     })) << "the key is drawn up again";
+
+    // A soft key goes to the menu bar: the program's Enable, after whose popup the browser is
+    // in front; last, as the keys from then on are the browser's. F2 (the other soft key) then
+    // reaches the browser, which has no menu bar.
+    ClickKey(0x70, 0x70);
+    EXPECT_TRUE(WaitUntil([&] { return x_->Title(window_).ends_with("front IExplore"); }))
+        << x_->Title(window_);
+    x_->Keys("F2");
+    EXPECT_TRUE(WaitUntil([&] { return KeyTimes(Transcript(), "up", 0x71).size() == 1; }))
+        << Transcript();
 
     // Home brings the Home screen forward (the shell takes the key: no key message): the
     // window follows the screen and the title the window in front.
