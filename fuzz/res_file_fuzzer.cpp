@@ -1,0 +1,49 @@
+// The .res reader with the parsers of the resources the device reads from it: menus, dialog
+// templates, menu-bar data and string tables.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "fuzz/fuzz_check.h"
+#include "sim/resources/dialog_template.h"
+#include "sim/resources/menu_bar_resource.h"
+#include "sim/resources/menu_template.h"
+#include "sim/resources/res_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> image(data, size);
+    std::string error;
+    std::optional<sim::ResourceFile> file = sim::ResourceFile::Parse(image, &error);
+    if (!file) {
+        FUZZ_CHECK(!error.empty());
+        return 0;
+    }
+    for (const sim::ResourceEntry& entry : file->Entries()) {
+        FUZZ_CHECK(entry.data.data() >= data &&
+                   entry.data.data() + entry.data.size() <= data + size);
+        FUZZ_CHECK(file->Find(entry.type, entry.name) != nullptr);
+        if (!entry.type.isNumber) continue;
+        std::string why;
+        switch (entry.type.number) {
+            case sim::kResourceTypeMenu:
+                FUZZ_CHECK(sim::ParseMenuTemplate(entry.data, &why) || !why.empty());
+                break;
+            case sim::kResourceTypeDialog:
+                FUZZ_CHECK(sim::ParseDialogTemplate(entry.data, &why) || !why.empty());
+                break;
+            case sim::kResourceTypeRcdata:
+                FUZZ_CHECK(sim::ParseMenuBarResource(entry.data, &why) || !why.empty());
+                break;
+            case sim::kResourceTypeString:
+                if (entry.name.isNumber && entry.name.number > 0) {
+                    const std::uint32_t first = std::uint32_t(entry.name.number - 1) << 4;
+                    for (std::uint32_t id = first; id < first + 16; ++id) (void)file->String(id);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return 0;
+}
