@@ -1,6 +1,7 @@
 // What the device reports to its observers: one record per event, JSON-ready.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,12 +26,15 @@ struct DeviceEvent {
 
 std::string JsonQuote(const std::string& text);
 
-// Keeps every event and hands each to the listeners as it happens. Not synchronised: the
-// device calls it under its lock.
+// Keeps the events (every one, unless told to keep only the latest) and hands each to the
+// listeners as it happens. Not synchronised: the device calls it under its lock.
 class EventLog {
   public:
     using Listener = std::function<void(const DeviceEvent&)>;
 
+    // From now on at least the latest `count` events are kept, at most 2 * count + 1: a
+    // long run whose listener takes the events as they come need not hold them all.
+    void KeepLatest(std::size_t count) { keep_ = count; }
     void Add(DeviceEvent event);
     void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
     const std::vector<DeviceEvent>& Events() const { return events_; }
@@ -38,6 +42,7 @@ class EventLog {
   private:
     std::vector<DeviceEvent> events_;
     std::vector<Listener> listeners_;
+    std::size_t keep_ = SIZE_MAX;
 };
 
 }  // namespace sim

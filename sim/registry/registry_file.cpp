@@ -194,7 +194,8 @@ bool DecodeRegistryFile(std::span<const std::uint8_t> image, std::vector<Registr
 
 RegistryFileRead ReadRegistryFile(const std::filesystem::path& file,
                                   std::vector<RegistryKeyRecord>* keys, std::string* error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO put in the file's place would wait for a writer for ever.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return RegistryFileRead::kMissing;
         *error = SystemError("cannot open the registry file", file, errno);
