@@ -209,6 +209,12 @@ TEST(ScriptTest, AHugeOrBinaryTokenIsShownEscapedAndCutShort) {
                 HasSubstr("unknown key '" + std::string(40, 'K') + "...' (900 bytes)"));
     EXPECT_LT(error.message.size(), 200u);
 
+    // Found by the script fuzzer: escapes made a file name of binary four times as long.
+    EXPECT_FALSE(Parse("shot " + std::string(600, '\xFF') + "\n", &error).has_value());
+    EXPECT_THAT(error.message, HasSubstr("not '\\xFF\\xFF"));
+    EXPECT_THAT(error.message, HasSubstr("...' (600 bytes)"));
+    EXPECT_LT(error.message.size(), 400u);
+
     EXPECT_FALSE(Parse("press \xC3\xA9\x80\n", &error).has_value());
     EXPECT_THAT(error.message, HasSubstr("unknown key '\\xC3\\xA9\\x80'"));
     EXPECT_FALSE(Parse("\xE2\x80\x8Btap 5\n", &error).has_value());

@@ -9,7 +9,8 @@
 namespace runner {
 
 // `text` quoted: printable ASCII as it is, a tab as \t, a NUL as \0, every other byte as
-// \xNN; past `longest` bytes cut, with "..." and the whole length after the quote.
+// \xNN; cut where what is shown would pass `longest` characters, with "..." and the whole
+// length in bytes after the quote.
 std::string Shown(std::string_view text, std::size_t longest = 40);
 
 // File names are shown longer than other tokens: the telling part may be at either end.
