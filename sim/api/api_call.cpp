@@ -14,9 +14,8 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
     }
     ParkIfEnded();
     traceIndex_ = device_.trace.Entries().size();
-    device_.trace.Record(
-        TraceEntry{thread_->currentPid, thread_->tid, device_.Now(), function, {}});
-    fault_ = device_.faults.Check(function, thread_->currentPid);
+    device_.trace.Record(TraceEntry{thread_->pid, thread_->tid, device_.Now(), function, {}});
+    fault_ = device_.faults.Check(function, thread_->pid);
 }
 
 bool ApiCall::Failed(DWORD usualError) {

@@ -1,18 +1,61 @@
 #include "sim/api/draw_target.h"
 
+#include "sim/screen/screen_composer.h"
 #include "sim/screen/window_surface.h"
+#include "sim/window/window_tree.h"
 
 namespace sim {
 
 Surface* DrawTargetOf(Device& device, HDC handle) {
     GdiObject* dc = device.gdi.FindDc(handle);
     if (dc == nullptr) return nullptr;
-    if (dc->kind == GdiKind::PaintDc) {
+    if (dc->DrawsIntoWindow()) {
         DeviceWindow* window = device.Window(dc->window);
         return window == nullptr ? nullptr : &SurfaceOf(*window);
     }
     GdiObject* bitmap = device.gdi.Find(dc->bitmap, GdiKind::Bitmap);
     return bitmap == nullptr ? nullptr : &bitmap->pixels;
+}
+
+bool DrawThrough(Device& device, HDC handle, const std::function<void(Surface&)>& draw) {
+    Surface* target = DrawTargetOf(device, handle);
+    if (target == nullptr) return false;
+    const GdiObject* dc = device.gdi.FindDc(handle);
+    const RectRegion* clip = dc->clip ? &*dc->clip : nullptr;
+    if (clip == nullptr ||
+        (clip->Rects().size() == 1 &&
+         Intersect(clip->Rects().front(), target->Bounds()) == target->Bounds())) {
+        draw(*target);
+        return true;
+    }
+    // Draw everywhere, then put back what lies outside the clip.
+    Surface kept = *target;
+    draw(*target);
+    for (const ClipRect& rect : clip->Rects()) {
+        Blit(kept, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, *target,
+             rect.left, rect.top);
+    }
+    *target = std::move(kept);
+    return true;
+}
+
+std::optional<Rgb> PixelThrough(Device& device, HDC handle, int x, int y) {
+    const GdiObject* dc = device.gdi.FindDc(handle);
+    if (dc == nullptr) return std::nullopt;
+    if (!dc->DrawsIntoWindow()) {
+        const GdiObject* bitmap = device.gdi.Find(dc->bitmap, GdiKind::Bitmap);
+        if (bitmap == nullptr || !bitmap->pixels.Contains(x, y)) return std::nullopt;
+        return bitmap->pixels.Pixel(x, y);
+    }
+    if (dc->window == nullptr) return ScreenPixel(device, x, y);
+    DeviceWindow* window = device.Window(dc->window);
+    if (window == nullptr || !VisibleClientArea(device, *window).Contains(x, y)) {
+        return std::nullopt;
+    }
+    DeviceWindow* top = window;
+    while (!top->IsTopLevel()) top = device.Window(top->parent);
+    const ScreenPoint origin = ClientOrigin(device, *window);
+    return WindowTreePixel(device, *top, origin.x - top->x + x, origin.y - top->y + y);
 }
 
 }  // namespace sim

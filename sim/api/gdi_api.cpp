@@ -1,19 +1,9 @@
-// Drawing operations on the device's table of drawing objects: stock objects, the paint
-// bracket, memory drawing contexts, selection, block copies and deletion.
+// Drawing operations on the device's table of drawing objects: stock objects, memory and
+// window drawing contexts, selection, block copies, reading pixels and deletion.
 #include "sim/api/api_call.h"
 #include "sim/api/draw_target.h"
-#include "sim/screen/window_surface.h"
 
 using namespace sim;
-
-namespace {
-
-std::string RectText(const RECT& rect) {
-    return "{" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
-           std::to_string(rect.right) + "," + std::to_string(rect.bottom) + "}";
-}
-
-}  // namespace
 
 HGDIOBJ WINAPI GetStockObject(int object) {
     ApiCall call("GetStockObject");
@@ -22,66 +12,6 @@ HGDIOBJ WINAPI GetStockObject(int object) {
     HGDIOBJ stock = call.device().gdi.Stock(object);
     if (stock == nullptr) call.SetLastError(ERROR_INVALID_PARAMETER);
     return stock;
-}
-
-HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
-    ApiCall call("BeginPaint");
-    call.Detail(HandleText(handle));
-    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return nullptr;
-    Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
-    if (window == nullptr || paint == nullptr) {
-        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    // The class brush erases first; the null brush erases nothing, and a class without a
-    // brush leaves the erasing to the window (fErase).
-    BOOL leftToErase = FALSE;
-    if (window->eraseOnPaint) {
-        const GdiObject* brush = device.gdi.Find(window->windowClass.background, GdiKind::Brush);
-        if (brush == nullptr) {
-            leftToErase = TRUE;
-        } else if (brush->colour) {
-            Surface& surface = SurfaceOf(*window);
-            surface.Fill(surface.Bounds(), *brush->colour);
-        }
-    }
-    *paint = PAINTSTRUCT{};
-    paint->hdc = device.gdi.AddPaintDc(call.pid(), handle);
-    paint->fErase = leftToErase;
-    paint->rcPaint = RECT{0, 0, window->width, window->height};
-    window->needsPaint = false;
-    window->eraseOnPaint = false;
-    device.changed.notify_all();
-    return paint->hdc;
-}
-
-BOOL WINAPI EndPaint(HWND handle, const PAINTSTRUCT* paint) {
-    ApiCall call("EndPaint");
-    call.Detail(HandleText(handle));
-    if (paint != nullptr) call.device().gdi.EndPaintDc(paint->hdc);
-    if (call.device().Window(handle) == nullptr || paint == nullptr) {
-        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL WINAPI InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
-    ApiCall call("InvalidateRect");
-    call.Detail(HandleText(handle) + ", " + (rect == nullptr ? "NULL" : RectText(*rect)) + ", " +
-                std::to_string(erase));
-    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
-    DeviceWindow* window = call.device().Window(handle);
-    if (window == nullptr) {
-        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    // The update region is the whole window, whatever part was named.
-    window->needsPaint = true;
-    if (erase) window->eraseOnPaint = true;
-    call.device().changed.notify_all();
-    return TRUE;
 }
 
 HDC WINAPI CreateCompatibleDC(HDC dc) {
@@ -117,9 +47,8 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
                 HandleText(reinterpret_cast<void*>(std::uintptr_t{rop})));
     if (call.Failed(ERROR_INVALID_HANDLE)) return FALSE;
     Device& device = call.device();
-    Surface* to = DrawTargetOf(device, destination);
-    Surface* from = DrawTargetOf(device, source);
-    if (to == nullptr || from == nullptr) {
+    const Surface* from = DrawTargetOf(device, source);
+    if (DrawTargetOf(device, destination) == nullptr || from == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -128,8 +57,41 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
         return FALSE;
     }
     // Only where both the source and the destination have pixels; the rest stays.
-    Blit(*to, x, y, width, height, *from, sourceX, sourceY);
+    DrawThrough(device, destination,
+                [&](Surface& to) { Blit(to, x, y, width, height, *from, sourceX, sourceY); });
     return TRUE;
+}
+
+HDC WINAPI GetDC(HWND handle) {
+    ApiCall call("GetDC");
+    call.Detail(HandleText(handle));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return nullptr;
+    Device& device = call.device();
+    // Null: a DC of the whole screen.
+    if (handle != nullptr && device.Window(handle) == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return device.gdi.AddWindowDc(call.pid(), handle);
+}
+
+int WINAPI ReleaseDC(HWND handle, HDC dc) {
+    ApiCall call("ReleaseDC");
+    call.Detail(HandleText(handle) + ", " + HandleText(dc));
+    Device& device = call.device();
+    if (device.gdi.ReleaseWindowDc(dc)) return 1;
+    // A paint DC stays until EndPaint.
+    const GdiObject* object = device.gdi.FindDc(dc);
+    return object != nullptr && object->kind == GdiKind::PaintDc ? 1 : 0;
+}
+
+COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
+    ApiCall call("GetPixel");
+    call.Detail(HandleText(dc) + ", " + std::to_string(x) + ", " + std::to_string(y));
+    if (call.Failed(ERROR_INVALID_HANDLE)) return CLR_INVALID;
+    std::optional<Rgb> pixel = PixelThrough(call.device(), dc, x, y);
+    if (!pixel) return CLR_INVALID;
+    return RGB(RedOf(*pixel), GreenOf(*pixel), BlueOf(*pixel));
 }
 
 BOOL WINAPI DeleteDC(HDC dc) {

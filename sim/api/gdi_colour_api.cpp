@@ -63,13 +63,15 @@ int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     ApiCall call("FillRect");
     Device& device = call.device();
     const GdiObject* fill = device.gdi.Find(brush, GdiKind::Brush);
-    Surface* target = DrawTargetOf(device, dc);
-    if (target == nullptr || rect == nullptr || fill == nullptr) {
+    if (DrawTargetOf(device, dc) == nullptr || rect == nullptr || fill == nullptr) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    // The null brush fills nothing, and that succeeds.
     if (fill->colour) {
-        target->Fill(ClipRect{rect->left, rect->top, rect->right, rect->bottom}, *fill->colour);
+        const ClipRect area{rect->left, rect->top, rect->right, rect->bottom};
+        const Rgb colour = *fill->colour;
+        DrawThrough(device, dc, [&](Surface& surface) { surface.Fill(area, colour); });
     }
     return 1;
 }

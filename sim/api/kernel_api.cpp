@@ -75,11 +75,6 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE 
         return nullptr;
     }
     Device& device = call.device();
-    // A hook procedure still running for a process that has ended starts nothing in it.
-    if (call.process().ended) {
-        call.SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
     auto thread = device.StartThread(call.pid(), [start, parameter] { return start(parameter); });
     auto object = std::make_shared<ThreadObject>();
     object->thread = thread;

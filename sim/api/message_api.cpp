@@ -1,6 +1,8 @@
 // Message operations: the thread's queue, dispatch, sending across threads.
 #include "sim/api/api_call.h"
+#include "sim/window/window_paint.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_show.h"
 
 using namespace sim;
 
@@ -81,8 +83,7 @@ LRESULT WINAPI DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM l
                 std::to_string(wParam) + ", " + std::to_string(lParam));
     switch (message) {
         case WM_PAINT:
-            // Validates the window, as an empty paint would.
-            if (DeviceWindow* window = call.device().Window(handle)) window->needsPaint = false;
+            PaintNothing(call, handle);
             return 0;
         case WM_CLOSE: {
             DeviceWindow* window = call.device().Window(handle);
@@ -91,7 +92,10 @@ LRESULT WINAPI DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM l
             return 0;
         }
         case WM_ERASEBKGND:
-            return 1;
+            return EraseWithClassBrush(call, handle, reinterpret_cast<HDC>(wParam));
+        case WM_WINDOWPOSCHANGED:
+            if (lParam != 0) SendMoveAndSize(call, handle, *reinterpret_cast<WINDOWPOS*>(lParam));
+            return 0;
         default:
             return 0;
     }

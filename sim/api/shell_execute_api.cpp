@@ -3,6 +3,7 @@
 #include "sim/api/api_call.h"
 #include "sim/apps/browser/browser_app.h"
 #include "sim/text/unicode_text.h"
+#include "sim/window/activation.h"
 
 using namespace sim;
 
@@ -67,10 +68,7 @@ BOOL WINAPI ShellExecuteEx(LPSHELLEXECUTEINFO info) {
     std::uint32_t pid = RunningBrowser(device);
     if (pid != 0) {
         // Already running: its window comes forward.
-        if (HWND window = MainWindowOf(device, pid)) {
-            device.BringToFront(window);
-            device.SetForeground(window);
-        }
+        if (HWND window = MainWindowOf(device, pid)) MakeForeground(device, &call, window);
     } else {
         pid = device.StartProcess(Narrow(kBrowserFile), BrowserModule(device), false,
                                   [] { return browser::RunBrowser(); });

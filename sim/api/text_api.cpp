@@ -67,21 +67,25 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format)
         rect->bottom = rect->top + lineHeight * static_cast<int>(lines.size());
         return lineHeight * static_cast<int>(lines.size());
     }
-    Surface* target = DrawTargetOf(device, dc);
-    if (target == nullptr) {
+    if (DrawTargetOf(device, dc) == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
     const TextStyle style{context->textColour, context->opaqueText, context->textBackground};
-    if (lines.size() == 1) {
-        return font.DrawLine(*target, {rect->left, rect->top, rect->right, rect->bottom}, view,
-                             format, style);
-    }
-    int top = rect->top;
-    for (std::u16string_view line : lines) {
-        font.DrawLine(*target, {rect->left, top, rect->right, rect->bottom}, line,
-                      format & ~(DT_VCENTER | DT_BOTTOM), style);
-        top += lineHeight;
-    }
-    return lineHeight * static_cast<int>(lines.size());
+    int height = 0;
+    DrawThrough(device, dc, [&](Surface& target) {
+        if (lines.size() == 1) {
+            height = font.DrawLine(target, {rect->left, rect->top, rect->right, rect->bottom}, view,
+                                   format, style);
+            return;
+        }
+        int top = rect->top;
+        for (std::u16string_view line : lines) {
+            font.DrawLine(target, {rect->left, top, rect->right, rect->bottom}, line,
+                          format & ~(DT_VCENTER | DT_BOTTOM), style);
+            top += lineHeight;
+        }
+        height = lineHeight * static_cast<int>(lines.size());
+    });
+    return height;
 }

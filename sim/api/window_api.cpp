@@ -1,20 +1,12 @@
-// Window manager operations: classes, creation, showing, z-order, foreground.
+// Window manager operations: classes, creation, showing, placing, the window search.
 #include "sim/api/api_call.h"
-#include "sim/screen/window_surface.h"
 #include "sim/window/window_creation.h"
+#include "sim/window/window_invalidation.h"
+#include "sim/window/window_paint.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_show.h"
 
 using namespace sim;
-
-namespace {
-
-HWND StripOwnedWindowsBit(HWND window, bool* hadBit) {
-    auto value = reinterpret_cast<std::uintptr_t>(window);
-    *hadBit = (value & 1) != 0;
-    return reinterpret_cast<HWND>(value & ~std::uintptr_t{1});
-}
-
-}  // namespace
 
 ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
     ApiCall call("RegisterClassW");
@@ -60,26 +52,11 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
     ApiCall call("ShowWindow");
     call.Detail(HandleText(handle) + ", " + std::to_string(showCommand));
     if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
-    Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
-    if (window == nullptr) {
+    if (call.device().Window(handle) == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    BOOL wasVisible = window->visible ? TRUE : FALSE;
-    switch (showCommand) {
-        case SW_HIDE:
-            device.ShowState(*window, false);
-            break;
-        case SW_SHOWNA:
-        case SW_SHOWNOACTIVATE:
-            device.ShowState(*window, true);
-            break;
-        default:
-            ActivateWindow(device, handle);
-            break;
-    }
-    return wasVisible;
+    return ShowDeviceWindow(call, handle, showCommand);
 }
 
 BOOL WINAPI UpdateWindow(HWND handle) {
@@ -89,7 +66,7 @@ BOOL WINAPI UpdateWindow(HWND handle) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (window->needsPaint && window->visible) SendToWindow(call, handle, WM_PAINT, 0, 0);
+    PaintTreeNow(call, handle);
     return TRUE;
 }
 
@@ -132,98 +109,17 @@ HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     return nullptr;
 }
 
-HWND WINAPI GetForegroundWindow() {
-    ApiCall call("GetForegroundWindow");
-    return call.device().foreground;
-}
-
-BOOL WINAPI SetForegroundWindow(HWND handle) {
-    ApiCall call("SetForegroundWindow");
-    call.Detail(HandleText(handle));
-    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
-    Device& device = call.device();
-    bool withOwned = false;
-    HWND target = StripOwnedWindowsBit(handle, &withOwned);
-    DeviceWindow* window = device.Window(target);
-    if (window == nullptr || !window->IsTopLevel()) {
-        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    if (withOwned) {
-        const DeviceWindow* popup = device.Window(window->lastActivePopup);
-        if (popup != nullptr && popup->owner == target && popup->visible) {
-            // The window itself comes forward too, just behind its owned window.
-            device.BringToFront(target);
-            target = popup->handle;
-        }
-    }
-    device.BringToFront(target);
-    device.SetForeground(target);
-    return TRUE;
-}
-
-HWND WINAPI SetActiveWindow(HWND handle) {
-    ApiCall call("SetActiveWindow");
-    call.Detail(HandleText(handle));
-    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return nullptr;
-    Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
-    if (window == nullptr || !window->IsTopLevel()) {
-        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    HWND previous = device.foreground;
-    device.BringToFront(handle);
-    device.SetForeground(handle);
-    return previous;
-}
-
 BOOL WINAPI SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     ApiCall call("SetWindowPos");
     call.Detail(HandleText(handle) + ", " + HandleText(insertAfter) + ", " + std::to_string(x) +
                 ", " + std::to_string(y) + ", " + std::to_string(cx) + ", " + std::to_string(cy) +
                 ", " + std::to_string(flags));
     if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
-    Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
-    if (window == nullptr) {
+    if (call.device().Window(handle) == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if ((flags & SWP_NOMOVE) == 0) {
-        window->x = x;
-        window->y = y;
-    }
-    if ((flags & SWP_NOSIZE) == 0 && (window->width != cx || window->height != cy)) {
-        window->width = cx;
-        window->height = cy;
-        SurfaceOf(*window);  // a new surface of the new size
-        window->needsPaint = true;
-        window->eraseOnPaint = true;
-        device.changed.notify_all();
-    }
-    if ((flags & SWP_NOZORDER) == 0 && window->IsTopLevel()) {
-        if (insertAfter == HWND_TOPMOST) {
-            window->topmost = true;
-        } else if (insertAfter == HWND_NOTOPMOST) {
-            window->topmost = false;
-        }
-        if (insertAfter == HWND_BOTTOM) {
-            std::erase(device.zOrder, handle);
-            device.zOrder.push_back(handle);
-        } else {
-            device.BringToFront(handle);
-        }
-    }
-    if ((flags & SWP_SHOWWINDOW) != 0) device.ShowState(*window, true);
-    if ((flags & SWP_HIDEWINDOW) != 0) device.ShowState(*window, false);
-    window = device.Window(handle);
-    if ((flags & SWP_NOACTIVATE) == 0 && window != nullptr && window->visible &&
-        window->IsTopLevel() && !window->IsMenuBar()) {
-        device.SetForeground(handle);
-    }
-    // Showing and activation notify when they change something; a pass that changes nothing
-    // (a popup kept in front) wakes no waiter.
+    PositionDeviceWindow(call, handle, insertAfter, x, y, cx, cy, flags);
     return TRUE;
 }
 

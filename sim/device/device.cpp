@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "sim/window/activation.h"
+#include "sim/window/window_invalidation.h"
 #include "sim/window/window_procedure.h"
 
 namespace sim {
@@ -77,7 +79,6 @@ std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::functi
     auto thread = std::make_shared<DeviceThread>();
     thread->tid = nextTid++;
     thread->pid = pid;
-    thread->currentPid = pid;
     threads[thread->tid] = thread;
     std::thread([this, thread, body = std::move(body)]() {
         SetCurrentThread(thread.get());
@@ -123,10 +124,6 @@ void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
     handles.CloseAllOf(pid);
     gdi.ReleaseAllOf(pid);
     files.CloseAllOf(pid);
-    for (auto& hook : hookChain) {
-        if (hook->pid == pid) hook->installed = false;
-    }
-    std::erase_if(hookChain, [](const auto& hook) { return !hook->installed; });
     std::vector<HWND> own;
     for (const auto& [value, window] : windows) {
         if (window.pid == pid) own.push_back(window.handle);
@@ -184,21 +181,6 @@ const WindowClass* Device::FindClass(std::uint32_t pid, const WCHAR* name) const
     return systemClass;
 }
 
-void Device::BringToFront(HWND handle) {
-    DeviceWindow* window = Window(handle);
-    if (window == nullptr || !window->IsTopLevel()) return;
-    std::erase(zOrder, handle);
-    auto position = zOrder.begin();
-    if (!window->topmost) {
-        while (position != zOrder.end()) {
-            const DeviceWindow* other = Window(*position);
-            if (other == nullptr || !other->topmost) break;
-            ++position;
-        }
-    }
-    zOrder.insert(position, handle);
-}
-
 void Device::SetForeground(HWND handle) {
     if (handle == foreground) return;
     foreground = handle;
@@ -213,13 +195,10 @@ void Device::SetForeground(HWND handle) {
 }
 
 HWND Device::NextForegroundCandidate(HWND leaving) const {
-    // An owned popup hands the foreground back to its owner.
+    // An owned window hands the foreground back to its owner while that is visible.
     if (const DeviceWindow* window = Window(leaving)) {
         const DeviceWindow* owner = Window(window->owner);
-        if ((window->style & WS_POPUP) != 0 && owner != nullptr && owner->visible &&
-            !owner->destroying) {
-            return owner->handle;
-        }
+        if (owner != nullptr && owner->visible && !owner->destroying) return owner->handle;
     }
     for (HWND handle : zOrder) {
         if (handle == leaving) continue;
@@ -248,8 +227,10 @@ void Device::RemoveWindow(HWND handle) {
     for (HWND dependant : dependants) RemoveWindow(dependant);
     window = Window(handle);
     if (window == nullptr) return;
-    HWND next = foreground == handle ? NextForegroundCandidate(handle) : nullptr;
+    const bool wasForeground = foreground == handle;
+    HWND next = wasForeground ? NextForegroundCandidate(handle) : nullptr;
     std::erase(zOrder, handle);
+    ForgetWindow(*this, handle);
     bool report = !processes[window->pid].system;
     windows.erase(reinterpret_cast<std::uintptr_t>(handle));
     for (auto& [value, other] : windows) {
@@ -260,7 +241,7 @@ void Device::RemoveWindow(HWND handle) {
         Emit("window-destroy",
              {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
     }
-    if (foreground == handle) SetForeground(next);
+    if (wasForeground) MakeForeground(*this, nullptr, next);
     changed.notify_all();
 }
 
@@ -273,11 +254,9 @@ void Device::ShowState(DeviceWindow& window, bool visible) {
              {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
     }
     if (visible) {
-        window.needsPaint = true;
-        window.eraseOnPaint = true;
-    } else if (foreground == handle) {
-        SetForeground(NextForegroundCandidate(handle));
+        InvalidateTree(*this, window);
     }
+    if (!visible) DropUpdateTree(*this, window);
     changed.notify_all();
 }
 

@@ -85,8 +85,9 @@ class Device {
     std::vector<WindowClass> classes;
     ATOM nextAtom = 0xC000;
     std::uintptr_t nextWindow = 0x00010010;
-    HWND desktop = nullptr;
-    HWND foreground = nullptr;
+    HWND desktop = nullptr;     // the shell's Home screen, at the back of the z-order
+    HWND foreground = nullptr;  // the active window of the foreground thread
+    std::uint32_t foregroundTid = 0;
 
     GdiObjectTable gdi;
     DeviceFiles files;  // below <stateDir>/files
@@ -118,12 +119,13 @@ class Device {
     DeviceWindow* Window(HWND handle);
     const DeviceWindow* Window(HWND handle) const;
     const WindowClass* FindClass(std::uint32_t pid, const WCHAR* name) const;
-    void BringToFront(HWND handle);
+    // Records the foreground window (and the owner's last active owned window).
     void SetForeground(HWND handle);
     // The window that gets the foreground when `leaving` can no longer have it.
     HWND NextForegroundCandidate(HWND leaving) const;
     // Removes a window without calling its procedure (its thread or process has ended).
     void RemoveWindow(HWND handle);
+    // Records the window as shown or hidden.
     void ShowState(DeviceWindow& window, bool visible);
 
   private:

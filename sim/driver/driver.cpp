@@ -10,7 +10,6 @@
 
 #include "sim/apps/peer_instance.h"
 #include "sim/device/device.h"
-#include "sim/input/hook_exports.h"
 #include "sim/input/input_thread.h"
 #include "sim/shell/desktop_shell.h"
 #include "sim/shell/key_click_setting.h"
@@ -119,9 +118,9 @@ Driver::Driver(const DriverOptions& options) {
     DeviceModule coredll;
     coredll.handle = kCoredllModule;
     coredll.name = u"coredll.dll";
-    coredll.exports[u"SetWindowsHookExW"] = Export(&HookSetWindowsHookExW);
-    coredll.exports[u"CallNextHookEx"] = Export(&HookCallNextHookEx);
-    coredll.exports[u"UnhookWindowsHookEx"] = Export(&HookUnhookWindowsHookEx);
+    coredll.exports[u"SetWindowsHookExW"] = Export(&::SetWindowsHookExW);
+    coredll.exports[u"CallNextHookEx"] = Export(&::CallNextHookEx);
+    coredll.exports[u"UnhookWindowsHookEx"] = Export(&::UnhookWindowsHookEx);
     device.modules[kCoredllModule] = std::move(coredll);
 
     if (options.program.entry != nullptr) {

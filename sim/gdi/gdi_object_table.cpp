@@ -115,14 +115,22 @@ HDC GdiObjectTable::AddMemoryDc(std::uint32_t pid) {
     return static_cast<HDC>(Add(std::move(dc)));
 }
 
-HDC GdiObjectTable::AddPaintDc(std::uint32_t pid, HWND window) {
-    GdiObject dc = OfKind(GdiKind::PaintDc);
+HDC GdiObjectTable::AddWindowDc(std::uint32_t pid, HWND window) {
+    GdiObject dc = OfKind(GdiKind::WindowDc);
     dc.pid = pid;
     dc.window = window;
     dc.brush = Stock(WHITE_BRUSH);
     dc.pen = Stock(7);
     dc.font = Stock(SYSTEM_FONT);
     return static_cast<HDC>(Add(std::move(dc)));
+}
+
+HDC GdiObjectTable::AddPaintDc(std::uint32_t pid, HWND window, RectRegion clip) {
+    HDC handle = AddWindowDc(pid, window);
+    GdiObject& dc = objects_[Value(handle)];
+    dc.kind = GdiKind::PaintDc;
+    dc.clip = std::move(clip);
+    return handle;
 }
 
 HGDIOBJ GdiObjectTable::Select(HDC dcHandle, HGDIOBJ handle, DWORD* error) {
@@ -171,7 +179,7 @@ HGDIOBJ GdiObjectTable::Select(HDC dcHandle, HGDIOBJ handle, DWORD* error) {
 bool GdiObjectTable::DeleteDc(HDC handle, DWORD* error) {
     const GdiObject* dc = Find(handle, GdiKind::MemoryDc);
     if (dc == nullptr) {
-        // A paint DC is released by EndPaint.
+        // A paint DC is released by EndPaint, a window DC by ReleaseDC.
         *error = ERROR_INVALID_HANDLE;
         return false;
     }
@@ -193,6 +201,12 @@ bool GdiObjectTable::DeleteObject(HGDIOBJ handle, DWORD* error) {
 
 void GdiObjectTable::EndPaintDc(HDC handle) {
     if (Find(handle, GdiKind::PaintDc) != nullptr) Remove(handle);
+}
+
+bool GdiObjectTable::ReleaseWindowDc(HDC handle) {
+    if (Find(handle, GdiKind::WindowDc) == nullptr) return false;
+    Remove(handle);
+    return true;
 }
 
 bool GdiObjectTable::IsSelected(HGDIOBJ handle) const {

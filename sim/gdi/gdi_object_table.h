@@ -11,11 +11,13 @@
 #include <optional>
 
 #include "platform.h"
+#include "sim/gdi/rect_region.h"
 #include "sim/gdi/surface.h"
 
 namespace sim {
 
-enum class GdiKind { Bitmap, Brush, Pen, Font, Palette, MemoryDc, PaintDc };
+// A paint DC comes from BeginPaint, a window DC from GetDC; both draw into a window.
+enum class GdiKind { Bitmap, Brush, Pen, Font, Palette, MemoryDc, PaintDc, WindowDc };
 
 struct GdiObject {
     GdiKind kind = GdiKind::Bitmap;
@@ -29,9 +31,12 @@ struct GdiObject {
     // Brush: what it paints; nothing for the null brush.
     std::optional<Rgb> colour;
 
-    // Drawing contexts: what is selected into them. A paint DC draws into its window's
-    // surface and holds no bitmap; a memory DC draws into the bitmap it holds.
+    // Drawing contexts: what is selected into them. A paint or window DC draws into its
+    // window's surface (a window DC of no window is the screen's) and holds no bitmap; a
+    // memory DC draws into the bitmap it holds.
     HWND window = nullptr;
+    // Where the DC may draw: a paint DC only in the update region it began with.
+    std::optional<RectRegion> clip;
     HGDIOBJ bitmap = nullptr;
     HGDIOBJ brush = nullptr;
     HGDIOBJ pen = nullptr;
@@ -40,7 +45,10 @@ struct GdiObject {
     Rgb textBackground = kWhite;
     bool opaqueText = true;
 
-    bool IsDc() const { return kind == GdiKind::MemoryDc || kind == GdiKind::PaintDc; }
+    bool IsDc() const {
+        return kind == GdiKind::MemoryDc || kind == GdiKind::PaintDc || kind == GdiKind::WindowDc;
+    }
+    bool DrawsIntoWindow() const { return kind == GdiKind::PaintDc || kind == GdiKind::WindowDc; }
 };
 
 // Not synchronised: the device calls it under its lock.
@@ -62,7 +70,8 @@ class GdiObjectTable {
     HBITMAP AddBitmap(std::uint32_t pid, Surface pixels);
     HBRUSH AddBrush(std::uint32_t pid, Rgb colour);
     HDC AddMemoryDc(std::uint32_t pid);
-    HDC AddPaintDc(std::uint32_t pid, HWND window);
+    HDC AddPaintDc(std::uint32_t pid, HWND window, RectRegion clip);
+    HDC AddWindowDc(std::uint32_t pid, HWND window);
 
     // SelectObject: puts `object` into `dc` and answers what it displaced, or null with
     // *error set when `object` cannot go there (a bitmap into a paint DC or into a second
@@ -75,6 +84,8 @@ class GdiObjectTable {
     bool DeleteObject(HGDIOBJ object, DWORD* error);
     // A paint DC ends with its paint.
     void EndPaintDc(HDC dc);
+    // ReleaseDC: frees a window DC; false for anything else.
+    bool ReleaseWindowDc(HDC dc);
 
     // The process has ended: its objects go.
     void ReleaseAllOf(std::uint32_t pid);

@@ -1,22 +1,28 @@
-// The hook functions exported by "coredll.dll".
+// The low-level keyboard hook functions, which the program reaches through "coredll.dll", and
+// keybd_event.
 #include "sim/api/api_call.h"
 #include "sim/input/hook_chain.h"
-#include "sim/input/hook_exports.h"
+#include "sim/input/input_thread.h"
 
-namespace sim {
+using namespace sim;
 
-HHOOK WINAPI HookSetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD threadId) {
+HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD threadId) {
     ApiCall call("SetWindowsHookExW");
     call.Detail(std::to_string(hookType) + ", " + std::to_string(threadId));
     if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return nullptr;
+    if (proc == nullptr) {
+        call.SetLastError(ERROR_INVALID_FILTER_PROC);
+        return nullptr;
+    }
     // The device has one kind of hook: the system-wide low-level keyboard hook.
-    if (hookType != WH_KEYBOARD_LL || proc == nullptr || threadId != 0) {
+    if (hookType != WH_KEYBOARD_LL || threadId != 0) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     auto hook = std::make_shared<HookObject>();
     hook->proc = proc;
     hook->pid = call.pid();
+    hook->tid = call.thread().tid;
     Device& device = call.device();
     device.hookChain.insert(device.hookChain.begin(), hook);
     HHOOK handle = static_cast<HHOOK>(device.handles.Add(hook, call.pid()));
@@ -25,19 +31,20 @@ HHOOK WINAPI HookSetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD
     return handle;
 }
 
-LRESULT WINAPI HookCallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
     ApiCall call("CallNextHookEx");
     call.Detail(HandleText(hook));
-    HookTraversal* traversal = ActiveTraversal();
-    // Outside a hook call there is no chain to go on with.
-    if (traversal == nullptr || !call.thread().isInputThread) return 0;
-    return CallHooksFrom(call.lock(), *traversal, traversal->position + 1, code, wParam, lParam);
+    return CallNextHook(call, code, wParam, lParam);
 }
 
-BOOL WINAPI HookUnhookWindowsHookEx(HHOOK handle) {
+BOOL WINAPI UnhookWindowsHookEx(HHOOK handle) {
     ApiCall call("UnhookWindowsHookEx");
     call.Detail(HandleText(handle));
     if (call.Failed(ERROR_INVALID_HOOK_HANDLE)) return FALSE;
+    if (handle == nullptr) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     Device& device = call.device();
     auto hook = device.handles.GetAs<HookObject>(handle, call.pid());
     if (!hook) {
@@ -50,13 +57,12 @@ BOOL WINAPI HookUnhookWindowsHookEx(HHOOK handle) {
     return TRUE;
 }
 
-}  // namespace sim
-
 void WINAPI keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, ULONG_PTR extraInfo) {
-    sim::ApiCall call("keybd_event");
+    ApiCall call("keybd_event");
     call.Detail(std::to_string(virtualKey) + ", " + std::to_string(scanCode) + ", " +
                 std::to_string(flags) + ", " + std::to_string(extraInfo));
-    sim::Device& device = call.device();
-    device.inputQueue.push_back(sim::InputEvent{virtualKey, scanCode, flags, extraInfo, true});
-    device.changed.notify_all();
+    // Through the chain at once, on this thread, and delivered before it returns: inside a
+    // hook call that re-enters the hook.
+    HookWaiter waiter(call);
+    ProcessInputEvent(waiter, InputEvent{virtualKey, scanCode, flags, extraInfo, true});
 }

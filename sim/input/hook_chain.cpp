@@ -1,47 +1,176 @@
 #include "sim/input/hook_chain.h"
 
+#include "sim/window/window_procedure.h"
+
 namespace sim {
 
 namespace {
 
-// Desktop Windows removes a low-level hook that takes longer than this.
-constexpr std::uint32_t kSlowHookMs = 1000;
+using Clock = std::chrono::steady_clock;
+
+// How long a hook may take to answer before it is passed over: desktop Windows allows at
+// most this.
+constexpr auto kHookTimeout = std::chrono::milliseconds(1000);
+
+// A thread that is busy elsewhere and has not retrieved messages for this long is not
+// responding.
+constexpr std::uint32_t kNotRespondingMs = 5000;
+
+bool Ended(Device& device, const DeviceThread* thread) {
+    if (thread == nullptr) return true;
+    if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked) return true;
+    const DeviceProcess* process = device.Process(thread->pid);
+    return process == nullptr || process->ended;
+}
+
+// Busy elsewhere, not waiting for messages or for an answer, and not having retrieved
+// messages for a while (or ever).
+bool NotResponding(Device& device, const DeviceThread& thread) {
+    if (thread.state == ThreadState::WaitingForMessage ||
+        thread.state == ThreadState::WaitingForReply) {
+        return false;
+    }
+    return !thread.lastRetrieved.has_value() ||
+           device.Now() - *thread.lastRetrieved > kNotRespondingMs;
+}
+
+// Calls a hook of the calling thread itself: at once, re-entering it if it is in a hook call.
+LRESULT CallHere(ApiCall& call, const std::shared_ptr<HookCall>& hookCall) {
+    DeviceThread& thread = call.thread();
+    HOOKPROC proc = (*hookCall->chain)[hookCall->position]->proc;
+    hookCall->state = HookCall::State::Running;
+    thread.hookCalls.push_back(hookCall);
+    LRESULT result = call.Unlocked([&] {
+        return proc(hookCall->code, hookCall->wParam, reinterpret_cast<LPARAM>(&hookCall->record));
+    });
+    thread.hookCalls.pop_back();
+    if (hookCall->state == HookCall::State::Running) {
+        hookCall->state = HookCall::State::Answered;
+        hookCall->result = result;
+    }
+    return result;
+}
+
+// Hands a hook call to its thread and waits for the answer. The hook's own time counts
+// against the timeout; the time it spends waiting for other hooks' answers does not, so
+// that only the hook that is slow is passed over.
+LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
+                 const std::shared_ptr<HookCall>& hookCall) {
+    Device& device = Device::Get();
+    auto sent = std::make_shared<SentMessage>();
+    sent->hookCall = hookCall;
+    owner.queue.sent.push_back(sent);
+    device.changed.notify_all();
+
+    DeviceThread& self = waiter.thread();
+    const ThreadState before = self.state;
+    if (waiter.call() != nullptr) self.state = ThreadState::WaitingForReply;
+    ++self.hookWaits;
+    const std::uint32_t started = device.Now();
+    Clock::time_point deadline = Clock::now() + kHookTimeout;
+    bool slow = false;
+    for (;;) {
+        waiter.Serve();
+        if (hookCall->state == HookCall::State::Answered) break;
+        if (Ended(device, &owner)) break;
+        if (hookCall->state == HookCall::State::Running && owner.hookWaits > 0) {
+            waiter.Wait();
+            deadline = Clock::now() + kHookTimeout;
+            continue;
+        }
+        if (Clock::now() >= deadline) {
+            slow = true;
+            break;
+        }
+        waiter.WaitUntil(deadline);
+    }
+    --self.hookWaits;
+    self.state = before;
+    device.changed.notify_all();  // a waiter for this thread's own hook call counts time again
+    if (hookCall->state == HookCall::State::Answered) return hookCall->result;
+
+    if (hookCall->state == HookCall::State::Queued) std::erase(owner.queue.sent, sent);
+    hookCall->state = HookCall::State::Abandoned;
+    if (slow) {
+        const std::uint32_t pid = (*hookCall->chain)[hookCall->position]->pid;
+        device.Emit("slow-hook",
+                    {{"pid", std::int64_t{pid}}, {"ms", std::int64_t{device.Now() - started}}});
+    }
+    return 0;
+}
+
+// Calls the first hook from `start` on that is still installed; its answer, or 0 when none
+// is left.
+LRESULT CallHooksFrom(HookWaiter& waiter, const std::shared_ptr<const HookChain>& chain,
+                      std::size_t start, int code, WPARAM wParam, const KBDLLHOOKSTRUCT& record) {
+    Device& device = Device::Get();
+    for (std::size_t i = start; i < chain->size(); ++i) {
+        const std::shared_ptr<HookObject>& hook = (*chain)[i];
+        if (!hook->installed) continue;
+        DeviceThread* owner = device.Thread(hook->tid);
+        // A hook left behind by a thread that has ended stays in the chain until it is
+        // removed, and a hook of a thread that is not responding keeps its place; neither is
+        // asked: the event goes on at once, and the hooks after it do not see it (as on
+        // Wine). The calling thread takes its own hook's call in the wait it is in.
+        if (Ended(device, owner)) return 0;
+        if (owner != &waiter.thread() && NotResponding(device, *owner)) return 0;
+        auto hookCall = std::make_shared<HookCall>();
+        hookCall->chain = chain;
+        hookCall->position = i;
+        hookCall->code = code;
+        hookCall->wParam = wParam;
+        hookCall->record = record;
+        // Only program threads install hooks, so the input thread always hands over.
+        if (owner == &waiter.thread()) return CallHere(*waiter.call(), hookCall);
+        return HandOver(waiter, *owner, hookCall);
+    }
+    return 0;
+}
 
 }  // namespace
 
-HookTraversal*& ActiveTraversal() {
-    static HookTraversal* traversal = nullptr;
-    return traversal;
+void HookWaiter::Serve() {
+    if (call_ != nullptr) ServeSentMessages(*call_);
 }
 
-LRESULT CallHooksFrom(std::unique_lock<std::mutex>& lock, HookTraversal& traversal,
-                      std::size_t start, int code, WPARAM wParam, LPARAM lParam) {
-    Device& device = Device::Get();
-    for (std::size_t i = start; i < traversal.chain.size(); ++i) {
-        const std::shared_ptr<HookObject>& hook = traversal.chain[i];
-        if (!hook->installed) continue;
-        DeviceProcess* owner = device.Process(hook->pid);
-        if (owner == nullptr || owner->ended) continue;
-        DeviceThread* self = CurrentThread();
-        std::uint32_t savedPid = self->currentPid;
-        std::size_t savedPosition = traversal.position;
-        self->currentPid = hook->pid;  // the procedure runs in its owner's process
-        traversal.position = i;
-        HOOKPROC proc = hook->proc;
-        std::uint32_t started = device.Now();
-        lock.unlock();
-        LRESULT result = proc(code, wParam, lParam);
-        lock.lock();
-        std::uint32_t took = device.Now() - started;
-        if (took > kSlowHookMs) {
-            device.Emit("slow-hook",
-                        {{"pid", std::int64_t{hook->pid}}, {"ms", std::int64_t{took}}});
-        }
-        traversal.position = savedPosition;
-        self->currentPid = savedPid;
-        return result;
+void HookWaiter::Wait() {
+    if (call_ != nullptr) {
+        call_->Wait();
+    } else {
+        Device::Get().changed.wait(lock_);
     }
-    return 0;
+}
+
+void HookWaiter::WaitUntil(Clock::time_point deadline) {
+    if (call_ != nullptr) {
+        call_->WaitUntil(deadline);
+    } else {
+        Device::Get().changed.wait_until(lock_, deadline);
+    }
+}
+
+LRESULT RunHookChain(HookWaiter& waiter, int code, WPARAM wParam, const KBDLLHOOKSTRUCT& record) {
+    auto chain = std::make_shared<const HookChain>(Device::Get().hookChain);
+    return CallHooksFrom(waiter, chain, 0, code, wParam, record);
+}
+
+LRESULT CallNextHook(ApiCall& call, int code, WPARAM wParam, LPARAM lParam) {
+    DeviceThread& thread = call.thread();
+    // Outside a hook call there is no chain to go on with; after its waiter went on without
+    // it, the event has gone on already.
+    if (thread.hookCalls.empty()) return 0;
+    std::shared_ptr<HookCall> current = thread.hookCalls.back();
+    if (current->state == HookCall::State::Abandoned) return 0;
+    KBDLLHOOKSTRUCT record = current->record;
+    if (lParam != 0) record = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    HookWaiter waiter(call);
+    return CallHooksFrom(waiter, current->chain, current->position + 1, code, wParam, record);
+}
+
+void ServeHookCall(ApiCall& call, const std::shared_ptr<HookCall>& hookCall) {
+    if (hookCall->state != HookCall::State::Queued) return;
+    CallHere(call, hookCall);
+    call.device().changed.notify_all();
 }
 
 }  // namespace sim

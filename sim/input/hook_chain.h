@@ -1,27 +1,46 @@
-// Running the low-level keyboard hook chain for one input event.
+// Running the low-level keyboard hook chain for one input event, as desktop Win32 does: each
+// hook procedure runs on the thread that installed it, while that thread retrieves or waits
+// for messages; whoever waits for a hook's answer waits at most the hook timeout.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
-#include <vector>
 
+#include "sim/api/api_call.h"
 #include "sim/device/device.h"
+#include "sim/input/hook_call.h"
 
 namespace sim {
 
-// The chain as it stood when the event's traversal began, and where in it the traversal is.
-struct HookTraversal {
-    std::vector<std::shared_ptr<HookObject>> chain;
-    std::size_t position = 0;
+// The thread waiting for a hook's answer: a program thread, which meanwhile serves what is
+// sent to it (its own hook calls among them), or the input thread, which has nothing to serve.
+class HookWaiter {
+  public:
+    explicit HookWaiter(ApiCall& call) : lock_(call.lock()), thread_(call.thread()), call_(&call) {}
+    HookWaiter(std::unique_lock<std::mutex>& lock, DeviceThread& inputThread)
+        : lock_(lock), thread_(inputThread), call_(nullptr) {}
+
+    DeviceThread& thread() { return thread_; }
+    ApiCall* call() { return call_; }
+    void Serve();
+    void Wait();
+    void WaitUntil(std::chrono::steady_clock::time_point deadline);
+
+  private:
+    std::unique_lock<std::mutex>& lock_;
+    DeviceThread& thread_;
+    ApiCall* call_;
 };
 
-// Calls the hooks from `start` on until one answers without going on; with the lock
-// released around each hook procedure. Gives the answer of the first hook called, or 0
-// when no hook is left.
-LRESULT CallHooksFrom(std::unique_lock<std::mutex>& lock, HookTraversal& traversal,
-                      std::size_t start, int code, WPARAM wParam, LPARAM lParam);
+// Runs an event through the whole chain as it stands now; the answer of the first hook, or
+// 0 when there is none (nonzero: the event is consumed).
+LRESULT RunHookChain(HookWaiter& waiter, int code, WPARAM wParam, const KBDLLHOOKSTRUCT& record);
 
-// The traversal of the event the input thread is running hooks for, or null.
-HookTraversal*& ActiveTraversal();
+// CallNextHookEx: goes on down the chain after the calling thread's current hook call.
+LRESULT CallNextHook(ApiCall& call, int code, WPARAM wParam, LPARAM lParam);
+
+// Makes a hook call that was handed to the calling thread, and answers it.
+void ServeHookCall(ApiCall& call, const std::shared_ptr<HookCall>& hookCall);
 
 }  // namespace sim

@@ -7,16 +7,24 @@ namespace sim {
 
 namespace {
 
-// The window that gets a key: the foreground window, except that the soft keys go to the
-// menu bar of the foreground window (or of the window that owns it).
+// The window that gets a key: the focus window of the foreground thread, else its active
+// window; the soft keys go to the menu bar of the foreground window (or of the window that
+// owns it), and HOME to the Home screen.
 HWND KeyTarget(Device& device, BYTE vk) {
+    if (vk == VK_THOME && device.desktop != nullptr) return device.desktop;
     HWND target = device.foreground;
-    if (vk != VK_TSOFT1 && vk != VK_TSOFT2) return target;
-    for (HWND handle = target; handle != nullptr;) {
-        const DeviceWindow* window = device.Window(handle);
-        if (window == nullptr) break;
-        if (window->menuBar != nullptr) return window->menuBar;
-        handle = window->owner;
+    if (vk == VK_TSOFT1 || vk == VK_TSOFT2) {
+        for (HWND handle = target; handle != nullptr;) {
+            const DeviceWindow* window = device.Window(handle);
+            if (window == nullptr) break;
+            if (window->menuBar != nullptr) return window->menuBar;
+            handle = window->owner;
+        }
+        return target;
+    }
+    const DeviceThread* thread = device.Thread(device.foregroundTid);
+    if (thread != nullptr && device.Window(thread->focusWindow) != nullptr) {
+        return thread->focusWindow;
     }
     return target;
 }
@@ -44,6 +52,20 @@ void Deliver(Device& device, const InputEvent& event) {
 
 }  // namespace
 
+void ProcessInputEvent(HookWaiter& waiter, const InputEvent& event) {
+    Device& device = Device::Get();
+    bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
+    KBDLLHOOKSTRUCT record = {};
+    record.vkCode = event.vk;
+    record.scanCode = event.scan;
+    record.flags = (event.injected ? LLKHF_INJECTED : 0) | (up ? LLKHF_UP : 0) |
+                   ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0 ? LLKHF_EXTENDED : 0);
+    record.time = device.TickCount();
+    record.dwExtraInfo = event.extraInfo;
+    LRESULT consumed = RunHookChain(waiter, HC_ACTION, up ? WM_KEYUP : WM_KEYDOWN, record);
+    if (consumed == 0) Deliver(device, event);
+}
+
 DWORD RunInputThread() {
     Device& device = Device::Get();
     DeviceThread* self = CurrentThread();
@@ -57,22 +79,8 @@ DWORD RunInputThread() {
         InputEvent event = device.inputQueue.front();
         device.inputQueue.pop_front();
         device.inputBusy = true;
-
-        bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
-        KBDLLHOOKSTRUCT record = {};
-        record.vkCode = event.vk;
-        record.scanCode = event.scan;
-        record.flags = (event.injected ? LLKHF_INJECTED : 0) | (up ? LLKHF_UP : 0) |
-                       ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0 ? LLKHF_EXTENDED : 0);
-        record.time = device.TickCount();
-        record.dwExtraInfo = event.extraInfo;
-
-        HookTraversal traversal{device.hookChain, 0};
-        ActiveTraversal() = &traversal;
-        LRESULT consumed = CallHooksFrom(lock, traversal, 0, HC_ACTION, up ? WM_KEYUP : WM_KEYDOWN,
-                                         reinterpret_cast<LPARAM>(&record));
-        ActiveTraversal() = nullptr;
-        if (consumed == 0) Deliver(device, event);
+        HookWaiter waiter(lock, *self);
+        ProcessInputEvent(waiter, event);
         device.inputBusy = false;
         device.changed.notify_all();
     }

@@ -4,16 +4,20 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform.h"
 
 namespace sim {
 
+struct HookCall;
+
 enum class ThreadState {
     Running,
     WaitingForMessage,  // blocked in a message wait: idle unless something is queued
     Sleeping,
-    WaitingForReply,  // blocked in a cross-thread SendMessageW
+    WaitingForReply,  // blocked in a cross-thread SendMessageW or for a hook's answer
     Parked,           // its process has ended; it never runs program code again
     Exited,
 };
@@ -25,6 +29,9 @@ struct SentMessage {
     LPARAM lParam = 0;
     LRESULT result = 0;
     bool done = false;
+    // Set: a call of one of the thread's hook procedures instead of a message. Both kinds
+    // share one queue, so that the thread takes them in the order they came.
+    std::shared_ptr<HookCall> hookCall;
 };
 
 struct MessageQueue {
@@ -38,9 +45,6 @@ struct MessageQueue {
 struct DeviceThread {
     std::uint32_t tid = 0;
     std::uint32_t pid = 0;  // the process it belongs to
-    // The process it is running in: its own, or a hook owner's while the input thread
-    // calls that process's hook procedure.
-    std::uint32_t currentPid = 0;
     int priority = THREAD_PRIORITY_NORMAL;
     DWORD lastError = 0;
     ThreadState state = ThreadState::Running;
@@ -49,7 +53,16 @@ struct DeviceThread {
     HWND waitWindow = nullptr;
     UINT waitMin = 0;
     UINT waitMax = 0;
+    // When it last retrieved messages (GetMessageW, PeekMessageW); never, until it does.
+    std::optional<std::uint32_t> lastRetrieved;
+    // The thread's own view of activation: its active window and its keyboard focus.
+    HWND activeWindow = nullptr;
+    HWND focusWindow = nullptr;
     bool isInputThread = false;
+    // The hook calls it is making, innermost last: CallNextHookEx goes on from the last.
+    std::vector<std::shared_ptr<HookCall>> hookCalls;
+    // How many hook answers it is waiting for (nested waits count each).
+    int hookWaits = 0;
     DWORD exitCode = 0;
     std::uint32_t randState = 1;  // the runtime's generator, as if seeded with 1
 };

@@ -30,6 +30,7 @@ struct ProcessObject : KernelObject {
 struct HookObject : KernelObject {
     HOOKPROC proc = nullptr;
     std::uint32_t pid = 0;
+    std::uint32_t tid = 0;  // the installing thread: the procedure runs there
     bool installed = true;
 };
 

@@ -4,6 +4,7 @@
 
 #include "sim/gdi/device_font.h"
 #include "sim/screen/window_surface.h"
+#include "sim/window/window_tree.h"
 
 namespace sim {
 
@@ -83,27 +84,95 @@ void DrawSoftKeyBar(Surface& screen, const Device& device, const TextRenderer& f
     }
 }
 
+// Whether the window is drawn on the screen among the top-level windows.
+bool ComposedAtTopLevel(const DeviceWindow* window) {
+    return window != nullptr && window->visible && !window->destroying && window->IsTopLevel() &&
+           !window->IsMenuBar();
+}
+
+ClipRect BetweenTheBars(const DeviceProfile& profile) {
+    return {0, profile.statusBarHeight, profile.width, profile.height - profile.softKeyBarHeight};
+}
+
+// Draws the window with its client area at (x, y), then its visible children over it from
+// the back to the front, each within the window and within `clip`.
+void DrawWindowTree(Surface& screen, Device& device, DeviceWindow& window, int x, int y,
+                    const ClipRect& clip) {
+    const ClipRect inside = Intersect(clip, {x, y, x + window.width, y + window.height});
+    if (inside.IsEmpty()) return;
+    const Surface& surface = SurfaceOf(window);
+    Blit(screen, x, y, surface.Width(), surface.Height(), surface, 0, 0, inside);
+    const std::vector<HWND> children = ChildrenFrontFirst(device, window.handle);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        DeviceWindow* child = device.Window(*it);
+        if (child == nullptr || !child->visible || child->destroying) continue;
+        DrawWindowTree(screen, device, *child, x + child->x, y + child->y, inside);
+    }
+}
+
+// The front-most window of the tree showing at the point of `top`'s client area, and the
+// point in that window's client area; none when the point is outside `top`.
+struct WindowPoint {
+    DeviceWindow* window = nullptr;
+    int x = 0;
+    int y = 0;
+};
+
+WindowPoint WindowOfTreeAt(Device& device, DeviceWindow& top, int x, int y) {
+    if (!ClipRect{0, 0, top.width, top.height}.Contains(x, y)) return {};
+    WindowPoint found{&top, x, y};
+    // Down through the children that hold the point, front first.
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (HWND handle : ChildrenFrontFirst(device, found.window->handle)) {
+            DeviceWindow* child = device.Window(handle);
+            if (!child->visible || child->destroying) continue;
+            const int cx = found.x - child->x;
+            const int cy = found.y - child->y;
+            if (!ClipRect{0, 0, child->width, child->height}.Contains(cx, cy)) continue;
+            found = WindowPoint{child, cx, cy};
+            deeper = true;
+            break;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 Surface ComposeScreen(Device& device) {
     const DeviceProfile& profile = device.config.profile;
     Surface screen(profile.width, profile.height, kHomeScreenColour);
-    const ClipRect between{0, profile.statusBarHeight, profile.width,
-                           profile.height - profile.softKeyBarHeight};
+    const ClipRect between = BetweenTheBars(profile);
     for (auto it = device.zOrder.rbegin(); it != device.zOrder.rend(); ++it) {
         DeviceWindow* window = device.Window(*it);
-        if (window == nullptr || !window->visible || window->destroying || !window->IsTopLevel() ||
-            window->IsMenuBar()) {
-            continue;
-        }
-        const Surface& surface = SurfaceOf(*window);
-        Blit(screen, window->x, window->y, surface.Width(), surface.Height(), surface, 0, 0,
-             between);
+        if (!ComposedAtTopLevel(window)) continue;
+        DrawWindowTree(screen, device, *window, window->x, window->y, between);
     }
     const TextRenderer& font = DeviceFont(profile.fontPixelSize);
     DrawStatusBar(screen, device, font);
     DrawSoftKeyBar(screen, device, font);
     return screen;
+}
+
+std::optional<Rgb> ScreenPixel(Device& device, int x, int y) {
+    const DeviceProfile& profile = device.config.profile;
+    if (!ClipRect{0, 0, profile.width, profile.height}.Contains(x, y)) return std::nullopt;
+    // The bars are drawn over everything: only a whole screen shows them.
+    if (!BetweenTheBars(profile).Contains(x, y)) return ComposeScreen(device).Pixel(x, y);
+    for (HWND handle : device.zOrder) {
+        DeviceWindow* window = device.Window(handle);
+        if (!ComposedAtTopLevel(window)) continue;
+        const WindowPoint found = WindowOfTreeAt(device, *window, x - window->x, y - window->y);
+        if (found.window != nullptr) return SurfaceOf(*found.window).Pixel(found.x, found.y);
+    }
+    return kHomeScreenColour;
+}
+
+std::optional<Rgb> WindowTreePixel(Device& device, DeviceWindow& top, int x, int y) {
+    const WindowPoint found = WindowOfTreeAt(device, top, x, y);
+    if (found.window == nullptr) return std::nullopt;
+    return SurfaceOf(*found.window).Pixel(found.x, found.y);
 }
 
 }  // namespace sim

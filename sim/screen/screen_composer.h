@@ -2,6 +2,8 @@
 // between the status bar on top and the soft-key bar below.
 #pragma once
 
+#include <optional>
+
 #include "sim/device/device.h"
 
 namespace sim {
@@ -13,11 +15,21 @@ constexpr Rgb kBarTextColour = kWhite;
 
 // Composes the screen now. Lock held.
 //
-// Windows are drawn from the back of the z-order to its front, each clipped to the area
-// between the bars; hidden windows, child windows and menu bars are not drawn (a menu bar
-// shows as the soft-key bar). The status bar shows the foreground window's title; the
+// Top-level windows are drawn from the back of the z-order to its front, each clipped to
+// the area between the bars, and each with its children over it: placed relative to its
+// client area, clipped to it, from the back of their order among siblings to its front.
+// Hidden windows (and all that lies in them) and menu bars are not drawn (a menu bar shows
+// as the soft-key bar). The status bar shows the foreground window's title; the
 // soft-key bar the two labels of the foreground window's menu bar (or of the menu bar of
 // the window that owns it), the first flush left, the second flush right.
 Surface ComposeScreen(Device& device);
+
+// The pixel of the composed screen at (x, y), none outside the screen. Lock held.
+std::optional<Rgb> ScreenPixel(Device& device, int x, int y);
+
+// The pixel at (x, y) of the top-level window's client area as its tree composes it (a
+// child over it shows there), whatever other top-level windows cover; none outside the
+// window. Lock held.
+std::optional<Rgb> WindowTreePixel(Device& device, DeviceWindow& top, int x, int y);
 
 }  // namespace sim

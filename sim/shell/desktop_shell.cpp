@@ -1,6 +1,8 @@
 #include "sim/shell/desktop_shell.h"
 
 #include "sim/device/device.h"
+#include "sim/screen/screen_composer.h"
+#include "sim/screen/window_surface.h"
 #include "sim/shell/key_click_setting.h"
 
 namespace sim {
@@ -10,15 +12,42 @@ namespace {
 // The undocumented wParam with which a settings change asks the shell to re-read its settings.
 constexpr WPARAM kReloadSettings = 0xF2;
 
-LRESULT CALLBACK DesktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SETTINGCHANGE) {
+LRESULT OnSettingChange(WPARAM wParam) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    device.Emit("settings-change", {{"wparam", static_cast<std::int64_t>(wParam)}});
+    if (wParam == kReloadSettings) device.keyClicksOn = KeyClickSettingOn(*device.registry);
+    return 0;
+}
+
+LRESULT OnPaint(HWND window) {
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    {
         Device& device = Device::Get();
         std::lock_guard lock(device.mutex);
-        device.Emit("settings-change", {{"wparam", static_cast<std::int64_t>(wParam)}});
-        if (wParam == kReloadSettings) device.keyClicksOn = KeyClickSettingOn(*device.registry);
-        return 0;
+        if (DeviceWindow* home = device.Window(window)) {
+            Surface& surface = SurfaceOf(*home);
+            surface.Fill(surface.Bounds(), kHomeScreenColour);
+        }
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+LRESULT CALLBACK DesktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETTINGCHANGE:
+            return OnSettingChange(wParam);
+        case WM_PAINT:
+            return OnPaint(window);
+        case WM_KEYUP:
+            // The HOME key brings the Home screen forward when it is released.
+            if (wParam == VK_THOME) SetForegroundWindow(window);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
 }
 
 }  // namespace
@@ -27,15 +56,19 @@ DWORD RunDesktopShell() {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = DesktopProc;
     windowClass.lpszClassName = kDesktopClass;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     RegisterClassW(&windowClass);
-    HWND desktop = CreateWindowExW(0, kDesktopClass, u"Desktop", 0, 0, 0, CW_USEDEFAULT, 0, nullptr,
-                                   nullptr, nullptr, nullptr);
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    // The Home screen: the desktop window, filling the work area at the back of the z-order;
+    // the foreground while no application window is shown.
+    HWND desktop = CreateWindowExW(0, kDesktopClass, u"", WS_POPUP, work.left, work.top,
+                                   work.right - work.left, work.bottom - work.top, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ShowWindow(desktop, SW_SHOW);
+    UpdateWindow(desktop);  // painted before anyone looks at the screen
     {
         Device& device = Device::Get();
         std::lock_guard lock(device.mutex);
-        // The desktop lies under every top-level window and never takes the foreground.
-        std::erase(device.zOrder, desktop);
         device.keyClicksOn = KeyClickSettingOn(*device.registry);  // the setting at boot
         device.desktop = desktop;
         device.changed.notify_all();

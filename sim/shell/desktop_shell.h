@@ -1,4 +1,5 @@
-// The device's shell: owns the desktop window, which receives settings-change notices.
+// The device's shell: owns the desktop window, which is the phone's Home screen and receives
+// settings-change notices.
 #pragma once
 
 #include "platform.h"
@@ -7,7 +8,7 @@ namespace sim {
 
 inline constexpr const WCHAR* kDesktopClass = u"DesktopExplorerWindow";
 
-// Body of the shell's main thread: creates the desktop window and serves its messages.
+// Body of the shell's main thread: creates the Home screen and serves its messages.
 DWORD RunDesktopShell();
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include "platform.h"
 #include "sim/gdi/surface.h"
 #include "sim/window/window_class.h"
+#include "sim/window/window_update.h"
 
 namespace sim {
 
@@ -33,9 +34,11 @@ struct DeviceWindow {
     std::uint32_t pid = 0;
     bool visible = false;
     bool topmost = false;
-    bool needsPaint = false;
-    bool eraseOnPaint = false;
+    WindowUpdate update;  // what waits for WM_PAINT
     bool destroying = false;
+    // An overlapped window gets its first WM_SIZE and WM_MOVE when it is first shown.
+    bool sizePending = false;
+    bool minimized = false;          // put behind the desktop, until restored
     HWND lastActivePopup = nullptr;  // last owned window that was active
     HWND menuBar = nullptr;          // the soft-key bar attached to this window
     bool isMenuBar = false;

@@ -1,6 +1,8 @@
 #include "sim/window/window_creation.h"
 
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_show.h"
+#include "sim/window/z_order.h"
 
 namespace sim {
 
@@ -9,7 +11,7 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     const WindowClass* windowClass =
         creation.className == nullptr ? nullptr : device.FindClass(call.pid(), creation.className);
     if (windowClass == nullptr) {
-        call.SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        call.SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
     if (creation.parent != nullptr && device.Window(creation.parent) == nullptr) {
@@ -26,6 +28,7 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     window.tid = call.thread().tid;
     window.pid = call.pid();
     window.instance = creation.instance;
+    window.topmost = (creation.exStyle & WS_EX_TOPMOST) != 0;
     bool child = (creation.style & WS_CHILD) != 0;
     if (child) {
         window.parent = creation.parent;
@@ -42,7 +45,7 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     window.height = defaultSize ? (child ? 0 : work.Height()) : creation.height;
     HWND handle = window.handle;
     device.windows[reinterpret_cast<std::uintptr_t>(handle)] = window;
-    if (!child) device.BringToFront(handle);
+    if (!child) InsertNewWindow(device, handle);
     if (!device.processes[call.pid()].system) {
         device.Emit("window-create",
                     {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))},
@@ -70,11 +73,19 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     LRESULT created =
         CallWindowProcedure(call, handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
     if (created == -1 || device.Window(handle) == nullptr) {
-        DestroyWindowTree(call, handle);
+        // A window that refused its creation never lived: it gets WM_NCDESTROY alone.
+        if (DeviceWindow* refused = device.Window(handle)) {
+            refused->destroying = true;
+            CallWindowProcedure(call, handle, WM_NCDESTROY, 0, 0);
+            device.RemoveWindow(handle);
+        }
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if ((creation.style & WS_VISIBLE) != 0) ActivateWindow(device, handle);
+    SendCreationSize(call, handle);
+    if ((creation.style & WS_VISIBLE) != 0 && device.Window(handle) != nullptr) {
+        ShowDeviceWindow(call, handle, SW_SHOW);
+    }
     return handle;
 }
 

@@ -1,5 +1,8 @@
 #include "sim/window/window_procedure.h"
 
+#include "sim/input/hook_chain.h"
+#include "sim/window/window_show.h"
+
 namespace sim {
 
 namespace {
@@ -44,6 +47,10 @@ void ServeSentMessages(ApiCall& call) {
     while (!queue.sent.empty()) {
         std::shared_ptr<SentMessage> sent = queue.sent.front();
         queue.sent.pop_front();
+        if (sent->hookCall) {
+            ServeHookCall(call, sent->hookCall);
+            continue;
+        }
         sent->result =
             CallWindowProcedure(call, sent->window, sent->message, sent->wParam, sent->lParam);
         sent->done = true;
@@ -64,7 +71,10 @@ LRESULT SendToWindow(ApiCall& call, HWND handle, UINT message, WPARAM wParam, LP
     DeviceThread* target = device.Thread(window->tid);
     if (target == nullptr) return 0;
     auto sent = std::make_shared<SentMessage>();
-    *sent = SentMessage{handle, message, wParam, lParam, 0, false};
+    sent->window = handle;
+    sent->message = message;
+    sent->wParam = wParam;
+    sent->lParam = lParam;
     target->queue.sent.push_back(sent);
     device.changed.notify_all();
 
@@ -110,7 +120,8 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
     }
     if (InFilter(WM_PAINT, filterMin, filterMax)) {
         for (const auto& [value, window] : device.windows) {
-            if (window.tid != thread.tid || !window.needsPaint || !window.visible) continue;
+            if (window.tid != thread.tid || !window.update.NeedsPaint() || !window.visible)
+                continue;
             if (filter != nullptr && window.handle != filter) continue;
             *msg = MSG{window.handle, WM_PAINT, 0, 0, device.TickCount(), {0, 0}};
             return true;
@@ -133,6 +144,7 @@ bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filt
     DeviceThread& thread = call.thread();
     const ThreadState before = thread.state;
     for (;;) {
+        thread.lastRetrieved = device.Now();
         if (!thread.queue.sent.empty()) {
             // Window procedures run meanwhile: the thread is not waiting.
             thread.state = before;
@@ -198,18 +210,11 @@ void DestroyWindowTree(ApiCall& call, HWND handle) {
             other->owner = nullptr;  // a thread destroys only its own windows
         }
     }
-    if (device.foreground == handle) device.SetForeground(device.NextForegroundCandidate(handle));
+    HideForDestroy(call, handle);
+    if (device.Window(handle) == nullptr) return;
     SendDestroy(call, handle);
     SendNcDestroy(call, handle);
     device.RemoveWindow(handle);
-}
-
-void ActivateWindow(Device& device, HWND handle) {
-    DeviceWindow* window = device.Window(handle);
-    if (window == nullptr) return;
-    device.BringToFront(handle);
-    device.ShowState(*window, true);
-    device.SetForeground(handle);
 }
 
 }  // namespace sim

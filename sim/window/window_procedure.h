@@ -14,7 +14,8 @@ LRESULT CallWindowProcedure(ApiCall& call, HWND window, UINT message, WPARAM wPa
 // thread to handle it, serving messages sent to the caller meanwhile.
 LRESULT SendToWindow(ApiCall& call, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Handles every message other threads have sent to the calling thread.
+// Handles every message other threads have sent to the calling thread, and the calls of its
+// hook procedures handed to it, in the order they came.
 void ServeSentMessages(ApiCall& call);
 
 // Takes the next message of the calling thread as GetMessageW / PeekMessageW do.
@@ -26,8 +27,5 @@ bool HasMessage(Device& device, DeviceThread& thread);
 
 // Destroys a window of the calling thread and the windows it owns, as DestroyWindow does.
 void DestroyWindowTree(ApiCall& call, HWND window);
-
-// Moves the window to the front, shows it and makes it the foreground window.
-void ActivateWindow(Device& device, HWND window);
 
 }  // namespace sim

@@ -255,8 +255,10 @@ using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
+#define ERROR_CLASS_DOES_NOT_EXIST 1411L
 #define ERROR_HOOK_NOT_INSTALLED 1431L
 #define ERROR_INVALID_HOOK_HANDLE 1404L
+#define ERROR_INVALID_FILTER_PROC 1427L
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
 #define ERROR_BADKEY 1010L
 #define ERROR_CALL_NOT_IMPLEMENTED 120L
@@ -597,6 +599,10 @@ std::size_t wcslen(const WCHAR* text);
 // Beyond what the program calls: operations for the device's own apps and its conformance
 // cases.
 DWORD WINAPI GetCurrentThreadId();
+// The program reaches these through "coredll.dll" (above).
+HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI UnhookWindowsHookEx(HHOOK hook);
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour);
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour);
 int WINAPI SetBkMode(HDC dc, int mode);
@@ -610,6 +616,54 @@ int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 #define GetRValue(c) (static_cast<BYTE>((c)&0xFF))
 #define GetGValue(c) (static_cast<BYTE>(((c) >> 8) & 0xFF))
 #define GetBValue(c) (static_cast<BYTE>(((c) >> 16) & 0xFF))
+
+// Activation, focus and the window order
+#define WM_WINDOWPOSCHANGING 0x0046
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+#define SIZE_RESTORED 0
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWDEFAULT 10
+#define SWP_FRAMECHANGED 0x0020
+#define SWP_NOOWNERZORDER 0x0200
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+#define WS_EX_TOPMOST 0x00000008L
+
+struct WINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+};
+using LPWINDOWPOS = WINDOWPOS*;
+using PWINDOWPOS = WINDOWPOS*;
+
+HWND WINAPI GetFocus();
+HWND WINAPI SetFocus(HWND window);
+HWND WINAPI GetActiveWindow();
+BOOL WINAPI IsWindowVisible(HWND window);
+BOOL WINAPI IsWindow(HWND window);
+HWND WINAPI GetWindow(HWND window, UINT command);
+
+// Beyond what the program calls: painting and reading pixels back.
+BOOL WINAPI ValidateRect(HWND window, const RECT* rect);
+BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
+HDC WINAPI GetDC(HWND window);
+int WINAPI ReleaseDC(HWND window, HDC dc);
+COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 
 // The program's entry point, which the device's process start calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,

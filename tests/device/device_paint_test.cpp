@@ -1,6 +1,8 @@
-// The paint bracket on the device: BeginPaint erases with the class brush first (or leaves
-// the erasing to the window), gives the client area as the area to paint, and EndPaint lets
-// go of the paint DC; UpdateWindow paints at once, and only a window that needs it.
+// The paint bracket on the device, as the windows' surfaces show it: BeginPaint has the
+// background erased first (DefWindowProcW's WM_ERASEBKGND fills it with the class brush, or
+// leaves it to the window), and EndPaint lets go of the paint DC; UpdateWindow paints at
+// once, and only a window that needs it; each window, a child too, paints into a surface of
+// its own. (What Win32 shows of all this is in tests/conformance/painting_cases.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -127,13 +129,46 @@ TEST_F(PaintTest, DrawingIntoTheDcOfAWindowThatIsGoneFails) {
         HWND window = CreateTestWindow({});
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
+        HDC windowDc = GetDC(window);
         DestroyWindow(window);
         HDC memory = CreateCompatibleDC(nullptr);
-        EXPECT_EQ(BitBlt(dc, 0, 0, 1, 1, memory, 0, 0, SRCCOPY), FALSE);
-        RECT rect = {0, 0, 50, 20};
-        EXPECT_EQ(DrawTextW(dc, u"x", -1, &rect, DT_SINGLELINE), 0);
-        EXPECT_EQ(EndPaint(window, &paint), FALSE);
+        for (HDC gone : {dc, windowDc}) {
+            EXPECT_EQ(BitBlt(gone, 0, 0, 1, 1, memory, 0, 0, SRCCOPY), FALSE);
+            RECT rect = {0, 0, 50, 20};
+            EXPECT_EQ(DrawTextW(gone, u"x", -1, &rect, DT_SINGLELINE), 0);
+            EXPECT_EQ(FillRect(gone, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
+            EXPECT_EQ(GetPixel(gone, 0, 0), CLR_INVALID);
+        }
+        // EndPaint answers nonzero whatever became of the window, and lets go of the DC.
+        EXPECT_EQ(EndPaint(window, &paint), TRUE);
+        EXPECT_EQ(ReleaseDC(window, windowDc), 1);
+        DeleteDC(memory);
+        EXPECT_EQ(driver.DrawingObjectCount(PidOfWindow(driver, window)), 0u);
     });
+}
+
+// A child paints into a surface of its own: its parent's paint does not reach it, and the
+// parent's surface holds the parent's pixels under the child too.
+TEST_F(PaintTest, AChildPaintsIntoASurfaceOfItsOwn) {
+    Surface parentSurface, childSurface;
+    RunInDevice(driver, [&] {
+        HWND parent = CreateTestWindow({0, 27, 40, 30, GRAY_BRUSH});
+        HWND child = CreateTestWindow({10, 5, 20, 10, BLACK_BRUSH, parent});
+        SetTestPaint([&](HWND window) {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            RECT everything = {-100, -100, 100, 100};
+            if (window == parent) {
+                FillRect(dc, &everything, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            }
+            EndPaint(window, &paint);
+        });
+        UpdateWindow(parent);
+        parentSurface = SurfaceOfWindow(driver, parent);
+        childSurface = SurfaceOfWindow(driver, child);
+    });
+    EXPECT_EQ(parentSurface, Surface(40, 30, kWhite));
+    EXPECT_EQ(childSurface, Surface(20, 10, kBlack));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The screen as composed from the windows: visible top-level windows from the back of the
-// z-order to its front, between the status bar and the soft-key bar, which show the
-// foreground window's title and its menu bar's two labels.
+// z-order to its front, each with its visible children over it, between the status bar and
+// the soft-key bar, which show the foreground window's title and its menu bar's two labels.
 #include <gtest/gtest.h>
 
 #include "sim/driver/driver.h"
@@ -67,12 +67,85 @@ TEST_F(ScreenTest, WindowsAreDrawnFromTheBackToTheFrontAndOnlyWhenVisible) {
 TEST_F(ScreenTest, WindowsStayBetweenTheBars) {
     Surface screen;
     RunInDevice(driver, [&] {
-        UpdateWindow(CreateTestWindow({-20, 0, 300, 320, WHITE_BRUSH}));
+        HWND window = CreateTestWindow({-20, 0, 300, 320, WHITE_BRUSH});
+        // A child under the status bar is covered by it too.
+        HWND child = CreateTestWindow({200, 0, 40, 40, BLACK_BRUSH, window});
+        UpdateWindow(window);
+        UpdateWindow(child);
         screen = driver.Screenshot();
     });
-    EXPECT_TRUE(AllOf(screen, {0, kStatusBar, 240, kSoftKeyBar}, kWhite));
+    Surface expected(240, kSoftKeyBar - kStatusBar, kWhite);
+    expected.Fill({180, 0, 220, 40 - kStatusBar}, kBlack);
+    EXPECT_TRUE(PictureAt(Crop(screen, {0, kStatusBar, 240, kSoftKeyBar}), expected, 0, 0, 0));
     EXPECT_EQ(screen.Pixel(239, 0), kBarColour);
+    EXPECT_EQ(screen.Pixel(200, 5), kBarColour);
     EXPECT_TRUE(AllOf(screen, {0, kSoftKeyBar + 1, 240, 320}, kBarColour));
+}
+
+// Children lie over their parent, placed in its client area and clipped to it (and to the
+// windows it lies in), siblings from the back to the front (the first created on top);
+// hidden ones, and whatever lies in them, are not drawn.
+TEST_F(ScreenTest, ChildrenAreDrawnOverTheirParentWithinIt) {
+    Surface screen, parentHidden;
+    RunInDevice(driver, [&] {
+        HWND parent = CreateTestWindow({20, 40, 200, 200, GRAY_BRUSH});
+        HWND top = CreateTestWindow({10, 10, 60, 60, BLACK_BRUSH, parent});
+        const HWND windows[] = {
+            parent,
+            top,
+            CreateTestWindow({5, 5, 10, 10, WHITE_BRUSH, top}),          // in the child
+            CreateTestWindow({50, 50, 100, 40, WHITE_BRUSH, parent}),    // under the first child
+            CreateTestWindow({180, 150, 60, 80, LTGRAY_BRUSH, parent}),  // past the corner
+        };
+        HWND hidden = CreateTestWindow({100, 10, 50, 30, DKGRAY_BRUSH, parent, 0});
+        // Visible, but in a hidden window.
+        HWND inHidden = CreateTestWindow({0, 0, 10, 10, BLACK_BRUSH, hidden});
+        for (HWND window : windows) UpdateWindow(window);
+        UpdateWindow(inHidden);
+        screen = driver.Screenshot();
+        ShowWindow(parent, SW_HIDE);
+        parentHidden = driver.Screenshot();
+    });
+    Surface expected(240, kSoftKeyBar - kStatusBar, kHomeScreenColour);
+    const int top = 40 - kStatusBar;
+    expected.Fill({20, top, 220, top + 200}, kGray);
+    expected.Fill({70, top + 50, 170, top + 90}, kWhite);
+    expected.Fill({30, top + 10, 90, top + 70}, kBlack);
+    expected.Fill({35, top + 15, 45, top + 25}, kWhite);
+    expected.Fill({200, top + 150, 220, top + 200}, MakeRgb(0xC0, 0xC0, 0xC0));
+    EXPECT_TRUE(PictureAt(Crop(screen, {0, kStatusBar, 240, kSoftKeyBar}), expected, 0, 0, 0));
+    EXPECT_TRUE(AllOf(parentHidden, {0, kStatusBar, 240, kSoftKeyBar}, kHomeScreenColour));
+}
+
+// GetPixel through a DC of the whole screen reads the screen as a screenshot shows it, the
+// bars included.
+TEST_F(ScreenTest, TheScreensDcReadsWhatTheScreenShows) {
+    Surface screen;
+    std::vector<COLORREF> read;
+    RunInDevice(driver, [&] {
+        HWND back = CreateTestWindow({0, 10, 240, 200, WHITE_BRUSH});
+        HWND front = CreateTestWindow({30, 100, 150, 150, GRAY_BRUSH});
+        CreateTestWindow({20, 20, 60, 60, BLACK_BRUSH, front});
+        CreateTestWindow({100, 100, 80, 80, LTGRAY_BRUSH, front});
+        UpdateWindow(back);
+        UpdateWindow(front);
+        screen = driver.Screenshot();
+        HDC dc = GetDC(nullptr);
+        for (int y = -1; y <= 320; y += 3) {
+            for (int x = -1; x <= 240; x += 3) read.push_back(GetPixel(dc, x, y));
+        }
+        EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+    });
+    std::size_t i = 0;
+    for (int y = -1; y <= 320; y += 3) {
+        for (int x = -1; x <= 240; x += 3) {
+            const COLORREF expected =
+                screen.Contains(x, y) ? RGB(RedOf(screen.Pixel(x, y)), GreenOf(screen.Pixel(x, y)),
+                                            BlueOf(screen.Pixel(x, y)))
+                                      : CLR_INVALID;
+            ASSERT_EQ(read[i++], expected) << "at " << x << "," << y;
+        }
+    }
 }
 
 TEST_F(ScreenTest, TheSoftKeyBarShowsTheForegroundWindowsMenuBarLabels) {

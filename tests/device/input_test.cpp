@@ -1,23 +1,22 @@
-// The device's input: the low-level keyboard hook chain, synthesized keystrokes in the one
-// FIFO input queue, and the soft keys reaching the menu bar.
+// The device's input: the soft keys reach the menu bar, which sends the buttons' commands.
+// (The hook chain's Win32 behaviour is in the conformance cases, tests/conformance.)
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "support/device_hooks.h"
 #include "support/device_test.h"
 
 namespace {
 
+using quorvel_test::KeysOf;
 using quorvel_test::kPatience;
 using quorvel_test::RegisterTestClass;
 using sim::WindowInfo;
 
 using InputTest = quorvel_test::DeviceTest;
-
-constexpr DWORD kUntouched = 0xDEADBEEF;
 
 HWND CreateShownWindow(LPCWSTR className, LPCWSTR title) {
     HWND window =
@@ -33,177 +32,6 @@ void RunMessageLoop() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-}
-
-// The keys a window received, as "down 49" / "up 49", from the device's events.
-std::vector<std::string> KeysOf(const sim::Driver& device, std::uintptr_t window,
-                                std::size_t* seen) {
-    std::vector<sim::DeviceEvent> keys = device.Events("key");
-    std::vector<std::string> result;
-    for (std::size_t i = *seen; i < keys.size(); ++i) {
-        if (keys[i].Int("hwnd") != static_cast<std::int64_t>(window)) continue;
-        result.push_back(keys[i].Text("msg") + " " + std::to_string(keys[i].Int("vk")));
-    }
-    *seen = keys.size();
-    return result;
-}
-
-// A function of a library, looked up by name.
-template <typename Function>
-Function Export(HMODULE library, LPCWSTR name) {
-    // Through the generic function type, which converts to every other without a warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddressW(library, name)));
-}
-
-// --- The hook chain --------------------------------------------------------------------
-
-// Shared by the hook procedures (on the device's input thread) and the test.
-struct HookState {
-    CallNextHookExFunc callNext = nullptr;
-    UnhookWindowsHookExFunc unhook = nullptr;
-    std::atomic<HHOOK> first = nullptr;   // installed first: last in the chain
-    std::atomic<HHOOK> second = nullptr;  // installed last: called first
-    std::mutex mutex;
-    std::vector<std::string> calls;
-    BOOL unhooked = -1;
-    BOOL unhookedAgain = -1;
-    DWORD unhookedAgainError = kUntouched;
-
-    std::vector<std::string> TakeCalls() {
-        std::lock_guard lock(mutex);
-        return std::exchange(calls, {});
-    }
-};
-HookState* hooks = nullptr;
-
-// Notes the call; returns whether it is a key press.
-bool Note(const char* hook, WPARAM wParam, LPARAM lParam) {
-    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    bool down = wParam == WM_KEYDOWN;
-    std::string call = std::string(hook) + " " + std::string(1, static_cast<char>(key->vkCode)) +
-                       (down ? " down" : " up");
-    if ((key->flags & LLKHF_INJECTED) != 0) call += " injected";
-    if (((key->flags & LLKHF_UP) != 0) == down) call += " (LLKHF_UP wrong)";
-    std::lock_guard lock(hooks->mutex);
-    hooks->calls.push_back(call);
-    return down;
-}
-
-void Keystroke(BYTE vk) {
-    keybd_event(vk, 0, 0, 0);
-    keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
-}
-
-// Consumes the press of 3; replaces the press of 4 by the keystroke 7, and lets the press
-// of 7 through but adds the keystroke 8.
-LRESULT CALLBACK FirstHook(int code, WPARAM wParam, LPARAM lParam) {
-    bool down = Note("first", wParam, lParam);
-    DWORD vk = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode;
-    if (down && vk == '3') return 1;
-    if (down && vk == '4') {
-        Keystroke('7');
-        return 1;
-    }
-    if (down && vk == '7') Keystroke('8');
-    return hooks->callNext(hooks->first, code, wParam, lParam);
-}
-
-// Consumes the press of 2 without going on down the chain.
-LRESULT CALLBACK SecondHook(int code, WPARAM wParam, LPARAM lParam) {
-    bool down = Note("second", wParam, lParam);
-    if (down && reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)->vkCode == '2') return 1;
-    return hooks->callNext(hooks->second, code, wParam, lParam);
-}
-
-// Removes the second hook when 9 is pressed, and tries once more.
-LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KEYDOWN && wParam == '9') {
-        hooks->unhooked = hooks->unhook(hooks->second);
-        SetLastError(kUntouched);
-        hooks->unhookedAgain = hooks->unhook(hooks->second);
-        hooks->unhookedAgainError = GetLastError();
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-TEST_F(InputTest, HookChainRunsLatestFirstAndANonzeroAnswerConsumesTheKey) {
-    HookState state;
-    hooks = &state;
-    std::uint32_t pid = device_.StartInProgram([&] {
-        HMODULE coredll = LoadLibraryW(u"coredll.dll");
-        auto setHook = Export<SetWindowsHookExWFunc>(coredll, u"SetWindowsHookExW");
-        state.callNext = Export<CallNextHookExFunc>(coredll, u"CallNextHookEx");
-        state.unhook = Export<UnhookWindowsHookExFunc>(coredll, u"UnhookWindowsHookEx");
-        RegisterTestClass(u"Receiver", ReceiverProc);
-        CreateShownWindow(u"Receiver", u"Receiver");
-        HINSTANCE self = GetModuleHandleW(nullptr);
-        state.first = setHook(WH_KEYBOARD_LL, FirstHook, self, 0);
-        state.second = setHook(WH_KEYBOARD_LL, SecondHook, self, 0);
-        RunMessageLoop();
-        return 0;
-    });
-    ASSERT_TRUE(device_.WaitIdle(kPatience));
-    ASSERT_NE(state.first.load(), nullptr);
-    ASSERT_NE(state.second.load(), nullptr);
-    std::optional<WindowInfo> receiver = device_.FindWindow("Receiver");
-    ASSERT_TRUE(receiver.has_value());
-    std::size_t keysSeen = 0;
-
-    struct Step {
-        const char* what;
-        std::function<void()> input;
-        std::vector<std::string> calls;
-        std::vector<std::string> received;
-    };
-    const Step steps[] = {
-        {"1 goes through both hooks",
-         [&] { device_.Tap('1'); },
-         {"second 1 down", "first 1 down", "second 1 up", "first 1 up"},
-         {"down 49", "up 49"}},
-        {"the second hook consumes the press of 2: the first never sees it",
-         [&] { device_.Tap('2'); },
-         {"second 2 down", "second 2 up", "first 2 up"},
-         {"up 50"}},
-        {"the first hook consumes the press of 3",
-         [&] { device_.Tap('3'); },
-         {"second 3 down", "first 3 down", "second 3 up", "first 3 up"},
-         {"up 51"}},
-        // Synthesized events queue behind the event being handled and everything already
-        // waiting: 8, synthesized while the press of 7 is handled, comes after its release.
-        {"the press of 4 becomes the keystroke 7, whose press adds the keystroke 8",
-         [&] { device_.Press('4'); },
-         {"second 4 down", "first 4 down", "second 7 down injected", "first 7 down injected",
-          "second 7 up injected", "first 7 up injected", "second 8 down injected",
-          "first 8 down injected", "second 8 up injected", "first 8 up injected"},
-         {"down 55", "up 55", "down 56", "up 56"}},
-        {"the release of 4 goes on",
-         [&] { device_.Release('4'); },
-         {"second 4 up", "first 4 up"},
-         {"up 52"}},
-        {"the press of 9 removes the second hook",
-         [&] { device_.Press('9'); },
-         {"second 9 down", "first 9 down"},
-         {"down 57"}},
-        {"without the second hook", [&] { device_.Release('9'); }, {"first 9 up"}, {"up 57"}},
-        {"2 now reaches the window",
-         [&] { device_.Tap('2'); },
-         {"first 2 down", "first 2 up"},
-         {"down 50", "up 50"}},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.input();
-        ASSERT_TRUE(device_.WaitIdle(kPatience));
-        EXPECT_EQ(state.TakeCalls(), step.calls);
-        EXPECT_EQ(KeysOf(device_, receiver->hwnd, &keysSeen), step.received);
-    }
-    EXPECT_EQ(state.unhooked, TRUE);
-    EXPECT_EQ(state.unhookedAgain, FALSE);
-    EXPECT_EQ(state.unhookedAgainError, static_cast<DWORD>(ERROR_INVALID_HOOK_HANDLE));
-    // The hook procedures run in their owner's process.
-    EXPECT_EQ(device_.CallCount(pid, "keybd_event"), 4u);
-    device_.Shutdown();
-    hooks = nullptr;
 }
 
 // --- Soft keys and the menu bar --------------------------------------------------------

@@ -616,10 +616,12 @@ void ExpectOneCopyKeptRunning(const std::vector<JsonObject>& events) {
     EXPECT_EQ(Find(events, "window-create", {{"pid", newcomer}}), std::string::npos);
     const long long window = Int(events[created], "hwnd");
     EXPECT_NE(Find(events, "window-show", {{"hwnd", window}}), std::string::npos);
-    // In front once both have done their part, until the shutdown takes it down.
+    // In front once both have done their part, until the shutdown takes it down and the Home
+    // screen comes forward.
     long long front = 0;
     for (std::size_t k = 0; k < survivorExit; ++k) {
-        if (Text(events[k], "event") == "foreground" && Int(events[k], "hwnd") != 0) {
+        if (Text(events[k], "event") == "foreground" && Int(events[k], "hwnd") != 0 &&
+            Text(events[k], "class") != "DesktopExplorerWindow") {
             front = Int(events[k], "hwnd");
         }
     }

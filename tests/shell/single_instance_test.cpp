@@ -97,7 +97,14 @@ class SingleInstanceTest : public quorvel_test::DeviceTest {
         ASSERT_TRUE(front.has_value());
         EXPECT_EQ(front->hwnd, earlier.hwnd);
         EXPECT_TRUE(front->visible);
-        EXPECT_EQ(device_.Windows().front().hwnd, earlier.hwnd);
+        // In front of every other window on the screen (its hidden menu bar, an owned
+        // window, stays in front of it).
+        std::vector<WindowInfo> shown;
+        for (const WindowInfo& window : device_.Windows()) {
+            if (window.visible) shown.push_back(window);
+        }
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front().hwnd, earlier.hwnd);
         EXPECT_EQ(device_.CallCount(newcomer, "RegisterClassW"), 0u);
         EXPECT_EQ(device_.CallCount(newcomer, "CreateWindowExW"), 0u);
         EXPECT_TRUE(EventsOf(device_, "window-create", newcomer).empty());

@@ -222,7 +222,10 @@ TEST_P(StartupFailureTest, EndsWithExitCodeZeroAndShowsNothing) {
     EXPECT_EQ(device_.CallCount(pid, "ShowWindow"), 0u);
     EXPECT_EQ(device_.CallCount(pid, "GetMessageW"), 0u);
     EXPECT_TRUE(device_.Events("window-show").empty());
-    EXPECT_TRUE(device_.Events("foreground").empty());
+    // The Home screen stays the foreground.
+    for (const sim::DeviceEvent& event : device_.Events("foreground")) {
+        EXPECT_EQ(event.Text("class"), "DesktopExplorerWindow");
+    }
     for (const WindowInfo& window : device_.Windows()) EXPECT_NE(window.pid, pid);
     EXPECT_FALSE(device_.NamedMutexExists(u"HelloApp"));
 

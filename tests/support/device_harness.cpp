@@ -65,9 +65,10 @@ HWND CreateTestWindow(const TestWindowOptions& options) {
         options.brush < 0 ? nullptr : static_cast<HBRUSH>(GetStockObject(options.brush));
     windowClass.lpszClassName = name.c_str();
     RegisterClassW(&windowClass);  // once per process; later calls find it registered
-    return CreateWindowExW(0, name.c_str(), u"Test", WS_VISIBLE, options.x, options.y,
-                           options.width, options.height, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    const DWORD style = options.style | (options.parent != nullptr ? WS_CHILD : 0);
+    return CreateWindowExW(0, name.c_str(), u"Test", style, options.x, options.y, options.width,
+                           options.height, options.parent, nullptr, GetModuleHandleW(nullptr),
+                           nullptr);
 }
 
 void SetTestPaint(std::function<void(HWND)> paint) {

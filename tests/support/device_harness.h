@@ -21,14 +21,17 @@ ProgramImage ProgramWithResources(Bytes resources);
 std::uint32_t RunInDevice(Driver& driver, const std::function<void()>& body,
                           std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-// A top-level test window, created and shown by the calling device thread. `brush` is the
-// GetStockObject index of its class background, or -1 for a class without one.
+// A test window, created by the calling device thread: top-level, or a child of `parent`.
+// `brush` is the GetStockObject index of its class background, or -1 for a class without
+// one.
 struct TestWindowOptions {
     int x = 0;
     int y = 0;
     int width = 176;
     int height = 180;
     int brush = GRAY_BRUSH;
+    HWND parent = nullptr;
+    DWORD style = WS_VISIBLE;  // WS_CHILD goes with a parent
 };
 HWND CreateTestWindow(const TestWindowOptions& options);
 

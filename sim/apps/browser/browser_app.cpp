@@ -15,8 +15,9 @@ constexpr COLORREF kLinkColour = RGB(0x00, 0x33, 0xCC);
 constexpr COLORREF kTextColour = RGB(0x00, 0x00, 0x00);
 constexpr COLORREF kFocusText = RGB(0xFF, 0xFF, 0xFF);
 
-// One window a process; the view lives with it on the browser's main thread.
-std::optional<BrowserView> view;
+// One window a process; the view lives with it on the browser's main thread. Never
+// destroyed: the thread may still run while the host process exits.
+std::optional<BrowserView>& view = *new std::optional<BrowserView>();
 HBRUSH focusBrush = nullptr;
 
 void Publish(HWND window) {

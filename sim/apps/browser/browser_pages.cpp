@@ -35,14 +35,15 @@ Page MakePage(const std::u16string& title, int lineCount,
 }  // namespace
 
 const std::vector<Page>& Pages() {
-    static const std::vector<Page> pages = {
+    // Never destroyed: the browser's thread may still paint while the host process exits.
+    static const std::vector<Page>* pages = new std::vector<Page>{
         MakePage(u"Home", 80, {{12, 1}, {33, 2}, {61, 3}},
                  {u"News of the day", u"Weather for the week", u"Train times"}),
         MakePage(u"News", 50, {{5, 0}, {40, 2}}, {u"Back to Home", u"Weather for the week"}),
         MakePage(u"Weather", 40, {{5, 0}}, {u"Back to Home"}),
         MakePage(u"Trains", 60, {{5, 0}, {45, 1}}, {u"Back to Home", u"News of the day"}),
     };
-    return pages;
+    return *pages;
 }
 
 }  // namespace sim::browser

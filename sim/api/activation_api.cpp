@@ -1,0 +1,133 @@
+// Activation, keyboard focus and the foreground: each thread's own active and focus window.
+#include "sim/api/api_call.h"
+#include "sim/window/activation.h"
+#include "sim/window/z_order.h"
+
+using namespace sim;
+
+namespace {
+
+HWND StripOwnedWindowsBit(HWND window, bool* hadBit) {
+    auto value = reinterpret_cast<std::uintptr_t>(window);
+    *hadBit = (value & 1) != 0;
+    return reinterpret_cast<HWND>(value & ~std::uintptr_t{1});
+}
+
+// Whether the calling thread's application may bring its windows forward: it owns the
+// foreground window, or there is none.
+bool InForeground(ApiCall& call) {
+    const DeviceWindow* front = call.device().Window(call.device().foreground);
+    return front == nullptr || front->pid == call.thread().pid;
+}
+
+HWND Existing(const Device& device, HWND window) {
+    return device.Window(window) == nullptr ? nullptr : window;
+}
+
+}  // namespace
+
+HWND WINAPI GetForegroundWindow() {
+    ApiCall call("GetForegroundWindow");
+    return call.device().foreground;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND handle) {
+    ApiCall call("SetForegroundWindow");
+    call.Detail(HandleText(handle));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
+    Device& device = call.device();
+    bool withOwned = false;
+    HWND target = StripOwnedWindowsBit(handle, &withOwned);
+    DeviceWindow* window = device.Window(target);
+    if (window == nullptr || !window->IsTopLevel()) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (withOwned) {
+        // The owner comes forward with its owned window, just behind it.
+        const DeviceWindow* popup = device.Window(window->lastActivePopup);
+        if (popup != nullptr && popup->owner == target && popup->visible) target = popup->handle;
+    }
+    MakeForeground(device, &call, target);
+    return TRUE;
+}
+
+HWND WINAPI GetActiveWindow() {
+    ApiCall call("GetActiveWindow");
+    return Existing(call.device(), call.thread().activeWindow);
+}
+
+HWND WINAPI SetActiveWindow(HWND handle) {
+    ApiCall call("SetActiveWindow");
+    call.Detail(HandleText(handle));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return nullptr;
+    Device& device = call.device();
+    DeviceThread& thread = call.thread();
+    const HWND previous = Existing(device, thread.activeWindow);
+    const DeviceWindow* window = device.Window(handle);
+    if (handle != nullptr && window == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (window != nullptr && !window->IsTopLevel()) {
+        // Windows CE answers null for a child window and clears the last error.
+        call.SetLastError(ERROR_SUCCESS);
+        return nullptr;
+    }
+    // Another thread's window leaves the calling thread without an active window, as null
+    // does (Windows CE).
+    if (window == nullptr || window->tid != thread.tid) {
+        if (device.foregroundTid == thread.tid) {
+            MakeForeground(device, &call, nullptr);
+        } else {
+            SetThreadActive(device, &call, thread, nullptr);
+        }
+        return previous;
+    }
+    // An application in the background activates nothing (Windows CE).
+    if (!InForeground(call)) return previous;
+    MakeForeground(device, &call, handle);
+    return previous;
+}
+
+HWND WINAPI GetFocus() {
+    ApiCall call("GetFocus");
+    return Existing(call.device(), call.thread().focusWindow);
+}
+
+HWND WINAPI SetFocus(HWND handle) {
+    ApiCall call("SetFocus");
+    call.Detail(HandleText(handle));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return nullptr;
+    Device& device = call.device();
+    DeviceThread& thread = call.thread();
+    if (handle == nullptr) {
+        const HWND previous = Existing(device, thread.focusWindow);
+        SetThreadFocus(device, &call, thread, nullptr);
+        return previous;
+    }
+    const DeviceWindow* window = device.Window(handle);
+    if (window == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (window->tid != thread.tid) {
+        call.SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    // The window's top-level window is activated first; in the background only within the
+    // thread, without the foreground.
+    const HWND top = TopLevelOf(device, handle);
+    if (top != nullptr && thread.activeWindow != top) {
+        if (InForeground(call) || device.foregroundTid == thread.tid) {
+            MakeForeground(device, &call, top);
+        } else {
+            if (PlaceWindow(device, top, HWND_TOP)) device.changed.notify_all();
+            SetThreadActive(device, &call, thread, top);
+        }
+    }
+    if (device.Window(handle) == nullptr) return nullptr;
+    const HWND previous = Existing(device, thread.focusWindow);
+    SetThreadFocus(device, &call, thread, handle);
+    return previous;
+}

@@ -1,0 +1,76 @@
+// The update region and the paint bracket: what of a window waits for WM_PAINT, and the
+// painting of it.
+#include "sim/api/api_call.h"
+#include "sim/window/window_invalidation.h"
+#include "sim/window/window_paint.h"
+
+using namespace sim;
+
+namespace {
+
+std::string RectText(const RECT* rect) {
+    if (rect == nullptr) return "NULL";
+    return "{" + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," +
+           std::to_string(rect->right) + "," + std::to_string(rect->bottom) + "}";
+}
+
+DeviceWindow* WindowOrError(ApiCall& call, HWND handle) {
+    DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr) call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return window;
+}
+
+}  // namespace
+
+HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
+    ApiCall call("BeginPaint");
+    call.Detail(HandleText(handle));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return nullptr;
+    if (WindowOrError(call, handle) == nullptr) return nullptr;
+    if (paint == nullptr) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return BeginWindowPaint(call, handle, paint);
+}
+
+BOOL WINAPI EndPaint(HWND handle, const PAINTSTRUCT* paint) {
+    ApiCall call("EndPaint");
+    call.Detail(HandleText(handle));
+    // Always nonzero, whatever became of the window.
+    if (paint != nullptr) EndWindowPaint(call, *paint);
+    return TRUE;
+}
+
+BOOL WINAPI InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
+    ApiCall call("InvalidateRect");
+    call.Detail(HandleText(handle) + ", " + RectText(rect) + ", " + std::to_string(erase));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
+    DeviceWindow* window = WindowOrError(call, handle);
+    if (window == nullptr) return FALSE;
+    Invalidate(call.device(), *window, rect, erase != FALSE);
+    return TRUE;
+}
+
+BOOL WINAPI ValidateRect(HWND handle, const RECT* rect) {
+    ApiCall call("ValidateRect");
+    call.Detail(HandleText(handle) + ", " + RectText(rect));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
+    DeviceWindow* window = WindowOrError(call, handle);
+    if (window == nullptr) return FALSE;
+    Validate(call.device(), *window, rect);
+    return TRUE;
+}
+
+BOOL WINAPI GetUpdateRect(HWND handle, LPRECT rect, BOOL erase) {
+    ApiCall call("GetUpdateRect");
+    call.Detail(HandleText(handle) + ", " + std::to_string(erase));
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
+    const DeviceWindow* window = WindowOrError(call, handle);
+    if (window == nullptr) return FALSE;
+    const ClipRect bounds = window->update.region.Bounds();
+    const bool needsPaint = window->update.NeedsPaint();
+    if (rect != nullptr) *rect = RECT{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    if (needsPaint && erase != FALSE) EraseNow(call, handle);
+    return needsPaint ? TRUE : FALSE;
+}

@@ -1,0 +1,74 @@
+// Questions about windows: whether one exists or shows, and its neighbours in the window order.
+#include <algorithm>
+
+#include "sim/api/api_call.h"
+
+using namespace sim;
+
+namespace {
+
+// The windows that share the window's place: the top-level windows front first, or the
+// parent's children, the latest created in front.
+std::vector<HWND> SiblingsOf(const Device& device, const DeviceWindow& window) {
+    if (window.IsTopLevel()) return device.zOrder;
+    std::vector<HWND> siblings;
+    for (auto it = device.windows.rbegin(); it != device.windows.rend(); ++it) {
+        if (!it->second.IsTopLevel() && it->second.parent == window.parent) {
+            siblings.push_back(it->second.handle);
+        }
+    }
+    return siblings;
+}
+
+HWND FirstChildOf(const Device& device, HWND parent) {
+    for (auto it = device.windows.rbegin(); it != device.windows.rend(); ++it) {
+        if (!it->second.IsTopLevel() && it->second.parent == parent) return it->second.handle;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BOOL WINAPI IsWindow(HWND handle) {
+    ApiCall call("IsWindow");
+    const DeviceWindow* window = call.device().Window(handle);
+    return window != nullptr && !window->destroying ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsWindowVisible(HWND handle) {
+    ApiCall call("IsWindowVisible");
+    const Device& device = call.device();
+    // Visible only while every window it lies in is visible too.
+    for (std::size_t steps = 0; steps <= device.windows.size(); ++steps) {
+        const DeviceWindow* window = device.Window(handle);
+        if (window == nullptr || !window->visible) return FALSE;
+        if (window->IsTopLevel()) return TRUE;
+        handle = window->parent;
+    }
+    return FALSE;
+}
+
+HWND WINAPI GetWindow(HWND handle, UINT command) {
+    ApiCall call("GetWindow");
+    call.Detail(HandleText(handle) + ", " + std::to_string(command));
+    const Device& device = call.device();
+    const DeviceWindow* window = device.Window(handle);
+    if (window == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (command == GW_OWNER) return window->IsTopLevel() ? window->owner : nullptr;
+    if (command == GW_CHILD) return FirstChildOf(device, handle);
+    if (command > GW_HWNDPREV) {
+        call.SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const std::vector<HWND> siblings = SiblingsOf(device, *window);
+    if (siblings.empty()) return nullptr;
+    if (command == GW_HWNDFIRST) return siblings.front();
+    if (command == GW_HWNDLAST) return siblings.back();
+    auto found = std::find(siblings.begin(), siblings.end(), handle);
+    if (found == siblings.end()) return nullptr;
+    if (command == GW_HWNDNEXT) return found + 1 == siblings.end() ? nullptr : *(found + 1);
+    return found == siblings.begin() ? nullptr : *(found - 1);
+}

@@ -1,0 +1,125 @@
+#include "sim/window/activation.h"
+
+#include "sim/window/window_procedure.h"
+#include "sim/window/z_order.h"
+
+namespace sim {
+
+namespace {
+
+bool LiesIn(const Device& device, HWND inner, HWND outer) {
+    for (std::size_t steps = 0; inner != nullptr && steps <= device.windows.size(); ++steps) {
+        if (inner == outer) return true;
+        const DeviceWindow* window = device.Window(inner);
+        if (window == nullptr || window->IsTopLevel()) return false;
+        inner = window->parent;
+    }
+    return false;
+}
+
+}  // namespace
+
+void NotifyWindow(Device& device, ApiCall* call, HWND handle, UINT message, WPARAM wParam,
+                  LPARAM lParam) {
+    const DeviceWindow* window = device.Window(handle);
+    if (window == nullptr) return;
+    if (call != nullptr && window->tid == call->thread().tid) {
+        CallWindowProcedure(*call, handle, message, wParam, lParam);
+        return;
+    }
+    DeviceThread* target = device.Thread(window->tid);
+    if (target == nullptr || target->state == ThreadState::Exited ||
+        target->state == ThreadState::Parked) {
+        return;
+    }
+    auto sent = std::make_shared<SentMessage>();
+    *sent = SentMessage{handle, message, wParam, lParam, 0, false, nullptr};
+    target->queue.sent.push_back(sent);
+    device.changed.notify_all();
+}
+
+HWND TopLevelOf(const Device& device, HWND handle) {
+    for (std::size_t steps = 0; handle != nullptr && steps <= device.windows.size(); ++steps) {
+        const DeviceWindow* window = device.Window(handle);
+        if (window == nullptr) return nullptr;
+        if (window->IsTopLevel()) return handle;
+        handle = window->parent;
+    }
+    return nullptr;
+}
+
+void SetThreadFocus(Device& device, ApiCall* call, DeviceThread& thread, HWND focus) {
+    HWND old = thread.focusWindow;
+    if (old == focus) return;
+    thread.focusWindow = focus;
+    NotifyWindow(device, call, old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(focus), 0);
+    if (focus != nullptr && thread.focusWindow == focus) {
+        NotifyWindow(device, call, focus, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    }
+}
+
+void SetThreadActive(Device& device, ApiCall* call, DeviceThread& thread, HWND window) {
+    HWND old = thread.activeWindow;
+    if (old == window) return;
+    thread.activeWindow = window;
+    NotifyWindow(device, call, old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
+    if (window != nullptr && thread.activeWindow == window) {
+        NotifyWindow(device, call, window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+    }
+    // A handler may have moved the activation meanwhile; then that move set the focus.
+    if (thread.activeWindow != window) return;
+    if (window == nullptr) {
+        SetThreadFocus(device, call, thread, nullptr);
+    } else if (!LiesIn(device, thread.focusWindow, window)) {
+        SetThreadFocus(device, call, thread, window);
+    }
+}
+
+void MakeForeground(Device& device, ApiCall* call, HWND handle) {
+    const DeviceWindow* window = device.Window(handle);
+    if (handle != nullptr && (window == nullptr || !window->IsTopLevel())) return;
+    if (window != nullptr && PlaceWindow(device, handle, HWND_TOP)) device.changed.notify_all();
+    DeviceThread* newThread = window == nullptr ? nullptr : device.Thread(window->tid);
+    DeviceThread* oldThread = device.Thread(device.foregroundTid);
+    device.foregroundTid = newThread == nullptr ? 0 : newThread->tid;
+    device.SetForeground(handle);
+    if (oldThread != nullptr && oldThread != newThread) {
+        SetThreadActive(device, call, *oldThread, nullptr);
+    }
+    if (newThread != nullptr) SetThreadActive(device, call, *newThread, handle);
+    // The handlers may have activated something else of the foreground thread.
+    if (newThread != nullptr && device.foregroundTid == newThread->tid) {
+        device.SetForeground(newThread->activeWindow);
+    }
+}
+
+void PassActivationFrom(Device& device, ApiCall* call, HWND handle) {
+    const DeviceWindow* window = device.Window(handle);
+    if (window == nullptr) return;
+    DeviceThread* thread = device.Thread(window->tid);
+    if (thread == nullptr) return;
+    if (!window->IsTopLevel()) {
+        // A child that goes hands the focus it holds to its parent.
+        if (LiesIn(device, thread->focusWindow, handle)) {
+            SetThreadFocus(device, call, *thread, window->parent);
+        }
+        return;
+    }
+    if (thread->activeWindow == handle) {
+        if (device.foreground == handle) {
+            MakeForeground(device, call, device.NextForegroundCandidate(handle));
+        } else {
+            SetThreadActive(device, call, *thread, nullptr);
+        }
+    }
+    if (LiesIn(device, thread->focusWindow, handle)) SetThreadFocus(device, call, *thread, nullptr);
+}
+
+void ForgetWindow(Device& device, HWND handle) {
+    for (auto& [tid, thread] : device.threads) {
+        if (thread->activeWindow == handle) thread->activeWindow = nullptr;
+        if (thread->focusWindow == handle) thread->focusWindow = nullptr;
+    }
+}
+
+}  // namespace sim

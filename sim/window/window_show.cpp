@@ -1,0 +1,215 @@
+#include "sim/window/window_show.h"
+
+#include "sim/screen/window_surface.h"
+#include "sim/window/activation.h"
+#include "sim/window/window_invalidation.h"
+#include "sim/window/window_procedure.h"
+#include "sim/window/z_order.h"
+
+namespace sim {
+
+namespace {
+
+LPARAM PackPair(int low, int high) {
+    return static_cast<LPARAM>((static_cast<DWORD>(static_cast<WORD>(high)) << 16) |
+                               static_cast<WORD>(low));
+}
+
+void SendSize(ApiCall& call, HWND handle) {
+    const DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr) return;
+    SendToWindow(call, handle, WM_SIZE, SIZE_RESTORED, PackPair(window->width, window->height));
+}
+
+void SendMove(ApiCall& call, HWND handle) {
+    const DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr) return;
+    SendToWindow(call, handle, WM_MOVE, 0, PackPair(window->x, window->y));
+}
+
+void SendPendingSize(ApiCall& call, HWND handle) {
+    DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr || !window->sizePending) return;
+    window->sizePending = false;
+    SendSize(call, handle);
+    SendMove(call, handle);
+}
+
+void SendPositionChanged(ApiCall& call, HWND handle, HWND insertAfter, UINT flags) {
+    const DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr) return;
+    WINDOWPOS changed = {handle,        insertAfter,    window->x, window->y,
+                         window->width, window->height, flags};
+    SendToWindow(call, handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&changed));
+}
+
+// False when the window went away while its procedure ran.
+bool SendPositionChanging(ApiCall& call, WINDOWPOS& position) {
+    SendToWindow(call, position.hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+    return call.device().Window(position.hwnd) != nullptr;
+}
+
+bool Activates(const DeviceWindow& window) {
+    return window.IsTopLevel() && !window.IsMenuBar();
+}
+
+void Show(ApiCall& call, HWND handle, bool activate, bool toFront) {
+    Device& device = call.device();
+    const bool child = !device.Window(handle)->IsTopLevel();
+    activate = activate && !child;
+    toFront = toFront && !child;
+    SendToWindow(call, handle, WM_SHOWWINDOW, TRUE, 0);
+    const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW | (activate ? 0 : SWP_NOACTIVATE) |
+                       (toFront ? 0 : SWP_NOZORDER);
+    WINDOWPOS position = {handle, HWND_TOP, 0, 0, 0, 0, flags};
+    if (device.Window(handle) == nullptr || !SendPositionChanging(call, position)) return;
+    if (toFront) PlaceWindow(device, handle, HWND_TOP);
+    device.ShowState(*device.Window(handle), true);
+    if (activate && Activates(*device.Window(handle))) MakeForeground(device, &call, handle);
+    SendPositionChanged(call, handle, HWND_TOP, flags);
+    SendPendingSize(call, handle);
+}
+
+void Hide(ApiCall& call, HWND handle) {
+    Device& device = call.device();
+    const bool child = !device.Window(handle)->IsTopLevel();
+    SendToWindow(call, handle, WM_SHOWWINDOW, FALSE, 0);
+    const UINT flags =
+        SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW | (child ? SWP_NOZORDER | SWP_NOACTIVATE : 0);
+    WINDOWPOS position = {handle, HWND_TOP, 0, 0, 0, 0, flags};
+    if (device.Window(handle) == nullptr || !SendPositionChanging(call, position)) return;
+    device.ShowState(*device.Window(handle), false);
+    SendPositionChanged(call, handle, HWND_TOP, flags);
+    PassActivationFrom(device, &call, handle);
+}
+
+// The phone has no minimized state: a window is minimized by putting it behind the desktop.
+void Minimize(ApiCall& call, HWND handle) {
+    Device& device = call.device();
+    DeviceWindow* window = device.Window(handle);
+    if (!window->IsTopLevel()) return;
+    const bool show = !window->visible;
+    const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : 0);
+    WINDOWPOS position = {handle, device.desktop, 0, 0, 0, 0, flags};
+    if (!SendPositionChanging(call, position)) return;
+    if (PlaceWindow(device, handle, device.desktop)) device.changed.notify_all();
+    device.Window(handle)->minimized = true;
+    if (show) device.ShowState(*device.Window(handle), true);
+    SendPositionChanged(call, handle, device.desktop, flags);
+    PassActivationFrom(device, &call, handle);
+}
+
+// A minimized window comes back in front, activated.
+void Restore(ApiCall& call, HWND handle) {
+    Device& device = call.device();
+    device.Window(handle)->minimized = false;
+    WINDOWPOS position = {handle, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE};
+    if (!SendPositionChanging(call, position)) return;
+    MakeForeground(device, &call, handle);
+    SendPositionChanged(call, handle, HWND_TOP, SWP_NOSIZE | SWP_NOMOVE);
+}
+
+}  // namespace
+
+BOOL ShowDeviceWindow(ApiCall& call, HWND handle, int showCommand) {
+    const bool wasVisible = call.device().Window(handle)->visible;
+    switch (showCommand) {
+        case SW_HIDE:
+            if (wasVisible) Hide(call, handle);
+            break;
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+            Minimize(call, handle);
+            break;
+        case SW_SHOWNA:
+            if (!wasVisible) Show(call, handle, false, true);
+            break;
+        case SW_SHOWNOACTIVATE:
+            if (!wasVisible) Show(call, handle, false, false);
+            break;
+        default:
+            // A window already shown stays as it is, active or not, unless it is minimized.
+            if (!wasVisible) {
+                Show(call, handle, true, true);
+            } else if (call.device().Window(handle)->minimized) {
+                Restore(call, handle);
+            }
+            break;
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, int y, int cx,
+                          int cy, UINT flags) {
+    Device& device = call.device();
+    WINDOWPOS position = {handle, insertAfter, x, y, cx, cy, flags};
+    if (!SendPositionChanging(call, position)) return;
+    DeviceWindow* window = device.Window(handle);
+    flags = position.flags;
+    const bool moved =
+        (flags & SWP_NOMOVE) == 0 && (window->x != position.x || window->y != position.y);
+    const bool sized = (flags & SWP_NOSIZE) == 0 &&
+                       (window->width != position.cx || window->height != position.cy);
+    if (moved) {
+        window->x = position.x;
+        window->y = position.y;
+    }
+    if (sized) {
+        window->width = position.cx;
+        window->height = position.cy;
+        SurfaceOf(*window);  // a new surface of the new size
+        Invalidate(device, *window, nullptr, true);
+    }
+    const bool ordered = (flags & SWP_NOZORDER) == 0 && window->IsTopLevel() &&
+                         PlaceWindow(device, handle, position.hwndInsertAfter);
+    const bool show = (flags & SWP_SHOWWINDOW) != 0 && !window->visible;
+    const bool hide = (flags & SWP_HIDEWINDOW) != 0 && window->visible;
+    if (show || hide) device.ShowState(*window, show);
+    // A pass that changes nothing (a popup kept in front) wakes no waiter.
+    if (moved || sized || ordered) device.changed.notify_all();
+    const bool activate = (flags & SWP_NOACTIVATE) == 0 && Activates(*window) && window->visible &&
+                          device.foreground != handle;
+    if (activate) MakeForeground(device, &call, handle);
+    if (!(moved || sized || ordered || show || hide || activate)) return;
+    const UINT changedFlags =
+        flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE) | (ordered ? 0 : SWP_NOZORDER);
+    SendPositionChanged(call, handle, position.hwndInsertAfter, changedFlags);
+    if (hide) PassActivationFrom(device, &call, handle);
+}
+
+void HideForDestroy(ApiCall& call, HWND handle) {
+    Device& device = call.device();
+    DeviceWindow* window = device.Window(handle);
+    if (window == nullptr) return;
+    if (window->visible) {
+        const bool child = !window->IsTopLevel();
+        if (child) SendToWindow(call, handle, WM_SHOWWINDOW, FALSE, 0);
+        const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW;
+        WINDOWPOS position = {handle, HWND_TOP, 0, 0, 0, 0, flags};
+        if (device.Window(handle) == nullptr || !SendPositionChanging(call, position)) return;
+        // Quietly: the transcript reports the destruction itself.
+        device.Window(handle)->visible = false;
+        device.changed.notify_all();
+        SendPositionChanged(call, handle, HWND_TOP, flags);
+    }
+    PassActivationFrom(device, &call, handle);
+}
+
+void SendCreationSize(ApiCall& call, HWND handle) {
+    DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr) return;
+    if ((window->style & (WS_POPUP | WS_CHILD)) == 0) {
+        window->sizePending = true;
+        return;
+    }
+    SendSize(call, handle);
+    SendMove(call, handle);
+}
+
+void SendMoveAndSize(ApiCall& call, HWND handle, const WINDOWPOS& position) {
+    if ((position.flags & SWP_NOMOVE) == 0) SendMove(call, handle);
+    if ((position.flags & SWP_NOSIZE) == 0) SendSize(call, handle);
+}
+
+}  // namespace sim
