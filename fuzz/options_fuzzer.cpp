@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<runner::Options> options = runner::ParseOptions(args, &error);
     if (!options) {
         FUZZ_CHECK(!error.empty());
+        // A message quotes a bad argument cut short and escaped: short, and plain ASCII.
+        FUZZ_CHECK(error.size() < 400);
+        for (char c : error) FUZZ_CHECK(c >= 0x20 && c < 0x7F);
         return 0;
     }
     FUZZ_CHECK(options->device == "qvga" || options->device == "176x220");

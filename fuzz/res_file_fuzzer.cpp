@@ -1,11 +1,12 @@
 // The .res reader with the parsers of the resources the device reads from it: menus, dialog
-// templates, menu-bar data and string tables.
+// templates, menu-bar data, string tables and bitmaps.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "sim/gdi/dib_decoder.h"
 #include "sim/resources/dialog_template.h"
 #include "sim/resources/menu_bar_resource.h"
 #include "sim/resources/menu_template.h"
@@ -34,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case sim::kResourceTypeRcdata:
                 FUZZ_CHECK(sim::ParseMenuBarResource(entry.data, &why) || !why.empty());
+                break;
+            case sim::kResourceTypeBitmap:
+                FUZZ_CHECK(sim::DecodeDib(entry.data, &why) || !why.empty());
                 break;
             case sim::kResourceTypeString:
                 if (entry.name.isNumber && entry.name.number > 0) {

@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!steps) {
         FUZZ_CHECK(error.line >= 1);
         FUZZ_CHECK(!error.message.empty());
+        // A message quotes a bad token cut short and escaped: short, and plain ASCII.
+        FUZZ_CHECK(error.message.size() < 400);
+        for (char c : error.message) FUZZ_CHECK(c >= 0x20 && c < 0x7F);
         return 0;
     }
     int line = 0;
