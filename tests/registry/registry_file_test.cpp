@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -280,6 +281,42 @@ TEST_F(RegistryFileTest, ChangeThatCannotBeSavedIsNotMade) {
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->GetValue(kRootCurrentUser, u"Keep\\Child", u"v"),
               (RegistryValue{4, DwordBytes(4)}));
+}
+
+// A FIFO or a link left where the temporary file goes: the save neither waits for a reader
+// for ever nor writes through the link.
+TEST_F(RegistryFileTest, LeftoverInPlaceOfTheTemporaryFileIsReplaced) {
+    const fs::path temporary = dir_ / (std::string(RegistryStore::kFileName) + ".new");
+    const fs::path outside = dir_ / "outside.txt";
+    WriteBytes(outside, {'k', 'e', 'e', 'p'});
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "link");
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(temporary.c_str(), 0644), 0);
+        } else {
+            fs::create_symlink(outside, temporary);
+        }
+        const std::vector<std::uint8_t> image = EncodeRegistryFile(RegistryStore().Snapshot());
+        std::atomic<bool> done = false;
+        RegistryFileWrite write;
+        std::thread writer([&] {
+            write = WriteRegistryFile(File(), image);
+            done = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!done) {
+            ADD_FAILURE() << "the save waits on the FIFO";
+            ::close(::open(temporary.c_str(), O_RDONLY | O_NONBLOCK));  // lets it go on
+        }
+        writer.join();
+        EXPECT_TRUE(write.replaced) << write.error;
+        EXPECT_EQ(ReadBytes(File()), image);
+        EXPECT_EQ(ReadBytes(outside), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    }
 }
 
 // The crash test's value: a counter followed by bytes derived from it, big enough that a
