@@ -71,8 +71,9 @@ std::string UnusableStateDir(const std::filesystem::path& stateDir) {
         return "cannot use " + files.string() + " as the device's file system: it is not a folder";
     }
     std::filesystem::create_directories(files, error);
-    if (error)
+    if (error) {
         return "cannot make the device's file system " + files.string() + ": " + error.message();
+    }
     for (const std::filesystem::path& dir : {stateDir, files}) {
         std::string probe = (dir / ".quorvel-probe-XXXXXX").string();
         const int fd = mkstemp(probe.data());

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -120,9 +122,16 @@ int main(int argc, char** argv) {
             case runner::StepKind::Tap:
                 device.Tap(step.vk);
                 break;
-            case runner::StepKind::Wait:
-                std::this_thread::sleep_for(sim::Milliseconds(step.milliseconds));
+            case runner::StepKind::Wait: {
+                // In slices, so that a transcript lost meanwhile ends a long wait early.
+                const auto end =
+                    std::chrono::steady_clock::now() + sim::Milliseconds(step.milliseconds);
+                while (transcript->Error().empty() && std::chrono::steady_clock::now() < end) {
+                    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                        end - std::chrono::steady_clock::now(), sim::Milliseconds(50)));
+                }
                 break;
+            }
             case runner::StepKind::Idle:
                 if (!device.WaitIdle(timeout)) return stop(step.line, notIdle, kNotIdle);
                 break;
@@ -142,9 +151,7 @@ int main(int argc, char** argv) {
             }
         }
         // A transcript that lost events is no record of the run: stop at once.
-        if (std::string lost = transcript->Error(); !lost.empty()) {
-            return stop(step.line, lost, kBadUsage);
-        }
+        if (std::string lost = transcript->Error(); !lost.empty()) return stop(0, lost, kBadUsage);
     }
     if (!device.WaitIdle(timeout)) return stop(0, notIdle, kNotIdle);
     std::optional<int> exitCode = device.ExitCode(program);
