@@ -20,9 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!error.empty());
         return 0;
     }
+    // Each entry's data lies in the file after the leading entry and its own header (32 bytes
+    // at least), in file order, apart from the others.
+    const std::uint8_t* previousEnd = data + 32;
     for (const sim::ResourceEntry& entry : file->Entries()) {
-        FUZZ_CHECK(entry.data.data() >= data &&
-                   entry.data.data() + entry.data.size() <= data + size);
+        FUZZ_CHECK(entry.data.data() >= previousEnd + 32);
+        FUZZ_CHECK(entry.data.data() + entry.data.size() <= data + size);
+        previousEnd = entry.data.data() + entry.data.size();
         FUZZ_CHECK(file->Find(entry.type, entry.name) != nullptr);
         if (!entry.type.isNumber) continue;
         std::string why;
