@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -103,10 +104,23 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const Surface& surface, std::
 bool WritePng(const Surface& surface, const std::filesystem::path& path, std::string* error) {
     auto bytes = EncodePng(surface, error);
     if (!bytes) return false;
-    // POSIX calls rather than a file stream, so that a failure can say why.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // POSIX calls rather than a file stream, so that a failure can say why. Not blocking, and
+    // only into a regular file: opening a FIFO of that name would wait for a reader for ever.
+    struct stat info {};
+    const bool present = ::stat(path.c_str(), &info) == 0;
+    if (present && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        SetError(error, "cannot write " + path.string() + ": not a regular file");
+        return false;
+    }
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         SetError(error, "cannot write " + path.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        SetError(error, "cannot write " + path.string() + ": not a regular file");
         return false;
     }
     int failure = 0;

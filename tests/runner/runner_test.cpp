@@ -424,6 +424,12 @@ TEST_F(RunnerTest, ScreenshotThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("line 2: cannot write "));
     EXPECT_THAT(run.err, HasSubstr("s.png: No such file or directory"));
+
+    // A FIFO of that name, which nothing reads: an error, not a wait for ever.
+    ASSERT_EQ(mkfifo(Path("fifo.png").c_str(), 0644), 0);
+    run = RunSim({"--script", "-"}, "idle\nshot " + Path("fifo.png").string() + "\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("fifo.png: not a regular file"));
 }
 
 TEST_F(RunnerTest, NarrowDeviceGivesAMainWindowOfItsWorkArea) {
