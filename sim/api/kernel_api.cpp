@@ -43,6 +43,9 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
     ApiCall call("CloseHandle");
     call.Detail(HandleText(handle));
     if (call.Failed(ERROR_INVALID_HANDLE)) return FALSE;
+    // The pseudo handles of the calling process (-1) and thread (-2): nothing to close.
+    const auto value = reinterpret_cast<std::intptr_t>(handle);
+    if (value == -1 || value == -2) return TRUE;
     if (!call.device().handles.Close(handle, call.pid())) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

@@ -1,5 +1,9 @@
 // Registry operations: key handles of the calling process over the device's registry store.
 // Like the platform's, they return their error code and leave the thread's last error alone.
+//
+// A change is on disk before its call returns, but it goes there without the device lock, so
+// that a slow disk stalls only the caller. Other threads' changes are held off until the
+// change's event is out, so that the transcript has the changes in the order they were saved.
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -14,25 +18,11 @@ namespace {
 
 constexpr LONG kErrorNoAccess = 998;  // ERROR_NOACCESS: data that cannot be read
 
-constexpr REGSAM kGenericRead = 0x80000000;
-constexpr REGSAM kGenericWrite = 0x40000000;
-constexpr REGSAM kGenericExecute = 0x20000000;
-constexpr REGSAM kGenericAll = 0x10000000;
-constexpr REGSAM kMaximumAllowed = 0x02000000;
-
-struct OpenedKey {
-    KeyId key;
-    REGSAM access = 0;
-};
-
-// The predefined roots are their 32-bit values sign-extended, as the platform's header has them.
+// A predefined root is named by the low 32 bits of its handle, however they were widened: the
+// headers sign-extend them, and Wine takes them zero-extended too.
 std::optional<std::uint32_t> PredefinedRoot(HKEY handle) {
-    const auto value = reinterpret_cast<std::uintptr_t>(handle);
-    for (std::uint32_t root = kRootClassesRoot; root < kRootClassesRoot + kRootCount; ++root) {
-        const auto extended = static_cast<std::uintptr_t>(
-            static_cast<std::intptr_t>(static_cast<std::int32_t>(root)));
-        if (value == extended) return root;
-    }
+    const auto low = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(handle));
+    if (low >= kRootClassesRoot && low < kRootClassesRoot + kRootCount) return low;
     return std::nullopt;
 }
 
@@ -47,31 +37,23 @@ std::string MaskText(REGSAM mask) {
     return text;
 }
 
-// The key that a handle names for the calling process: a predefined root, open with every
-// right, or one of the process's own open keys.
-std::optional<OpenedKey> Resolve(ApiCall& call, HKEY handle) {
+// The key that a handle names for the calling process: a predefined root, or one of the
+// process's own open keys.
+//
+// Windows CE does not support the access mask of RegOpenKeyEx and RegCreateKeyEx, so a key
+// handle allows every operation whatever mask it was opened with (desktop Windows checks it).
+std::optional<KeyId> Resolve(ApiCall& call, HKEY handle) {
     if (std::optional<std::uint32_t> root = PredefinedRoot(handle)) {
-        return OpenedKey{RegistryStore::RootKey(*root), KEY_ALL_ACCESS};
+        return RegistryStore::RootKey(*root);
     }
     auto object = call.device().handles.GetAs<RegistryKeyObject>(handle, call.pid());
     if (!object) return std::nullopt;
-    return OpenedKey{object->key, object->access};
+    return object->key;
 }
 
-// Generic rights map to the key rights they stand for; the device grants what is asked.
-REGSAM Granted(REGSAM desired) {
-    REGSAM granted =
-        desired & ~(kGenericRead | kGenericWrite | kGenericExecute | kGenericAll | kMaximumAllowed);
-    if ((desired & (kGenericRead | kGenericExecute)) != 0) granted |= KEY_READ;
-    if ((desired & kGenericWrite) != 0) granted |= KEY_WRITE;
-    if ((desired & (kGenericAll | kMaximumAllowed)) != 0) granted |= KEY_ALL_ACCESS;
-    return granted;
-}
-
-HKEY AddKeyHandle(ApiCall& call, KeyId key, REGSAM desired) {
+HKEY AddKeyHandle(ApiCall& call, KeyId key) {
     auto object = std::make_shared<RegistryKeyObject>();
     object->key = key;
-    object->access = Granted(desired);
     return static_cast<HKEY>(call.device().handles.Add(object, call.pid()));
 }
 
@@ -126,14 +108,16 @@ LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR, DW
     const std::string detail = KeyText(key) + ", " + TextArg(subKey) + ", " + MaskText(desired);
     call.Detail(detail);
     if (result == nullptr) return ERROR_BADKEY;
+    if (reserved != 0) return ERROR_INVALID_PARAMETER;  // the result left as it was
     *result = nullptr;
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    if (reserved != 0) return ERROR_INVALID_PARAMETER;
-    std::optional<OpenedKey> base = Resolve(call, key);
+    std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
-    const KeyCreateResult created = call.device().registry->CreateKey(base->key, Text(subKey));
+    RegistryStore& registry = *call.device().registry;
+    const KeyCreateResult created =
+        call.Unlocked([&] { return registry.CreateKey(*base, Text(subKey)); });
     if (created.status != kErrorSuccess) return created.status;
-    *result = AddKeyHandle(call, created.key, desired);
+    *result = AddKeyHandle(call, created.key);
     if (disposition != nullptr) *disposition = static_cast<DWORD>(created.disposition);
     call.Detail(detail + " -> " + HandleText(*result));
     return ERROR_SUCCESS;
@@ -146,12 +130,12 @@ LONG WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM desired, PHKEY
     if (result == nullptr) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    std::optional<OpenedKey> base = Resolve(call, key);
+    std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
     // Opening never creates a key.
-    const KeyOpenResult opened = call.device().registry->OpenKey(base->key, Text(subKey));
+    const KeyOpenResult opened = call.device().registry->OpenKey(*base, Text(subKey));
     if (opened.status != kErrorSuccess) return opened.status;
-    *result = AddKeyHandle(call, opened.key, desired);
+    *result = AddKeyHandle(call, opened.key);
     call.Detail(detail + " -> " + HandleText(*result));
     return ERROR_SUCCESS;
 }
@@ -162,15 +146,14 @@ LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDW
     call.Detail(KeyText(key) + ", " + TextArg(valueName) + ", " +
                 (dataSize == nullptr ? std::string("NULL") : std::to_string(*dataSize)));
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    std::optional<OpenedKey> opened = Resolve(call, key);
+    std::optional<KeyId> opened = Resolve(call, key);
     if (!opened) return ERROR_INVALID_HANDLE;
     if (reserved != nullptr || (data != nullptr && dataSize == nullptr)) {
         return ERROR_INVALID_PARAMETER;
     }
-    if ((opened->access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
     // Too small a buffer: ERROR_MORE_DATA with the size needed, the buffer as it was.
     const std::span<std::uint8_t> buffer(data, data == nullptr ? 0 : *dataSize);
-    return call.device().registry->QueryValue(opened->key, Text(valueName), type, buffer, dataSize);
+    return call.device().registry->QueryValue(*opened, Text(valueName), type, buffer, dataSize);
 }
 
 LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data,
@@ -179,15 +162,18 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
     call.Detail(KeyText(key) + ", " + TextArg(valueName) + ", " + std::to_string(type) + ", " +
                 std::to_string(dataSize));
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    std::optional<OpenedKey> opened = Resolve(call, key);
+    std::optional<KeyId> opened = Resolve(call, key);
     if (!opened) return ERROR_INVALID_HANDLE;
-    if ((opened->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
     if (data == nullptr && dataSize != 0) return kErrorNoAccess;
     const std::span<const std::uint8_t> bytes(data, data == nullptr ? 0 : dataSize);
     RegistryStore& registry = *call.device().registry;
-    const RegStatus status = registry.SetValue(opened->key, Text(valueName), type, bytes);
+    std::unique_lock<std::recursive_mutex> changes;
+    const RegStatus status = call.Unlocked([&] {
+        changes = registry.HoldChanges();
+        return registry.SetValue(*opened, Text(valueName), type, bytes);
+    });
     if (status != kErrorSuccess) return status;
-    if (std::optional<KeyLocation> where = registry.Locate(opened->key)) {
+    if (std::optional<KeyLocation> where = registry.Locate(*opened)) {
         auto fields = WhereFields(*where);
         fields.emplace_back("value", Narrow(Text(valueName)));
         fields.emplace_back("type", std::int64_t{type});
@@ -202,9 +188,9 @@ LONG WINAPI RegCloseKey(HKEY key) {
     call.Detail(KeyText(key));
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_INVALID_HANDLE)) return *failure;
     if (PredefinedRoot(key)) return ERROR_SUCCESS;  // the roots are never closed
-    Device& device = call.device();
-    if (!device.handles.GetAs<RegistryKeyObject>(key, call.pid())) return ERROR_INVALID_HANDLE;
-    device.handles.Close(key, call.pid());
+    // Any handle of the process closes, a key or not, as with CloseHandle (Wine shows it).
+    if (!call.device().handles.Close(key, call.pid())) return ERROR_INVALID_HANDLE;
+    call.device().changed.notify_all();
     return ERROR_SUCCESS;
 }
 
@@ -212,14 +198,20 @@ LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     ApiCall call("RegDeleteKeyW");
     call.Detail(KeyText(key) + ", " + TextArg(subKey));
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    std::optional<OpenedKey> base = Resolve(call, key);
+    std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
+    // An empty path deletes the key itself; no path at all is refused.
+    if (subKey == nullptr) return ERROR_INVALID_PARAMETER;
     RegistryStore& registry = *call.device().registry;
-    // Where the key is, in its stored spelling, for the transcript; found before it goes.
+    std::unique_lock<std::recursive_mutex> changes;
     std::optional<KeyLocation> where;
-    const KeyOpenResult target = registry.OpenKey(base->key, Text(subKey));
-    if (target.status == kErrorSuccess) where = registry.Locate(target.key);
-    const RegStatus status = registry.DeleteKey(base->key, Text(subKey));
+    const RegStatus status = call.Unlocked([&] {
+        changes = registry.HoldChanges();
+        // Where the key is, in its stored spelling, for the transcript; found before it goes.
+        const KeyOpenResult target = registry.OpenKey(*base, Text(subKey));
+        if (target.status == kErrorSuccess) where = registry.Locate(target.key);
+        return registry.DeleteKey(*base, Text(subKey));
+    });
     if (status != kErrorSuccess) return status;
     if (where) call.device().Emit("registry-delete", WhereFields(*where));
     return ERROR_SUCCESS;
@@ -229,13 +221,16 @@ LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     ApiCall call("RegDeleteValueW");
     call.Detail(KeyText(key) + ", " + TextArg(valueName));
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
-    std::optional<OpenedKey> opened = Resolve(call, key);
+    std::optional<KeyId> opened = Resolve(call, key);
     if (!opened) return ERROR_INVALID_HANDLE;
-    // On this device a key open for reading its values may delete them (KEY_READ suffices).
-    if ((opened->access & (KEY_QUERY_VALUE | KEY_SET_VALUE)) == 0) return ERROR_ACCESS_DENIED;
     RegistryStore& registry = *call.device().registry;
-    const std::optional<KeyLocation> where = registry.Locate(opened->key);
-    const RegStatus status = registry.DeleteValue(opened->key, Text(valueName));
+    std::unique_lock<std::recursive_mutex> changes;
+    std::optional<KeyLocation> where;
+    const RegStatus status = call.Unlocked([&] {
+        changes = registry.HoldChanges();
+        where = registry.Locate(*opened);
+        return registry.DeleteValue(*opened, Text(valueName));
+    });
     if (status != kErrorSuccess) return status;
     if (where) {
         auto fields = WhereFields(*where);

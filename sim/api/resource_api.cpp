@@ -45,10 +45,16 @@ HRSRC WINAPI FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
         call.SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }
-    const ResourceEntry* entry =
-        owner->resources->Find(ResourceKey::FromWin32(type), ResourceKey::FromWin32(name));
+    const ResourceKey typeKey = ResourceKey::FromWin32(type);
+    const ResourceEntry* entry = owner->resources->Find(typeKey, ResourceKey::FromWin32(name));
     if (entry == nullptr) {
-        call.SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        // Which of the two is missing: no resource of the type at all, or none of that name.
+        bool typeKnown = false;
+        for (const ResourceEntry& other : owner->resources->Entries()) {
+            typeKnown = typeKnown || other.type == typeKey;
+        }
+        call.SetLastError(typeKnown ? ERROR_RESOURCE_NAME_NOT_FOUND
+                                    : ERROR_RESOURCE_TYPE_NOT_FOUND);
         return nullptr;
     }
     return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(entry));
@@ -76,35 +82,40 @@ DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource) {
     return static_cast<DWORD>(entry->data.size());
 }
 
+// A string that does not fit is cut, with its terminator; a buffer is never touched beyond its
+// capacity, nor at all when there is no such string.
 int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
     ApiCall call("LoadStringW");
     call.Detail(HandleText(instance) + ", " + std::to_string(id) + ", " +
                 std::to_string(bufferMax));
-    if (call.Failed(ERROR_RESOURCE_NAME_NOT_FOUND)) {
-        if (buffer != nullptr && bufferMax > 0) buffer[0] = 0;
-        return 0;
-    }
+    if (call.Failed(ERROR_RESOURCE_NAME_NOT_FOUND)) return 0;
     DeviceModule* module = ModuleOf(call, instance);
-    std::optional<std::u16string_view> text;
-    if (module != nullptr && module->resources) text = module->resources->String(id);
-    if (buffer == nullptr) {
-        call.SetLastError(ERROR_INVALID_PARAMETER);
+    if (module == nullptr || !module->resources || !module->strings) {
+        call.SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return 0;
     }
-    if (bufferMax == 0) {
-        // The platform's form for a read-only pointer to the string itself.
-        if (!text) return 0;
-        *reinterpret_cast<const WCHAR**>(buffer) = text->data();
-        return static_cast<int>(text->size());
-    }
-    if (!text || text->empty()) {
-        buffer[0] = 0;
+    // Its length is the unit before it. Null: the module has no string block for the id.
+    const WCHAR* text = module->strings->Find(id);
+    if (text == nullptr) {
         call.SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;
     }
-    // Cut to fit, with its terminator.
-    std::size_t copied = std::min(text->size(), static_cast<std::size_t>(bufferMax - 1));
-    for (std::size_t i = 0; i < copied; ++i) buffer[i] = (*text)[i];
-    buffer[copied] = 0;
-    return static_cast<int>(copied);
+    const int length = text[-1];
+    if (buffer == nullptr) {
+        // Windows CE's form: the result is the read-only string's address (desktop Windows
+        // gives 0). The device's strings lie below 2 GB so that it fits, as it does on the
+        // phone's 32-bit addresses.
+        const auto address = reinterpret_cast<std::uintptr_t>(text);
+        return address <= 0x7FFFFFFF ? static_cast<int>(address) : 0;
+    }
+    if (bufferMax == 0) {
+        // The desktop form: the read-only string's address goes into the buffer.
+        *reinterpret_cast<const WCHAR**>(buffer) = text;
+        return length;
+    }
+    // As Win32 counts: a capacity of one or less copies nothing and writes no terminator.
+    const int copied = std::min(length, bufferMax - 1);
+    for (int i = 0; i < copied; ++i) buffer[i] = text[i];
+    if (copied > 0 || bufferMax > 1) buffer[std::max(copied, 0)] = 0;
+    return copied;
 }

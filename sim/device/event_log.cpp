@@ -76,7 +76,7 @@ void EventLog::Add(DeviceEvent event) {
         events_.erase(events_.begin(), events_.end() - static_cast<std::ptrdiff_t>(keep_));
     }
     events_.push_back(std::move(event));
-    for (const auto& listener : listeners_) listener(events_.back());
+    delivery_.Deliver(events_.back());
 }
 
 }  // namespace sim

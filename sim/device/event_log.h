@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "sim/device/event_delivery.h"
+
 namespace sim {
 
 using EventValue = std::variant<std::int64_t, std::string>;
@@ -27,21 +29,24 @@ struct DeviceEvent {
 std::string JsonQuote(const std::string& text);
 
 // Keeps the events (every one, unless told to keep only the latest) and hands each to the
-// listeners as it happens. Not synchronised: the device calls it under its lock.
+// listeners, in order, on a thread of its own (see event_delivery.h). The device calls Add,
+// AddListener and Events under its lock; WaitDelivered without it.
 class EventLog {
   public:
-    using Listener = std::function<void(const DeviceEvent&)>;
+    using Listener = EventDelivery::Listener;
 
     // From now on at least the latest `count` events are kept, at most 2 * count + 1: a
     // long run whose listener takes the events as they come need not hold them all.
     void KeepLatest(std::size_t count) { keep_ = count; }
     void Add(DeviceEvent event);
-    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+    // The listener gets every event so far, then each new one.
+    void AddListener(Listener listener) { delivery_.AddListener(std::move(listener), events_); }
     const std::vector<DeviceEvent>& Events() const { return events_; }
+    void WaitDelivered() { delivery_.WaitDelivered(); }
 
   private:
     std::vector<DeviceEvent> events_;
-    std::vector<Listener> listeners_;
+    EventDelivery delivery_;
     std::size_t keep_ = SIZE_MAX;
 };
 

@@ -131,13 +131,15 @@ Driver::Driver(const DriverOptions& options) {
         std::string parseError;
         program.resources = ResourceFile::Parse(options.program.resources, &parseError);
         if (!program.resources) Fail("the program's resources cannot be read: " + parseError);
+        program.strings = StringTableImage::Build(*program.resources);
         device.modules[kProgramModule] = std::move(program);
         device.programModule = kProgramModule;
     }
-    device.modules[kShellModule] = DeviceModule{kShellModule, u"shell32.exe", std::nullopt, {}};
-    device.modules[kPeerModule] = DeviceModule{kPeerModule, u"peer.exe", std::nullopt, {}};
+    device.modules[kShellModule] =
+        DeviceModule{kShellModule, u"shell32.exe", std::nullopt, nullptr, {}};
+    device.modules[kPeerModule] = DeviceModule{kPeerModule, u"peer.exe", std::nullopt, nullptr, {}};
     device.modules[kBrowserModule] =
-        DeviceModule{kBrowserModule, u"iexplore.exe", std::nullopt, {}};
+        DeviceModule{kBrowserModule, u"iexplore.exe", std::nullopt, nullptr, {}};
 
     WindowClass menuBar;
     menuBar.atom = device.nextAtom++;
@@ -316,7 +318,6 @@ std::vector<DeviceEvent> Driver::Events(const std::string& kind) const {
 void Driver::OnEvent(std::function<void(const DeviceEvent&)> listener) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    for (const DeviceEvent& event : device.events.Events()) listener(event);
     device.events.AddListener(std::move(listener));
 }
 
@@ -374,12 +375,14 @@ bool Driver::SetRegistryValue(std::uint32_t root, std::u16string_view path,
                               std::u16string_view name, std::uint32_t type,
                               std::span<const std::uint8_t> data) {
     Device& device = Device::Get();
-    std::lock_guard lock(device.mutex);
-    const KeyCreateResult key = device.registry->CreateKey(root, path);
+    // Saved without the device lock, as the device's registry operations save.
+    RegistryStore& registry = *device.registry;
+    const KeyCreateResult key = registry.CreateKey(root, path);
     if (key.status != kErrorSuccess) return false;
-    if (device.registry->SetValue(key.key, name, type, data) != kErrorSuccess) return false;
+    if (registry.SetValue(key.key, name, type, data) != kErrorSuccess) return false;
     // As the device's own settings apply a change: at once, without a notification.
-    device.keyClicksOn = KeyClickSettingOn(*device.registry);
+    std::lock_guard lock(device.mutex);
+    device.keyClicksOn = KeyClickSettingOn(registry);
     return true;
 }
 
@@ -430,12 +433,16 @@ void Driver::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     Device& device = Device::Get();
-    std::lock_guard lock(device.mutex);
-    std::vector<std::uint32_t> running;
-    for (const auto& [pid, process] : device.processes) {
-        if (!process.system && !process.ended) running.push_back(pid);
+    {
+        std::lock_guard lock(device.mutex);
+        std::vector<std::uint32_t> running;
+        for (const auto& [pid, process] : device.processes) {
+            if (!process.system && !process.ended) running.push_back(pid);
+        }
+        for (std::uint32_t pid : running) device.EndProcess(pid, kShutdownExitCode, true);
     }
-    for (std::uint32_t pid : running) device.EndProcess(pid, kShutdownExitCode, true);
+    // The listeners have everything, the ends of the processes included.
+    device.events.WaitDelivered();
 }
 
 }  // namespace sim

@@ -79,6 +79,9 @@ class Driver {
     std::optional<WindowInfo> Foreground() const;
     std::vector<DeviceEvent> Events() const;
     std::vector<DeviceEvent> Events(const std::string& kind) const;
+    // Every event so far, then each new one, in order, on a thread of the device's own and
+    // never under the device lock: a slow listener holds up no device thread. Shutdown returns
+    // once the listeners have had every event.
     void OnEvent(std::function<void(const DeviceEvent&)> listener);
     // The device's browser: where its view is, or nullopt while it is not running.
     std::optional<browser::BrowserStatus> Browser() const;
@@ -130,7 +133,8 @@ class Driver {
     void SetTickOffset(std::uint32_t offset);
     void SetWorkArea(const ScreenRect& workArea);
 
-    // Ends every device process still running (noting each in the events) and stops.
+    // Ends every device process still running (noting each in the events) and stops, once the
+    // event listeners have had every event.
     void Shutdown();
 
   private:

@@ -1,5 +1,5 @@
-// What an open registry key handle refers to: a key of the registry store and the access that
-// the open granted. Like other kernel handles it belongs to one process.
+// What an open registry key handle refers to: a key of the registry store. Like other kernel
+// handles it belongs to one process. No access is kept: the device grants every access.
 #pragma once
 
 #include "platform.h"
@@ -10,7 +10,6 @@ namespace sim {
 
 struct RegistryKeyObject : KernelObject {
     KeyId key;
-    REGSAM access = 0;
 };
 
 }  // namespace sim

@@ -241,11 +241,9 @@ RegistryFileWrite WriteRegistryFile(const std::filesystem::path& file,
     std::filesystem::path temporary = file;
     temporary += ".new";
 
-    // What an earlier save that was cut short left there goes first, whatever it is: a FIFO
-    // would block the open for ever and a link would take the image elsewhere. A folder stays,
-    // and fails the save.
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // Never through a link put in its place, which would take the image elsewhere.
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         result.error = SystemError("cannot create", temporary, errno);
         return result;

@@ -12,32 +12,19 @@ std::u16string FoldRegistryName(std::u16string_view name) {
 
 SplitRegistryPath SplitRegistryKeyPath(std::u16string_view path) {
     SplitRegistryPath result;
-    if (!path.empty() && path.front() == u'\\') path.remove_prefix(1);
-    if (path.empty()) return result;
-    if (path.back() == u'\\') {
-        path.remove_suffix(1);
-        if (path.empty()) {  // "\\\\" or "\\" after the leading one
-            result.status = kErrorBadPathname;
-            return result;
-        }
-    }
-    while (true) {
+    while (!path.empty()) {
         const std::size_t end = path.find(u'\\');
         const std::u16string_view component = path.substr(0, end);
-        if (component.empty()) {
-            result.status = kErrorBadPathname;
-            result.components.clear();
-            return result;
-        }
         if (component.size() > kMaxRegistryNameLength) {
             result.status = kErrorInvalidParameter;
             result.components.clear();
             return result;
         }
-        result.components.push_back(component);
-        if (end == std::u16string_view::npos) return result;
+        if (!component.empty()) result.components.push_back(component);
+        if (end == std::u16string_view::npos) break;
         path.remove_prefix(end + 1);
     }
+    return result;
 }
 
 const char* RegistryRootName(std::uint32_t root) {

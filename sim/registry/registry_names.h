@@ -14,12 +14,11 @@ std::u16string FoldRegistryName(std::u16string_view name);
 
 // A subkey path split into its components (views into the given text).
 //
-// Accepted: components separated by single backslashes; one leading backslash, which names the
-// same key as the path without it (as on the device; desktop Windows refuses it); one trailing
-// backslash, tolerated as on desktop Windows. An empty path, or a lone backslash, names the
-// starting key itself.
-// Refused: any other empty component (two backslashes in a row anywhere) with kErrorBadPathname; a
-// component longer than kMaxRegistryNameLength with kErrorInvalidParameter.
+// Components are separated by backslashes, and several in a row count as one, as on desktop
+// Windows (Wine shows it), which also tolerates them at the end. Leading backslashes name the
+// same key as the path without them, as on the device (desktop Windows refuses them). A path of
+// no components (empty, or backslashes only) names the starting key itself.
+// Refused: a component longer than kMaxRegistryNameLength, with kErrorInvalidParameter.
 struct SplitRegistryPath {
     RegStatus status = kErrorSuccess;
     std::vector<std::u16string_view> components;

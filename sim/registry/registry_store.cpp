@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "sim/registry/registry_defaults.h"
 #include "sim/registry/registry_file.h"
 #include "sim/registry/registry_names.h"
 #include "sim/text/unicode_text.h"
@@ -104,6 +105,9 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(const std::filesystem::path& 
         *error = "the registry file '" + file.string() + "' is damaged: " + why;
         return nullptr;
     }
+    // A new phone starts with its defaults. They reach the file with the first change, as
+    // everything else does; until then each boot starts from them again.
+    if (read == RegistryFileRead::kMissing) store->ApplyDefaultsLocked();
     store->file_ = file;
     return store;
 }
@@ -149,22 +153,55 @@ RegistryStore::Node* RegistryStore::FindLocked(Node* base, std::u16string_view p
     return node;
 }
 
-KeyCreateResult RegistryStore::CreateKey(std::uint32_t root, std::u16string_view path) {
+template <typename Apply>
+RegStatus RegistryStore::Commit(Apply&& apply) {
+    std::lock_guard writes(writeMutex_);
+    Change change;
+    std::vector<RegistryKeyRecord> keys;
+    {
+        std::lock_guard lock(mutex_);
+        const RegStatus status = apply(&change);
+        if (status != kErrorSuccess || !change.made) return status;
+        if (!file_) return kErrorSuccess;
+        keys = SnapshotLocked();
+    }
+    // To disk without the store's lock, so that readers go on meanwhile; no other change can
+    // come in before this one is saved.
+    const RegistryFileWrite write = WriteRegistryFile(*file_, EncodeRegistryFile(keys));
     std::lock_guard lock(mutex_);
-    Node* base = RootNodeLocked(root);
-    if (base == nullptr) return {kErrorInvalidHandle, {}, KeyDisposition::kOpenedExisting};
-    return CreateLocked(base, path);
+    lastSaveError_ = write.error;
+    if (write.replaced) return kErrorSuccess;
+    change.undo();
+    return kErrorRegistryIoFailed;
+}
+
+std::unique_lock<std::recursive_mutex> RegistryStore::HoldChanges() {
+    return std::unique_lock(writeMutex_);
+}
+
+KeyCreateResult RegistryStore::CreateKey(std::uint32_t root, std::u16string_view path) {
+    KeyCreateResult result{kErrorInvalidHandle, {}, KeyDisposition::kOpenedExisting};
+    const RegStatus status = Commit([&](Change* change) {
+        Node* base = RootNodeLocked(root);
+        if (base != nullptr) result = CreateLocked(base, path, change);
+        return result.status;
+    });
+    if (status != kErrorSuccess) return {status, {}, KeyDisposition::kOpenedExisting};
+    return result;
 }
 
 KeyCreateResult RegistryStore::CreateKey(KeyId baseKey, std::u16string_view path) {
-    std::lock_guard lock(mutex_);
-    RegStatus status = kErrorSuccess;
-    Node* base = LiveNodeLocked(baseKey, &status);
-    if (base == nullptr) return {status, {}, KeyDisposition::kOpenedExisting};
-    return CreateLocked(base, path);
+    KeyCreateResult result;
+    const RegStatus status = Commit([&](Change* change) {
+        Node* base = LiveNodeLocked(baseKey, &result.status);
+        if (base != nullptr) result = CreateLocked(base, path, change);
+        return result.status;
+    });
+    if (status != kErrorSuccess) return {status, {}, KeyDisposition::kOpenedExisting};
+    return result;
 }
 
-KeyCreateResult RegistryStore::CreateLocked(Node* base, std::u16string_view path) {
+KeyCreateResult RegistryStore::CreateLocked(Node* base, std::u16string_view path, Change* change) {
     KeyCreateResult result;
     SplitRegistryPath split = SplitRegistryKeyPath(path);
     if (split.status != kErrorSuccess) {
@@ -201,14 +238,15 @@ KeyCreateResult RegistryStore::CreateLocked(Node* base, std::u16string_view path
         child->depth = node->depth + 1;
         Node* raw = child.get();
         node->children.emplace(FoldRegistryName(split.components[i]), std::move(child));
+        live_[raw->id] = raw;
         node = raw;
     }
-    if (!SaveLocked()) {
+    change->made = true;
+    change->undo = [this, attachTo, firstFolded] {
+        ForEachInSubtree(attachTo->children.at(firstFolded).get(),
+                         [this](Node* n) { live_.erase(n->id); });
         attachTo->children.erase(firstFolded);
-        result.status = kErrorRegistryIoFailed;
-        return result;
-    }
-    for (Node* n = node; n != attachTo; n = n->parent) live_[n->id] = n;
+    };
     result.key = KeyId{node->id};
     result.disposition = KeyDisposition::kCreatedNew;
     return result;
@@ -236,22 +274,29 @@ bool RegistryStore::KeyExists(std::uint32_t root, std::u16string_view path) cons
 }
 
 RegStatus RegistryStore::DeleteKey(std::uint32_t root, std::u16string_view path) {
-    std::lock_guard lock(mutex_);
-    Node* base = RootNodeLocked(root);
-    return base == nullptr ? kErrorInvalidHandle : DeleteKeyLocked(base, path);
+    return Commit([&](Change* change) {
+        Node* base = RootNodeLocked(root);
+        return base == nullptr ? kErrorInvalidHandle : DeleteKeyLocked(base, path, change);
+    });
 }
 
 RegStatus RegistryStore::DeleteKey(KeyId baseKey, std::u16string_view path) {
-    std::lock_guard lock(mutex_);
-    RegStatus status = kErrorSuccess;
-    Node* base = LiveNodeLocked(baseKey, &status);
-    return base == nullptr ? status : DeleteKeyLocked(base, path);
+    return Commit([&](Change* change) {
+        RegStatus status = kErrorSuccess;
+        Node* base = LiveNodeLocked(baseKey, &status);
+        return base == nullptr ? status : DeleteKeyLocked(base, path, change);
+    });
 }
 
-RegStatus RegistryStore::DeleteKeyLocked(Node* base, std::u16string_view path) {
+RegStatus RegistryStore::DeleteKeyLocked(Node* base, std::u16string_view path, Change* change) {
     SplitRegistryPath split = SplitRegistryKeyPath(path);
     if (split.status != kErrorSuccess) return split.status;
-    if (split.components.empty()) return kErrorInvalidParameter;
+    if (split.components.empty()) {
+        // The starting key itself.
+        if (base->parent == nullptr) return kErrorAccessDenied;
+        split.components.push_back(base->name);
+        base = base->parent;
+    }
 
     Node* parent = base;
     for (std::size_t i = 0; i + 1 < split.components.size(); ++i) {
@@ -262,12 +307,15 @@ RegStatus RegistryStore::DeleteKeyLocked(Node* base, std::u16string_view path) {
     const auto it = parent->children.find(FoldRegistryName(split.components.back()));
     if (it == parent->children.end()) return kErrorFileNotFound;
 
-    auto detached = parent->children.extract(it);
-    if (!SaveLocked()) {
-        parent->children.insert(std::move(detached));
-        return kErrorRegistryIoFailed;
-    }
-    ForEachInSubtree(detached.mapped().get(), [this](Node* n) { live_.erase(n->id); });
+    // Held by the undo until the change is saved (std::function needs a copyable callable).
+    auto detached =
+        std::make_shared<decltype(parent->children)::node_type>(parent->children.extract(it));
+    ForEachInSubtree(detached->mapped().get(), [this](Node* n) { live_.erase(n->id); });
+    change->made = true;
+    change->undo = [this, parent, detached] {
+        ForEachInSubtree(detached->mapped().get(), [this](Node* n) { live_[n->id] = n; });
+        parent->children.insert(std::move(*detached));
+    };
     return kErrorSuccess;
 }
 
@@ -287,43 +335,42 @@ std::optional<KeyLocation> RegistryStore::Locate(KeyId key) const {
 RegStatus RegistryStore::SetValue(std::uint32_t root, std::u16string_view path,
                                   std::u16string_view name, std::uint32_t type,
                                   std::span<const std::uint8_t> data) {
-    std::lock_guard lock(mutex_);
-    Node* base = RootNodeLocked(root);
-    if (base == nullptr) return kErrorInvalidHandle;
-    RegStatus status = kErrorSuccess;
-    Node* key = FindLocked(base, path, &status);
-    return key == nullptr ? status : SetValueLocked(key, name, type, data);
+    return Commit([&](Change* change) {
+        Node* base = RootNodeLocked(root);
+        if (base == nullptr) return kErrorInvalidHandle;
+        RegStatus status = kErrorSuccess;
+        Node* key = FindLocked(base, path, &status);
+        return key == nullptr ? status : SetValueLocked(key, name, type, data, change);
+    });
 }
 
 RegStatus RegistryStore::SetValue(KeyId keyId, std::u16string_view name, std::uint32_t type,
                                   std::span<const std::uint8_t> data) {
-    std::lock_guard lock(mutex_);
-    RegStatus status = kErrorSuccess;
-    Node* key = LiveNodeLocked(keyId, &status);
-    return key == nullptr ? status : SetValueLocked(key, name, type, data);
+    return Commit([&](Change* change) {
+        RegStatus status = kErrorSuccess;
+        Node* key = LiveNodeLocked(keyId, &status);
+        return key == nullptr ? status : SetValueLocked(key, name, type, data, change);
+    });
 }
 
 RegStatus RegistryStore::SetValueLocked(Node* key, std::u16string_view name, std::uint32_t type,
-                                        std::span<const std::uint8_t> data) {
+                                        std::span<const std::uint8_t> data, Change* change) {
     if (name.size() > kMaxRegistryNameLength || data.size() > kMaxRegistryDataSize) {
         return kErrorInvalidParameter;
     }
     RegistryValue value{type, std::vector<std::uint8_t>(data.begin(), data.end())};
     const std::u16string folded = FoldRegistryName(name);
+    change->made = true;
     const auto it = key->values.find(folded);
     if (it != key->values.end()) {
         std::swap(it->second.value, value);  // `value` now holds the previous one
-        if (!SaveLocked()) {
-            std::swap(it->second.value, value);
-            return kErrorRegistryIoFailed;
-        }
+        change->undo = [key, folded, previous = std::move(value)] {
+            key->values.at(folded).value = previous;
+        };
         return kErrorSuccess;
     }
     key->values.emplace(folded, RegistryNamedValue{std::u16string(name), std::move(value)});
-    if (!SaveLocked()) {
-        key->values.erase(folded);
-        return kErrorRegistryIoFailed;
-    }
+    change->undo = [key, folded] { key->values.erase(folded); };
     return kErrorSuccess;
 }
 
@@ -396,29 +443,31 @@ std::optional<RegistryValue> RegistryStore::GetValueLocked(const Node* key,
 
 RegStatus RegistryStore::DeleteValue(std::uint32_t root, std::u16string_view path,
                                      std::u16string_view name) {
-    std::lock_guard lock(mutex_);
-    Node* base = RootNodeLocked(root);
-    if (base == nullptr) return kErrorInvalidHandle;
-    RegStatus status = kErrorSuccess;
-    Node* key = FindLocked(base, path, &status);
-    return key == nullptr ? status : DeleteValueLocked(key, name);
+    return Commit([&](Change* change) {
+        Node* base = RootNodeLocked(root);
+        if (base == nullptr) return kErrorInvalidHandle;
+        RegStatus status = kErrorSuccess;
+        Node* key = FindLocked(base, path, &status);
+        return key == nullptr ? status : DeleteValueLocked(key, name, change);
+    });
 }
 
 RegStatus RegistryStore::DeleteValue(KeyId keyId, std::u16string_view name) {
-    std::lock_guard lock(mutex_);
-    RegStatus status = kErrorSuccess;
-    Node* key = LiveNodeLocked(keyId, &status);
-    return key == nullptr ? status : DeleteValueLocked(key, name);
+    return Commit([&](Change* change) {
+        RegStatus status = kErrorSuccess;
+        Node* key = LiveNodeLocked(keyId, &status);
+        return key == nullptr ? status : DeleteValueLocked(key, name, change);
+    });
 }
 
-RegStatus RegistryStore::DeleteValueLocked(Node* key, std::u16string_view name) {
+RegStatus RegistryStore::DeleteValueLocked(Node* key, std::u16string_view name, Change* change) {
     const auto it = key->values.find(FoldRegistryName(name));
     if (it == key->values.end()) return kErrorFileNotFound;
-    auto detached = key->values.extract(it);
-    if (!SaveLocked()) {
-        key->values.insert(std::move(detached));
-        return kErrorRegistryIoFailed;
-    }
+    RegistryNamedValue removed = it->second;
+    const std::u16string folded = it->first;
+    key->values.erase(it);
+    change->made = true;
+    change->undo = [key, folded, removed] { key->values.emplace(folded, removed); };
     return kErrorSuccess;
 }
 
@@ -522,11 +571,18 @@ bool RegistryStore::LoadLocked(const std::vector<RegistryKeyRecord>& keys, std::
     return true;
 }
 
-bool RegistryStore::SaveLocked() {
-    if (!file_) return true;
-    const RegistryFileWrite write = WriteRegistryFile(*file_, EncodeRegistryFile(SnapshotLocked()));
-    lastSaveError_ = write.error;
-    return write.replaced;
+void RegistryStore::ApplyDefaultsLocked() {
+    for (const RegistryDefault& value : PhoneRegistryDefaults()) {
+        std::vector<std::uint8_t> data;
+        for (char16_t c : value.text) {
+            data.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            data.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        data.insert(data.end(), {0, 0});
+        Change change;  // kept in memory only, never undone
+        const KeyCreateResult key = CreateLocked(RootNodeLocked(value.root), value.path, &change);
+        SetValueLocked(live_.at(key.key.value), value.name, /* REG_SZ */ 1, data, &change);
+    }
 }
 
 }  // namespace sim

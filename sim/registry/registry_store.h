@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,16 +57,17 @@ struct KeyLocation {
 // subkey path; see SplitRegistryKeyPath for the accepted path forms. Results are Win32 codes:
 //   kErrorInvalidHandle     the root is not a predefined one, or a KeyId was never issued
 //   kErrorKeyDeleted        the starting KeyId's key has been deleted
-//   kErrorBadPathname       an empty path component
+//   kErrorAccessDenied      a deletion of a root key
 //   kErrorInvalidParameter  a name over 255 code units, a key deeper than 16 levels, data over
-//                           4096 bytes, a key deletion naming no subkey, a query with a data
+//                           4096 bytes, a query with a data
 //                           buffer but no size
 //   kErrorFileNotFound      the key or value does not exist
 //   kErrorMoreData          the value does not fit the query's buffer
 //   kErrorRegistryIoFailed  a persistent store could not save the change; nothing changed
 //
-// Persistent stores save every change before the call returns (see registry_file.h). All
-// operations are safe to call from any thread.
+// Persistent stores save every change before the call returns (see registry_file.h), one
+// change at a time in the order they were made. A change is seen by readers from the moment it
+// is made; a save that fails takes it back. All operations are safe to call from any thread.
 class RegistryStore {
   public:
     static constexpr const char* kFileName = "registry.dat";
@@ -76,8 +78,9 @@ class RegistryStore {
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
-    // The registry kept in <stateDir>/registry.dat: loaded from it (no file yet: empty, and the
-    // directory is created if needed), and saved to it on every change. Null, with a message
+    // The registry kept in <stateDir>/registry.dat: loaded from it as it is (no file yet: the
+    // phone's defaults of registry_defaults.h, and the directory is created if needed), and
+    // saved to it on every change. Null, with a message
     // naming the file in *error, when the file cannot be read or does not verify; the file is
     // then left exactly as it was.
     static std::unique_ptr<RegistryStore> Open(const std::filesystem::path& stateDir,
@@ -86,6 +89,11 @@ class RegistryStore {
     // The file a persistent store saves to.
     std::optional<std::filesystem::path> FilePath() const;
 
+    // Keeps every other thread's changes out while the caller holds the lock: its own changes
+    // (which take it again) and what it does between them go in one piece. Never take it while
+    // holding a lock that a reader of the store may hold.
+    std::unique_lock<std::recursive_mutex> HoldChanges();
+
     // Keys.
     static KeyId RootKey(std::uint32_t root);  // KeyId{} for a value that is no root
     KeyCreateResult CreateKey(std::uint32_t root, std::u16string_view path);
@@ -93,7 +101,7 @@ class RegistryStore {
     KeyOpenResult OpenKey(std::uint32_t root, std::u16string_view path) const;
     KeyOpenResult OpenKey(KeyId base, std::u16string_view path) const;
     bool KeyExists(std::uint32_t root, std::u16string_view path) const;
-    // Deletes the key with everything below it. The path must name a subkey of the start.
+    // Deletes the key with everything below it; an empty path deletes the starting key.
     RegStatus DeleteKey(std::uint32_t root, std::u16string_view path);
     RegStatus DeleteKey(KeyId base, std::u16string_view path);
     bool KeyIdAlive(KeyId key) const;
@@ -133,23 +141,33 @@ class RegistryStore {
 
   private:
     struct Node;
+    // A change made in memory: whether anything changed, and how to take it back.
+    struct Change {
+        bool made = false;
+        std::function<void()> undo;
+    };
+
+    // Makes the change that `apply` makes with mutex_ held, then saves it. Nothing changes
+    // when `apply` fails, nor when the save fails (kErrorRegistryIoFailed).
+    template <typename Apply>
+    RegStatus Commit(Apply&& apply);
 
     Node* RootNodeLocked(std::uint32_t root) const;
     Node* LiveNodeLocked(KeyId key, RegStatus* status) const;
     Node* FindLocked(Node* base, std::u16string_view path, RegStatus* status) const;
-    KeyCreateResult CreateLocked(Node* base, std::u16string_view path);
-    RegStatus DeleteKeyLocked(Node* base, std::u16string_view path);
+    KeyCreateResult CreateLocked(Node* base, std::u16string_view path, Change* change);
+    RegStatus DeleteKeyLocked(Node* base, std::u16string_view path, Change* change);
     RegStatus SetValueLocked(Node* key, std::u16string_view name, std::uint32_t type,
-                             std::span<const std::uint8_t> data);
+                             std::span<const std::uint8_t> data, Change* change);
     RegStatus QueryValueLocked(const Node* key, std::u16string_view name, std::uint32_t* type,
                                std::span<std::uint8_t> buffer, std::uint32_t* size) const;
     std::optional<RegistryValue> GetValueLocked(const Node* key, std::u16string_view name) const;
-    RegStatus DeleteValueLocked(Node* key, std::u16string_view name);
+    RegStatus DeleteValueLocked(Node* key, std::u16string_view name, Change* change);
     std::vector<RegistryKeyRecord> SnapshotLocked() const;
     bool LoadLocked(const std::vector<RegistryKeyRecord>& keys, std::string* why);
-    // Saves the current tree. False when the file still holds the state before the change.
-    bool SaveLocked();
+    void ApplyDefaultsLocked();
 
+    std::recursive_mutex writeMutex_;  // taken before mutex_, held by a change until it is saved
     mutable std::mutex mutex_;
     std::array<std::unique_ptr<Node>, kRootCount> roots_;
     std::unordered_map<std::uint64_t, Node*> live_;

@@ -665,6 +665,11 @@ HDC WINAPI GetDC(HWND window);
 int WINAPI ReleaseDC(HWND window, HDC dc);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 
+// Keys of a full keyboard and the character of a system key, for TranslateMessage's cases.
+#define VK_TAB 0x09
+#define VK_SPACE 0x20
+#define WM_SYSCHAR 0x0106
+
 // The program's entry point, which the device's process start calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,
                    int showCommand);

@@ -1,5 +1,5 @@
-// The device's event log: every event reaches the listeners, and a log told to keep only the
-// latest events holds a bounded window of them, the newest last.
+// The device's event log: every event reaches the listeners (on the log's delivery thread), and
+// a log told to keep only the latest events holds a bounded window of them, the newest last.
 #include "sim/device/event_log.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +35,7 @@ TEST(EventLogTest, KeepsABoundedWindowOfTheLatestWhileListenersGetThemAll) {
             ASSERT_LE(kept.size(), 2 * keep + 1);
             ASSERT_EQ(kept.back().t, t);
         }
+        log.WaitDelivered();
         EXPECT_EQ(heard, 10000u);
         EXPECT_TRUE(inOrder);
     }

@@ -1,5 +1,7 @@
-// The device's kernel: named mutexes, handles, last error, threads, the tick count and the
-// library "coredll.dll". Small device programs run in processes of their own.
+// What only the device shows of its kernel: which named mutexes exist, handle values of one
+// process meaning nothing in another, the tick count across its wrap (the driver sets it) and
+// the library "coredll.dll". How the kernel calls answer a program is in
+// tests/conformance/kernel_objects_cases.cpp.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,69 +32,7 @@ MutexResult CreateNamedMutex(LPCWSTR name, HANDLE* handle = nullptr) {
     return result;
 }
 
-TEST_F(KernelTest, NamedMutexExistingNameGivesAHandleToItAndAlreadyExists) {
-    struct Step {
-        LPCWSTR name;
-        DWORD error;
-    };
-    // Names are case-sensitive here; unnamed mutexes never exist before.
-    const Step steps[] = {{u"HelloApp", ERROR_SUCCESS},
-                          {u"HelloApp", ERROR_ALREADY_EXISTS},
-                          {u"helloapp", ERROR_SUCCESS},
-                          {u"HELLOAPP", ERROR_SUCCESS},
-                          {u"HelloApp", ERROR_ALREADY_EXISTS},
-                          {u"helloapp", ERROR_ALREADY_EXISTS},
-                          {nullptr, ERROR_SUCCESS},
-                          {nullptr, ERROR_SUCCESS},
-                          {u"", ERROR_SUCCESS},
-                          {u"", ERROR_SUCCESS}};
-    std::vector<MutexResult> results(std::size(steps));
-    std::vector<HANDLE> handles(std::size(steps));
-    RunOnDevice(device_, [&] {
-        for (std::size_t i = 0; i < std::size(steps); ++i) {
-            results[i] = CreateNamedMutex(steps[i].name, &handles[i]);
-        }
-        return 0;
-    });
-    for (std::size_t i = 0; i < std::size(steps); ++i) {
-        SCOPED_TRACE("step " + std::to_string(i));
-        EXPECT_TRUE(results[i].handle);
-        EXPECT_EQ(results[i].error, steps[i].error);
-        for (std::size_t k = 0; k < i; ++k) EXPECT_NE(handles[i], handles[k]) << "handle " << k;
-    }
-}
-
-TEST_F(KernelTest, ClosingHandlesFreesTheNameOnlyWhenTheLastOneGoes) {
-    struct Closes {
-        BOOL first = -1, second = -1, again = -1;
-        DWORD againError = kUntouched;
-        MutexResult whileOneIsOpen, afterBoth;
-    } result;
-    RunOnDevice(device_, [&] {
-        HANDLE first = nullptr;
-        HANDLE second = nullptr;
-        CreateNamedMutex(u"Shared", &first);
-        CreateNamedMutex(u"Shared", &second);
-        result.first = CloseHandle(first);
-        HANDLE third = nullptr;
-        result.whileOneIsOpen = CreateNamedMutex(u"Shared", &third);
-        result.second = CloseHandle(second);
-        CloseHandle(third);
-        SetLastError(kUntouched);
-        result.again = CloseHandle(first);
-        result.againError = GetLastError();
-        result.afterBoth = CreateNamedMutex(u"Shared");
-        return 0;
-    });
-    EXPECT_EQ(result.first, TRUE);
-    EXPECT_EQ(result.second, TRUE);
-    EXPECT_EQ(result.whileOneIsOpen.error, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-    EXPECT_EQ(result.again, FALSE);
-    EXPECT_EQ(result.againError, static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    EXPECT_EQ(result.afterBoth.error, static_cast<DWORD>(ERROR_SUCCESS));
-}
-
-TEST_F(KernelTest, NamedMutexIsSharedAcrossProcessesAndReleasedWhenItsProcessEnds) {
+TEST_F(KernelTest, NamedMutexLivesWhileAnyProcessHoldsIt) {
     std::atomic<bool> release = false;
     MutexResult holder;
     std::atomic<HANDLE> held = nullptr;
@@ -136,61 +76,6 @@ TEST_F(KernelTest, NamedMutexIsSharedAcrossProcessesAndReleasedWhenItsProcessEnd
     });
     EXPECT_TRUE(afresh.handle);
     EXPECT_EQ(afresh.error, static_cast<DWORD>(ERROR_SUCCESS));
-}
-
-TEST_F(KernelTest, LastErrorBelongsToEachThread) {
-    struct Shared {
-        DWORD threadSaw = kUntouched;
-        std::atomic<bool> done = false;
-    } shared;
-    DWORD mainBefore = 0, mainAfter = 0;
-    RunOnDevice(device_, [&] {
-        SetLastError(11);
-        mainBefore = GetLastError();
-        CreateThread(
-            nullptr, 0,
-            [](LPVOID parameter) -> DWORD {
-                auto* shared = static_cast<Shared*>(parameter);
-                shared->threadSaw = GetLastError();
-                SetLastError(22);
-                shared->done = true;
-                return 0;
-            },
-            &shared, 0, nullptr);
-        while (!shared.done) Sleep(5);
-        mainAfter = GetLastError();
-        return 0;
-    });
-    EXPECT_EQ(mainBefore, 11u);
-    EXPECT_EQ(shared.threadSaw, 0u) << "a new thread starts with no error";
-    EXPECT_EQ(mainAfter, 11u);
-}
-
-TEST_F(KernelTest, ThreadsStartAtNormalPriorityAndTakeTheValidOnes) {
-    struct Results {
-        int initial = -1;
-        BOOL setLowest = -1, setTooHigh = -1, setNegative = -1;
-        DWORD tooHighError = kUntouched;
-        int after = -1;
-    } results;
-    RunOnDevice(device_, [&] {
-        HANDLE thread = CreateThread(
-            nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
-        results.initial = GetThreadPriority(thread);
-        results.setLowest = SetThreadPriority(thread, THREAD_PRIORITY_LOWEST);
-        SetLastError(kUntouched);
-        results.setTooHigh = SetThreadPriority(thread, 8);
-        results.tooHighError = GetLastError();
-        results.setNegative = SetThreadPriority(thread, -1);
-        results.after = GetThreadPriority(thread);
-        return 0;
-    });
-    EXPECT_EQ(results.initial, THREAD_PRIORITY_NORMAL);
-    EXPECT_EQ(results.setLowest, TRUE);
-    EXPECT_EQ(results.setTooHigh, FALSE);
-    EXPECT_EQ(results.tooHighError, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    EXPECT_EQ(results.setNegative, FALSE);
-    EXPECT_EQ(results.after, THREAD_PRIORITY_LOWEST);
 }
 
 TEST_F(KernelTest, TickCountWrapsAfter32Bits) {

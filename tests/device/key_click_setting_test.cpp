@@ -92,12 +92,17 @@ TEST_F(KeyClickSettingTest, OnlyATextThatIsNotEmptyTurnsTheClicksOn) {
 TEST_F(KeyClickSettingTest, PressesClickOnlyWhileTheSettingIsOn) {
     driver_.Tap('1');
     ASSERT_TRUE(driver_.WaitIdle(std::chrono::seconds(10)));
-    EXPECT_TRUE(Clicks(driver_).empty()) << "no value: silent";
+    EXPECT_EQ(Clicks(driver_), std::vector<std::int64_t>{'1'}) << "a fresh phone clicks";
 
-    ASSERT_TRUE(driver_.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u"*default*"));
+    ASSERT_TRUE(driver_.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u""));
     driver_.Tap('2');
     ASSERT_TRUE(driver_.WaitIdle(std::chrono::seconds(10)));
-    EXPECT_EQ(Clicks(driver_), std::vector<std::int64_t>{'2'}) << "one click a press";
+    EXPECT_EQ(Clicks(driver_), std::vector<std::int64_t>{'1'}) << "the empty text: silent";
+
+    ASSERT_TRUE(driver_.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u"*chime*"));
+    driver_.Tap('3');
+    ASSERT_TRUE(driver_.WaitIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(Clicks(driver_), (std::vector<std::int64_t>{'1', '3'})) << "one click a press";
 }
 
 TEST(KeyClickSettingAtBoot, TheSettingOfTheStateDirectoryIsReadAtBoot) {
@@ -106,11 +111,11 @@ TEST(KeyClickSettingAtBoot, TheSettingOfTheStateDirectoryIsReadAtBoot) {
         std::unique_ptr<sim::RegistryStore> store = sim::RegistryStore::Open(state.path(), nullptr);
         ASSERT_NE(store, nullptr);
         const sim::KeyId key = store->CreateKey(kRootCurrentUser, kKeypress).key;
-        ASSERT_EQ(store->SetValue(key, u"Script", REG_SZ, testsupport::TextBytes(u"*default*")),
+        ASSERT_EQ(store->SetValue(key, u"Script", REG_SZ, testsupport::TextBytes(u"")),
                   sim::kErrorSuccess);
     }
     sim::Driver driver(sim::DriverOptions{"qvga", state.path(), sim::QuorvelProgram()});
-    EXPECT_TRUE(driver.KeyClicksOn());
+    EXPECT_FALSE(driver.KeyClicksOn()) << "the user's silence, not the phone's default";
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// The device's registry operations as a program sees them: exact results and effects.
+// What only the device shows of its registry operations: key handles of one process meaning
+// nothing in another, injected faults, the transcript's events and the registry file across
+// boots. How the operations answer a program is in tests/conformance/registry_cases.cpp.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -31,8 +33,6 @@ using sim::RegistryValue;
 using testsupport::DwordBytes;
 using testsupport::TextBytes;
 
-constexpr LONG kErrorNoAccess = 998;
-constexpr LONG kErrorKeyDeleted = 1018;
 constexpr LONG kErrorRegistryIoFailed = 1016;
 
 HKEY Sentinel() {
@@ -62,290 +62,6 @@ class RegistryApiTest : public ::testing::Test {
     testsupport::ScratchDir state_;
     sim::Driver driver_{sim::DriverOptions{"qvga", state_.path(), sim::QuorvelProgram()}};
 };
-
-TEST_F(RegistryApiTest, CreateKeyCreatesTheWholeMissingPathAndReportsDisposition) {
-    Run([] {
-        HKEY key = nullptr;
-        DWORD disposition = 0xFFFF;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"\\New\\Deep\\Key", 0, nullptr, 0, KEY_WRITE,
-                                  nullptr, &key, &disposition),
-                  ERROR_SUCCESS);
-        EXPECT_NE(key, nullptr);
-        EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
-        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
-
-        // The same key in another spelling, and a key on its path, exist now.
-        for (const WCHAR* path : {u"new\\DEEP\\key", u"\\New\\Deep"}) {
-            disposition = 0xFFFF;
-            EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_WRITE, nullptr,
-                                      &key, &disposition),
-                      ERROR_SUCCESS);
-            EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
-            EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
-        }
-        // Below an open key, and without asking for the disposition.
-        HKEY parent = Open(HKEY_CURRENT_USER, u"New", KEY_READ);
-        EXPECT_EQ(
-            RegCreateKeyExW(parent, u"Other", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-        RegCloseKey(key);
-        RegCloseKey(parent);
-    });
-    EXPECT_TRUE(driver_.RegistryKeyExists(kRootCurrentUser, u"New\\Deep\\Key"));
-    EXPECT_TRUE(driver_.RegistryKeyExists(kRootCurrentUser, u"New\\Other"));
-}
-
-TEST_F(RegistryApiTest, CreateKeyRefusals) {
-    Run([] {
-        DWORD disposition = 0xFFFF;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"A", 0, nullptr, 0, KEY_WRITE, nullptr,
-                                  nullptr, &disposition),
-                  ERROR_BADKEY);
-        HKEY key = Sentinel();
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"A", 1, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                  &disposition),
-                  ERROR_INVALID_PARAMETER);
-        EXPECT_EQ(key, nullptr);
-        key = Sentinel();
-        EXPECT_EQ(RegCreateKeyExW(Sentinel(), u"A", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                  &disposition),
-                  ERROR_INVALID_HANDLE);
-        EXPECT_EQ(key, nullptr);
-        // A handle of another kind is no key.
-        HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
-        EXPECT_EQ(RegCreateKeyExW(static_cast<HKEY>(mutex), u"A", 0, nullptr, 0, KEY_WRITE, nullptr,
-                                  &key, &disposition),
-                  ERROR_INVALID_HANDLE);
-        EXPECT_TRUE(CloseHandle(mutex));
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"A\\\\B", 0, nullptr, 0, KEY_WRITE, nullptr,
-                                  &key, &disposition),
-                  ERROR_BAD_PATHNAME);
-        EXPECT_EQ(disposition, 0xFFFFu) << "no disposition on failure";
-    });
-    EXPECT_FALSE(driver_.RegistryKeyExists(kRootCurrentUser, u"A"));
-}
-
-TEST_F(RegistryApiTest, OpenKeyFindsKeysInAnySpellingAndNeverCreates) {
-    Run([] {
-        HKEY key = Sentinel();
-        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"\\Quorvel\\Missing", 0, KEY_READ, &key),
-                  ERROR_FILE_NOT_FOUND);
-        EXPECT_EQ(key, nullptr);
-        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Quorvel", 0, KEY_READ, nullptr),
-                  ERROR_INVALID_PARAMETER);
-        EXPECT_EQ(RegOpenKeyExW(Sentinel(), u"Quorvel", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
-
-        // A leading backslash names the same key; names ignore case.
-        for (const WCHAR* path : {u"\\Quorvel\\Test", u"quorvel\\TEST", u"Quorvel\\Test\\"}) {
-            key = Open(HKEY_CURRENT_USER, path, KEY_QUERY_VALUE);
-            DWORD size = 0;
-            EXPECT_EQ(RegQueryValueExW(key, u"Text", nullptr, nullptr, nullptr, &size),
-                      ERROR_SUCCESS);
-            EXPECT_EQ(size, 20u);
-            RegCloseKey(key);
-        }
-        // Relative to an open key, and no subkey at all: a new handle to that key.
-        HKEY parent = Open(HKEY_CURRENT_USER, u"Quorvel", KEY_READ);
-        key = Open(parent, u"Test", KEY_QUERY_VALUE);
-        HKEY same = Open(key, nullptr, KEY_QUERY_VALUE);
-        EXPECT_NE(same, key);
-        EXPECT_EQ(RegQueryValueExW(same, u"Word", nullptr, nullptr, nullptr, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(same);
-        RegCloseKey(key);
-        RegCloseKey(parent);
-    });
-    EXPECT_FALSE(driver_.RegistryKeyExists(kRootCurrentUser, u"Quorvel\\Missing"));
-}
-
-TEST_F(RegistryApiTest, QueryReportsSizeAndTypeAndLeavesTooSmallBuffersAlone) {
-    Run([] {
-        HKEY key = Open(HKEY_CURRENT_USER, u"Quorvel\\Test", KEY_QUERY_VALUE);
-        BYTE buffer[64];
-        std::memset(buffer, 0xCC, sizeof buffer);
-        DWORD type = 0xDEAD;
-        DWORD size = 10;
-        EXPECT_EQ(RegQueryValueExW(key, u"Text", nullptr, &type, buffer, &size), ERROR_MORE_DATA);
-        EXPECT_EQ(size, 20u);
-        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-        for (BYTE b : buffer) ASSERT_EQ(b, 0xCC) << "the buffer is left as it was";
-
-        // Exactly the size needed; the bytes after the data are not touched.
-        size = 20;
-        EXPECT_EQ(RegQueryValueExW(key, u"TEXT", nullptr, nullptr, buffer, &size), ERROR_SUCCESS);
-        EXPECT_EQ(size, 20u);
-        EXPECT_EQ(std::memcmp(buffer, u"*default*", 20), 0);
-        EXPECT_EQ(buffer[20], 0xCC);
-
-        // No buffer: the size and type only; neither asked for: whether the value exists.
-        type = 0xDEAD;
-        size = 64;
-        EXPECT_EQ(RegQueryValueExW(key, u"Word", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
-        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
-        EXPECT_EQ(size, 4u);
-        EXPECT_EQ(RegQueryValueExW(key, u"Word", nullptr, nullptr, nullptr, nullptr),
-                  ERROR_SUCCESS);
-
-        // A missing value changes nothing.
-        type = 0xDEAD;
-        size = 64;
-        EXPECT_EQ(RegQueryValueExW(key, u"Missing", nullptr, &type, buffer, &size),
-                  ERROR_FILE_NOT_FOUND);
-        EXPECT_EQ(type, 0xDEADu);
-        EXPECT_EQ(size, 64u);
-
-        DWORD reserved = 0;
-        EXPECT_EQ(RegQueryValueExW(key, u"Text", &reserved, &type, buffer, &size),
-                  ERROR_INVALID_PARAMETER);
-        EXPECT_EQ(RegQueryValueExW(key, u"Text", nullptr, &type, buffer, nullptr),
-                  ERROR_INVALID_PARAMETER);
-        EXPECT_EQ(RegQueryValueExW(Sentinel(), u"Text", nullptr, &type, buffer, &size),
-                  ERROR_INVALID_HANDLE);
-        RegCloseKey(key);
-    });
-}
-
-TEST_F(RegistryApiTest, NullValueNameIsTheDefaultValue) {
-    ASSERT_TRUE(
-        driver_.SetRegistryValue(kRootCurrentUser, u"Quorvel", u"", REG_DWORD, DwordBytes(3)));
-    Run([] {
-        HKEY key = Open(HKEY_CURRENT_USER, u"Quorvel", KEY_QUERY_VALUE);
-        DWORD word = 0;
-        DWORD size = sizeof word;
-        EXPECT_EQ(
-            RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(&word), &size),
-            ERROR_SUCCESS);
-        EXPECT_EQ(word, 3u);
-        RegCloseKey(key);
-    });
-}
-
-TEST_F(RegistryApiTest, ValuesNeedTheAccessTheKeyWasOpenedWith) {
-    struct Case {
-        REGSAM access;
-        LONG query;
-        LONG set;
-        LONG deleteValue;
-    };
-    const Case cases[] = {
-        {KEY_QUERY_VALUE, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
-        {KEY_READ, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
-        {KEY_SET_VALUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_SUCCESS},
-        {KEY_WRITE, ERROR_ACCESS_DENIED, ERROR_SUCCESS, ERROR_SUCCESS},
-        {KEY_ALL_ACCESS, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_SUCCESS},
-        {0x80000000 /* GENERIC_READ */, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
-        {KEY_ENUMERATE_SUB_KEYS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
-        {0, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
-    };
-    Run([&] {
-        const DWORD one = 1;
-        for (const Case& c : cases) {
-            SCOPED_TRACE("access " + std::to_string(c.access));
-            RegSetValueExW(HKEY_CURRENT_USER, u"Probe", 0, REG_DWORD,
-                           reinterpret_cast<const BYTE*>(&one), 4);
-            HKEY key = Open(HKEY_CURRENT_USER, nullptr, c.access);
-            EXPECT_EQ(RegQueryValueExW(key, u"Probe", nullptr, nullptr, nullptr, nullptr), c.query);
-            EXPECT_EQ(
-                RegSetValueExW(key, u"Set", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
-                c.set);
-            EXPECT_EQ(RegDeleteValueW(key, u"Probe"), c.deleteValue);
-            RegCloseKey(key);
-        }
-        // A created key has the access its creation asked for; the roots have all.
-        HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Quorvel", 0, nullptr, 0, KEY_READ, nullptr,
-                                  &key, nullptr),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(RegSetValueExW(key, u"Set", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
-                  ERROR_ACCESS_DENIED);
-        RegCloseKey(key);
-        EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"Set", nullptr, nullptr, nullptr, nullptr),
-                  ERROR_SUCCESS);
-    });
-}
-
-TEST_F(RegistryApiTest, SetValueStoresExactlyTheBytesGiven) {
-    Run([] {
-        HKEY key = Open(HKEY_CURRENT_USER, u"Quorvel\\Test", KEY_WRITE);
-        const BYTE odd[] = {0x41, 0x00, 0x42};
-        EXPECT_EQ(RegSetValueExW(key, u"Odd", 0, REG_SZ, odd, 3), ERROR_SUCCESS);
-        EXPECT_EQ(RegSetValueExW(key, u"Nothing", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
-        EXPECT_EQ(RegSetValueExW(key, u"Unreadable", 0, REG_BINARY, nullptr, 4), kErrorNoAccess);
-        const DWORD word = 0x01020304;
-        // Replacing a value may change its type; the name keeps its first spelling.
-        EXPECT_EQ(
-            RegSetValueExW(key, u"TEXT", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&word), 4),
-            ERROR_SUCCESS);
-        static BYTE big[4097];
-        EXPECT_EQ(RegSetValueExW(key, u"Big", 0, REG_BINARY, big, sizeof big),
-                  ERROR_INVALID_PARAMETER);
-        EXPECT_EQ(RegSetValueExW(Sentinel(), u"X", 0, REG_BINARY, odd, 3), ERROR_INVALID_HANDLE);
-        RegCloseKey(key);
-    });
-    const std::u16string key = u"Quorvel\\Test";
-    EXPECT_EQ(driver_.GetRegistryValue(kRootCurrentUser, key, u"Odd"),
-              (RegistryValue{REG_SZ, {0x41, 0x00, 0x42}}));
-    EXPECT_EQ(driver_.GetRegistryValue(kRootCurrentUser, key, u"Nothing"),
-              (RegistryValue{REG_BINARY, {}}));
-    EXPECT_FALSE(driver_.GetRegistryValue(kRootCurrentUser, key, u"Unreadable"));
-    EXPECT_EQ(driver_.GetRegistryValue(kRootCurrentUser, key, u"Text"),
-              (RegistryValue{REG_DWORD, DwordBytes(0x01020304)}));
-    EXPECT_FALSE(driver_.GetRegistryValue(kRootCurrentUser, key, u"Big"));
-}
-
-TEST_F(RegistryApiTest, CloseKeyClosesOnceAndNeverTheRoots) {
-    Run([] {
-        HKEY key = Open(HKEY_CURRENT_USER, u"Quorvel", KEY_READ);
-        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
-        EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(RegQueryValueExW(key, u"X", nullptr, nullptr, nullptr, nullptr),
-                  ERROR_INVALID_HANDLE);
-        EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
-        EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
-        EXPECT_EQ(RegCloseKey(Sentinel()), ERROR_INVALID_HANDLE);
-        // Not a key: refused, and left open.
-        HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
-        EXPECT_EQ(RegCloseKey(static_cast<HKEY>(mutex)), ERROR_INVALID_HANDLE);
-        EXPECT_TRUE(CloseHandle(mutex));
-        // The roots are the sign-extended 32-bit values: zero-extended, it is no key.
-        static_assert(sizeof(void*) == 8);
-        const auto root = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u));
-        EXPECT_EQ(RegCloseKey(root), ERROR_INVALID_HANDLE);
-    });
-}
-
-TEST_F(RegistryApiTest, DeleteKeyTakesEverythingBelowIt) {
-    Run([] {
-        HKEY deep = Open(HKEY_CURRENT_USER, u"Quorvel\\Test\\Sub\\Deep", KEY_READ);
-        EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"\\quorvel\\test\\sub"), ERROR_SUCCESS);
-        // A handle to a deleted key still closes, and says so when used.
-        EXPECT_EQ(RegQueryValueExW(deep, u"X", nullptr, nullptr, nullptr, nullptr),
-                  kErrorKeyDeleted);
-        EXPECT_EQ(RegCloseKey(deep), ERROR_SUCCESS);
-        EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Quorvel\\Test\\Sub"), ERROR_FILE_NOT_FOUND);
-        EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Quorvel\\Missing\\Sub"), ERROR_FILE_NOT_FOUND);
-        // It must name a subkey.
-        HKEY test = Open(HKEY_CURRENT_USER, u"Quorvel\\Test", KEY_READ);
-        EXPECT_EQ(RegDeleteKeyW(test, u""), ERROR_INVALID_PARAMETER);
-        EXPECT_EQ(RegDeleteKeyW(test, nullptr), ERROR_INVALID_PARAMETER);
-        EXPECT_EQ(RegDeleteKeyW(Sentinel(), u"Test"), ERROR_INVALID_HANDLE);
-        RegCloseKey(test);
-    });
-    EXPECT_TRUE(driver_.RegistryKeyExists(kRootCurrentUser, u"Quorvel\\Test"));
-    EXPECT_FALSE(driver_.RegistryKeyExists(kRootCurrentUser, u"Quorvel\\Test\\Sub"));
-}
-
-TEST_F(RegistryApiTest, DeleteValueThroughAKeyOpenForReading) {
-    Run([] {
-        HKEY key = Open(HKEY_CURRENT_USER, u"\\Quorvel\\Test", KEY_READ);
-        EXPECT_EQ(RegDeleteValueW(key, u"text"), ERROR_SUCCESS);
-        EXPECT_EQ(RegDeleteValueW(key, u"Text"), ERROR_FILE_NOT_FOUND);
-        EXPECT_EQ(RegDeleteValueW(Sentinel(), u"Word"), ERROR_INVALID_HANDLE);
-        RegCloseKey(key);
-    });
-    EXPECT_FALSE(driver_.GetRegistryValue(kRootCurrentUser, u"Quorvel\\Test", u"Text"));
-    EXPECT_TRUE(driver_.GetRegistryValue(kRootCurrentUser, u"Quorvel\\Test", u"Word"));
-}
 
 TEST_F(RegistryApiTest, KeyHandlesBelongToTheirProcess) {
     HKEY shared = nullptr;
@@ -532,8 +248,7 @@ TEST(RegistryFileAcrossBoots, WritesOfOneBootAreThereAtTheNext) {
             HKEY key = nullptr;
             RegCreateKeyExW(HKEY_CURRENT_USER, u"\\ControlPanel\\Sounds\\Keypress", 0, nullptr, 0,
                             KEY_WRITE, nullptr, &key, nullptr);
-            RegSetValueExW(key, u"Script", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"*default*"),
-                           20);
+            RegSetValueExW(key, u"Script", 0, REG_SZ, reinterpret_cast<const BYTE*>(u""), 2);
             RegCloseKey(key);
         });
         return 0;
@@ -542,10 +257,10 @@ TEST(RegistryFileAcrossBoots, WritesOfOneBootAreThereAtTheNext) {
     const int second = RunInChildProcess([&] {
         sim::Driver driver(OptionsFor(state.path()));
         if (driver.GetRegistryValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress",
-                                    u"Script") != RegistryValue{REG_SZ, TextBytes(u"*default*")}) {
+                                    u"Script") != RegistryValue{REG_SZ, TextBytes(u"")}) {
             return 10;
         }
-        return driver.KeyClicksOn() ? 0 : 11;  // the setting is read at boot
+        return driver.KeyClicksOn() ? 11 : 0;  // the silence is read at boot
     });
     EXPECT_EQ(second, 0) << "10: the value is not there; 11: the boot did not read it";
 }

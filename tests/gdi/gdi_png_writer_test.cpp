@@ -2,7 +2,6 @@
 #include <png.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "sim/gdi/png_writer.h"
+#include "support/png_reader.h"
 #include "support/scratch_dir.h"
 
 namespace sim {
@@ -24,25 +24,7 @@ Surface MakePattern(int width, int height) {
     return s;
 }
 
-// Reads a PNG back with libpng's own simplified reader, independent of ours.
-std::optional<Surface> ReadPng(const std::filesystem::path& path, png_uint_32* format = nullptr) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-    if (format) *format = image.format;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return std::nullopt;
-    Surface s(static_cast<int>(image.width), static_cast<int>(image.height));
-    for (int y = 0; y < s.Height(); ++y) {
-        for (int x = 0; x < s.Width(); ++x) {
-            const png_byte* p = &bytes[(static_cast<std::size_t>(y) * s.Width() + x) * 3];
-            s.SetPixel(x, y, MakeRgb(p[0], p[1], p[2]));
-        }
-    }
-    return s;
-}
+using quorvel_test::ReadPng;
 
 // Each case has a directory of its own: ctest runs the cases side by side.
 class PngWriterTest : public testing::Test {

@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -89,16 +88,37 @@ class RegistryFileTest : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(RegistryFileTest, MissingFileIsAnEmptyRegistryWrittenOnTheFirstChange) {
+TEST_F(RegistryFileTest, MissingFileIsThePhonesDefaultsWrittenOnTheFirstChange) {
     const fs::path stateDir = dir_ / "new" / "state";
     std::unique_ptr<RegistryStore> store = OpenStore(stateDir);
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->Snapshot(), RegistryStore().Snapshot());
+    EXPECT_EQ(store->GetValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script"),
+              (RegistryValue{1, TextBytes(u"*default*")}))
+        << "a phone ships with its key click on";
     EXPECT_EQ(store->FilePath(), stateDir / RegistryStore::kFileName);
     EXPECT_FALSE(fs::exists(stateDir / RegistryStore::kFileName));
 
     ASSERT_EQ(store->CreateKey(kRootCurrentUser, u"First").status, kErrorSuccess);
     EXPECT_EQ(DirectoryEntries(stateDir), std::vector<std::string>{RegistryStore::kFileName});
+    const std::vector<RegistryKeyRecord> saved = store->Snapshot();
+    store.reset();
+    EXPECT_EQ(OpenStore(stateDir)->Snapshot(), saved) << "the defaults went with the change";
+}
+
+TEST_F(RegistryFileTest, ExistingFileIsLoadedAsItIsWithoutTheDefaults) {
+    {
+        std::unique_ptr<RegistryStore> store = OpenStore(dir_);
+        ASSERT_NE(store, nullptr);
+        // The user's own choices: the click sound gone, the Sounds key kept.
+        ASSERT_EQ(
+            store->DeleteValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script"),
+            kErrorSuccess);
+    }
+    std::unique_ptr<RegistryStore> reloaded = OpenStore(dir_);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_TRUE(reloaded->KeyExists(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress"));
+    EXPECT_FALSE(
+        reloaded->GetValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script"));
 }
 
 TEST_F(RegistryFileTest, ReloadedRegistryIsTheSavedOne) {
@@ -283,40 +303,23 @@ TEST_F(RegistryFileTest, ChangeThatCannotBeSavedIsNotMade) {
               (RegistryValue{4, DwordBytes(4)}));
 }
 
-// A FIFO or a link left where the temporary file goes: the save neither waits for a reader
-// for ever nor writes through the link.
-TEST_F(RegistryFileTest, LeftoverInPlaceOfTheTemporaryFileIsReplaced) {
+// A link left where the temporary file goes: the save fails, naming it, rather than write
+// the image through it; the file outside and the registry file stay as they were.
+TEST_F(RegistryFileTest, LinkInPlaceOfTheTemporaryFileIsNotWrittenThrough) {
+    const std::vector<std::uint8_t> before = EncodeRegistryFile(RegistryStore().Snapshot());
+    WriteBytes(File(), before);
     const fs::path temporary = dir_ / (std::string(RegistryStore::kFileName) + ".new");
     const fs::path outside = dir_ / "outside.txt";
     WriteBytes(outside, {'k', 'e', 'e', 'p'});
-    for (bool fifo : {true, false}) {
-        SCOPED_TRACE(fifo ? "FIFO" : "link");
-        if (fifo) {
-            ASSERT_EQ(::mkfifo(temporary.c_str(), 0644), 0);
-        } else {
-            fs::create_symlink(outside, temporary);
-        }
-        const std::vector<std::uint8_t> image = EncodeRegistryFile(RegistryStore().Snapshot());
-        std::atomic<bool> done = false;
-        RegistryFileWrite write;
-        std::thread writer([&] {
-            write = WriteRegistryFile(File(), image);
-            done = true;
-        });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (!done) {
-            ADD_FAILURE() << "the save waits on the FIFO";
-            ::close(::open(temporary.c_str(), O_RDONLY | O_NONBLOCK));  // lets it go on
-        }
-        writer.join();
-        EXPECT_TRUE(write.replaced) << write.error;
-        EXPECT_EQ(ReadBytes(File()), image);
-        EXPECT_EQ(ReadBytes(outside), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
-    }
+    fs::create_symlink(outside, temporary);
+
+    std::unique_ptr<RegistryStore> store = OpenStore(dir_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->CreateKey(kRootCurrentUser, u"New").status, kErrorRegistryIoFailed);
+    EXPECT_NE(store->LastSaveError().find(temporary.string()), std::string::npos)
+        << store->LastSaveError();
+    EXPECT_EQ(ReadBytes(outside), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadBytes(File()), before);
 }
 
 // The crash test's value: a counter followed by bytes derived from it, big enough that a

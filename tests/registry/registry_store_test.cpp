@@ -98,12 +98,11 @@ TEST_F(RegistryStoreTest, PathFormsOpenTheSameKeyOrFailWithTheirCode) {
     const PathCase cases[] = {
         {u"Alpha\\Beta", kErrorSuccess, "plain"},
         {u"\\Alpha\\Beta", kErrorSuccess, "leading backslash names the same key"},
-        {u"Alpha\\Beta\\", kErrorSuccess, "one trailing backslash is tolerated"},
+        {u"Alpha\\Beta\\", kErrorSuccess, "a trailing backslash is tolerated"},
         {u"\\Alpha\\Beta\\", kErrorSuccess, "both"},
-        {u"Alpha\\\\Beta", kErrorBadPathname, "doubled backslash inside"},
-        {u"\\\\Alpha\\Beta", kErrorBadPathname, "doubled leading backslash"},
-        {u"Alpha\\Beta\\\\", kErrorBadPathname, "doubled trailing backslash"},
-        {u"\\\\", kErrorBadPathname, "two backslashes alone"},
+        {u"Alpha\\\\Beta", kErrorSuccess, "backslashes in a row count as one"},
+        {u"\\\\Alpha\\Beta", kErrorSuccess, "so do leading ones"},
+        {u"Alpha\\Beta\\\\", kErrorSuccess, "and trailing ones"},
         {u"Alpha\\Gamma", kErrorFileNotFound, "missing leaf"},
         {tooLong.c_str(), kErrorInvalidParameter, "component over 255 units"},
     };
@@ -115,15 +114,15 @@ TEST_F(RegistryStoreTest, PathFormsOpenTheSameKeyOrFailWithTheirCode) {
             EXPECT_EQ(opened.key, key);
         }
     }
-    // An empty path and a lone backslash name the starting key itself.
-    EXPECT_EQ(store_.OpenKey(kRootCurrentUser, u"").key, RegistryStore::RootKey(kRootCurrentUser));
-    EXPECT_EQ(store_.OpenKey(kRootCurrentUser, u"\\").key,
-              RegistryStore::RootKey(kRootCurrentUser));
+    // A path of no components names the starting key itself.
+    for (const char16_t* none : {u"", u"\\", u"\\\\"}) {
+        EXPECT_EQ(store_.OpenKey(kRootCurrentUser, none).key,
+                  RegistryStore::RootKey(kRootCurrentUser));
+    }
 }
 
 TEST_F(RegistryStoreTest, RefusedPathsCreateNothing) {
     const std::vector<RegistryKeyRecord> before = store_.Snapshot();
-    EXPECT_EQ(store_.CreateKey(kRootCurrentUser, u"New\\\\Key").status, kErrorBadPathname);
     EXPECT_EQ(store_.CreateKey(kRootCurrentUser, u"New\\" + std::u16string(256, u'k')).status,
               kErrorInvalidParameter);
     EXPECT_EQ(store_.Snapshot(), before);
@@ -303,7 +302,7 @@ TEST_F(RegistryStoreTest, DeletionsOfMissingThingsFail) {
 
     EXPECT_EQ(store_.DeleteKey(kRootCurrentUser, u"Nowhere"), kErrorFileNotFound);
     EXPECT_EQ(store_.DeleteKey(kRootCurrentUser, u"Nowhere\\Deeper"), kErrorFileNotFound);
-    EXPECT_EQ(store_.DeleteKey(kRootCurrentUser, u"Here\\\\x"), kErrorBadPathname);
+    EXPECT_EQ(store_.DeleteKey(kRootCurrentUser, u"Here\\\\x"), kErrorFileNotFound);
     EXPECT_EQ(store_.DeleteValue(kRootCurrentUser, u"Here", u"c"), kErrorFileNotFound);
     EXPECT_EQ(store_.DeleteValue(kRootCurrentUser, u"Nowhere", u"a"), kErrorFileNotFound);
     EXPECT_EQ(store_.DeleteValue(key, u""), kErrorFileNotFound);  // no default value set
@@ -314,13 +313,17 @@ TEST_F(RegistryStoreTest, DeletionsOfMissingThingsFail) {
     EXPECT_EQ(store_.DeleteValue(key, u"a"), kErrorFileNotFound);  // already gone
 }
 
-TEST_F(RegistryStoreTest, DeleteKeyMustNameASubkey) {
-    const KeyId key = Create(u"Parent");
-    EXPECT_EQ(store_.DeleteKey(kRootCurrentUser, u""), kErrorInvalidParameter);
-    EXPECT_EQ(store_.DeleteKey(kRootCurrentUser, u"\\"), kErrorInvalidParameter);
-    EXPECT_EQ(store_.DeleteKey(key, u""), kErrorInvalidParameter);
+TEST_F(RegistryStoreTest, DeleteKeyWithAnEmptyPathDeletesTheStartingKeyButNoRoot) {
+    const KeyId key = Create(u"Parent\\Child");
+    EXPECT_EQ(store_.DeleteKey(kRootCurrentUser, u""), kErrorAccessDenied);
+    EXPECT_EQ(store_.DeleteKey(kRootCurrentUser, u"\\"), kErrorAccessDenied);
+    EXPECT_EQ(store_.DeleteKey(RegistryStore::RootKey(kRootCurrentUser), u""), kErrorAccessDenied);
     EXPECT_TRUE(store_.KeyIdAlive(key));
-    EXPECT_TRUE(store_.KeyExists(kRootCurrentUser, u"Parent"));
+    const KeyId parent = store_.OpenKey(kRootCurrentUser, u"Parent").key;
+    EXPECT_EQ(store_.DeleteKey(parent, u""), kErrorSuccess);
+    EXPECT_FALSE(store_.KeyIdAlive(parent));
+    EXPECT_FALSE(store_.KeyIdAlive(key));
+    EXPECT_FALSE(store_.KeyExists(kRootCurrentUser, u"Parent"));
 }
 
 TEST_F(RegistryStoreTest, PathsRelativeToAKey) {

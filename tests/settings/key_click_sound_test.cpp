@@ -115,10 +115,12 @@ TEST_F(KeyClickSoundTest, RestoreBeforeAnySaveWritesNothing) {
 }
 
 TEST_F(KeyClickSoundTest, RestoreAfterAFailedSaveWritesNothing) {
-    Save();  // no key, no value: nothing saved
+    Seed(u"*chime*");
+    driver_.InjectFault(sim::FaultSpec{"RegQueryValueExW", 0, 0, 1});
+    Save();  // the read fails: nothing saved
     Restore();
     EXPECT_TRUE(Writes().empty());
-    EXPECT_FALSE(driver_.RegistryKeyExists(kRootCurrentUser, kKeypress));
+    EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(u"*chime*")}));
 }
 
 // Mended: a second Enable saved the program's own silence, and the user's sound was lost.

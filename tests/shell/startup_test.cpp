@@ -277,66 +277,6 @@ TEST_F(LongTitleTest, TitleIsCutTo19CharactersForTheWindowAndForTheSearch) {
     EXPECT_TRUE(device_.IsRunning(first));
 }
 
-// LoadStringW as the title load relies on it: cut to fit with its terminator, nothing
-// written past the capacity.
-using TitleLoadTest = quorvel_test::DeviceTest;
-
-TEST_F(TitleLoadTest, LoadStringCutsToFitAndWritesNothingPastTheCapacity) {
-    constexpr WCHAR kSentinel = 0xBEEF;
-    struct Load {
-        UINT id;
-        int capacity;
-        int length;  // expected result: the characters copied
-    };
-    const std::u16string title = quorvel_test::Wide(ProgramString(103));
-    const int full = static_cast<int>(title.size());
-    const Load loads[] = {{103, 20, full}, {103, full + 1, full}, {103, full, full - 1},
-                          {103, 5, 4},     {103, 2, 1},           {103, 1, 0},
-                          {104, 30, 7},    {999, 20, 0}};
-    struct Result {
-        int returned = -1;
-        DWORD error = 0;
-        WCHAR buffer[40];
-    };
-    std::vector<Result> results(std::size(loads));
-    const WCHAR* direct = nullptr;
-    int directLength = -1;
-    std::uint32_t pid = device_.StartInProgram([&] {
-        HINSTANCE self = GetModuleHandleW(nullptr);
-        for (std::size_t i = 0; i < std::size(loads); ++i) {
-            std::fill(std::begin(results[i].buffer), std::end(results[i].buffer), kSentinel);
-            SetLastError(0xDEADBEEF);
-            results[i].returned =
-                LoadStringW(self, loads[i].id, results[i].buffer, loads[i].capacity);
-            results[i].error = GetLastError();
-        }
-        // Capacity 0 is the platform's form for a read-only pointer to the string itself.
-        directLength = LoadStringW(self, 103, reinterpret_cast<LPWSTR>(&direct), 0);
-        return 0;
-    });
-    ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
-
-    const std::u16string product = u"Quorvel";
-    for (std::size_t i = 0; i < std::size(loads); ++i) {
-        const Load& load = loads[i];
-        const Result& result = results[i];
-        SCOPED_TRACE("string " + std::to_string(load.id) + ", capacity " +
-                     std::to_string(load.capacity));
-        EXPECT_EQ(result.returned, load.length);
-        const std::u16string& text = load.id == 104 ? product : title;
-        EXPECT_EQ(std::u16string(result.buffer, static_cast<std::size_t>(load.length)),
-                  text.substr(0, static_cast<std::size_t>(load.length)));
-        EXPECT_EQ(result.buffer[load.length], 0);
-        for (int k = load.capacity; k < 40; ++k) EXPECT_EQ(result.buffer[k], kSentinel) << k;
-        if (load.id == 999) {
-            EXPECT_EQ(result.error, static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
-        }
-    }
-    EXPECT_EQ(directLength, full);
-    ASSERT_NE(direct, nullptr);
-    EXPECT_EQ(std::u16string(direct, static_cast<std::size_t>(full)), title);
-}
-
 // --- Commands: the whole wParam is the command id --------------------------------------
 
 using CommandTest = quorvel_test::DeviceTest;

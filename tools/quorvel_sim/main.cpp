@@ -16,6 +16,7 @@
 #include "tools/quorvel_sim/script.h"
 #include "tools/quorvel_sim/script_file.h"
 #include "tools/quorvel_sim/transcript.h"
+#include "tools/quorvel_sim/window/device_window.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
 
     std::optional<std::vector<runner::ScriptStep>> steps;
     if (options->script.empty()) {
-        steps = runner::BuiltInSession();
+        // In a window the person drives the phone: no built-in session before it.
+        steps = options->window ? std::vector<runner::ScriptStep>() : runner::BuiltInSession();
     } else if (options->script == "-" && closed.in) {
         return Refuse("standard input is closed: there is no script to read from it");
     } else {
@@ -91,9 +93,12 @@ int main(int argc, char** argv) {
     // Never destroyed: device threads may still report while the process exits.
     transcript = new runner::Transcript(std::move(*opened));
 
+    // Before the window: its library may start threads, which must not take the run's signals.
     std::optional<std::filesystem::path> stateDir =
         runner::PrepareStateDir(options->stateDir, &error);
     if (!stateDir) return Refuse(error);
+    runner::window::DeviceWindow window;
+    if (options->window && !window.Connect(&error)) return Refuse(error);
 
     sim::Driver device(
         sim::DriverOptions{options->device, *stateDir, sim::QuorvelProgram(), kKeptEvents});
@@ -153,7 +158,11 @@ int main(int argc, char** argv) {
         // A transcript that lost events is no record of the run: stop at once.
         if (std::string lost = transcript->Error(); !lost.empty()) return stop(0, lost, kBadUsage);
     }
-    if (!device.WaitIdle(timeout)) return stop(0, notIdle, kNotIdle);
+    if (options->window) {
+        if (!window.Run(device, program, &error)) return stop(0, error, kBadUsage);
+    } else if (!device.WaitIdle(timeout)) {
+        return stop(0, notIdle, kNotIdle);
+    }
     std::optional<int> exitCode = device.ExitCode(program);
     device.Shutdown();
     if (std::string lost = transcript->Error(); !lost.empty()) return Refuse(lost);

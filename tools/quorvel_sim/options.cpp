@@ -17,9 +17,10 @@ bool IsValueOption(const std::string& arg) {
 
 const char* Usage() {
     return "usage: quorvel-sim [--device qvga|176x220] [--state DIR] [--script FILE|-]\n"
-           "                   [--transcript FILE] [--timeout SECONDS]\n"
+           "                   [--transcript FILE] [--timeout SECONDS] [--window]\n"
            "Runs Quorvel on a simulated Smartphone, drives it with a keypad script and writes\n"
-           "what happened as JSON lines.\n";
+           "what happened as JSON lines. --window then shows the phone in a window to use by\n"
+           "hand, until it is closed.\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -29,6 +30,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (arg == "--window") {
+            options.window = true;
             continue;
         }
         if (!IsValueOption(arg)) {

@@ -13,6 +13,7 @@ struct Options {
     std::string script;      // empty: the built-in session; "-": standard input
     std::string transcript;  // empty: standard output
     int timeoutSeconds = 30;
+    bool window = false;  // --window: the device in a window, after the script
     bool help = false;
 };
 

@@ -1,0 +1,66 @@
+#include "sim/resources/string_table_image.h"
+
+#include <sys/mman.h>
+
+#include <cstring>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+constexpr std::uint32_t kStringsPerBlock = 16;
+
+void* MapLow(std::size_t size) {
+#ifdef MAP_32BIT
+    void* low = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+    if (low != MAP_FAILED) return low;
+#endif
+    void* anywhere =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return anywhere == MAP_FAILED ? nullptr : anywhere;
+}
+
+}  // namespace
+
+std::shared_ptr<const StringTableImage> StringTableImage::Build(const ResourceFile& resources) {
+    std::shared_ptr<StringTableImage> image(new StringTableImage());
+    std::vector<char16_t> units;
+    for (const ResourceEntry& entry : resources.Entries()) {
+        // Blocks 1 to 4096 hold the strings 0 to 65535; the first of a language counts.
+        const std::uint32_t block = entry.name.number;
+        if (!entry.type.isNumber || entry.type.number != kResourceTypeString ||
+            !entry.name.isNumber || block == 0 || block > 4096 ||
+            image->strings_.contains((block - 1) * kStringsPerBlock)) {
+            continue;
+        }
+        for (std::uint32_t i = 0; i < kStringsPerBlock; ++i) {
+            const std::uint32_t id = (block - 1) * kStringsPerBlock + i;
+            const std::u16string_view text = resources.String(id).value_or(u"");
+            units.push_back(static_cast<char16_t>(text.size()));
+            image->strings_[id] = units.size() * sizeof(char16_t);
+            units.insert(units.end(), text.begin(), text.end());
+            units.push_back(0);
+        }
+    }
+    image->size_ = std::max<std::size_t>(units.size() * sizeof(char16_t), 1);
+    image->memory_ = MapLow(image->size_);
+    if (image->memory_ == nullptr) return nullptr;
+    if (!units.empty()) std::memcpy(image->memory_, units.data(), units.size() * sizeof(char16_t));
+    ::mprotect(image->memory_, image->size_, PROT_READ);
+    return image;
+}
+
+StringTableImage::~StringTableImage() {
+    if (memory_ != nullptr) ::munmap(memory_, size_);
+}
+
+const char16_t* StringTableImage::Find(std::uint32_t id) const {
+    const auto it = strings_.find(id & 0xFFFF);
+    if (it == strings_.end()) return nullptr;
+    return reinterpret_cast<const char16_t*>(static_cast<const std::uint8_t*>(memory_) +
+                                             it->second);
+}
+
+}  // namespace sim

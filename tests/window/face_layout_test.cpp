@@ -1,0 +1,176 @@
+// The drawn phone's layout and which key a point presses, for both screens: every phone key
+// once, keys apart from each other and from the screen, the d-pad's parts, rounded corners.
+#include "tools/quorvel_sim/window/face_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "tools/quorvel_sim/window/key_hit.h"
+
+namespace runner::window {
+namespace {
+
+struct Screen {
+    const char* name;
+    int width;
+    int height;
+};
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+constexpr std::array<Screen, 2> kScreens = {{{"qvga", 240, 320}, {"176x220", 176, 220}}};
+
+// Every key the phone has: digits, star, pound, soft keys, d-pad and action, home, back, volume.
+constexpr std::array<std::uint8_t, 23> kPhoneKeys = {'0',  '1',  '2',  '3',  '4',  '5',  '6',  '7',
+                                                     '8',  '9',  0x77, 0x78, 0x70, 0x71, 0x26, 0x28,
+                                                     0x25, 0x27, 0x0D, 0x5B, 0x1B, 0x75, 0x76};
+
+class FaceLayoutTest : public ::testing::TestWithParam<Screen> {
+  protected:
+    FaceLayout face_ = LayoutFace(GetParam().width, GetParam().height);
+};
+
+INSTANTIATE_TEST_SUITE_P(BothScreens, FaceLayoutTest, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string("s") + info.param.name; });
+
+TEST_P(FaceLayoutTest, ScreenAtTwiceItsSizeInsideTheBody) {
+    EXPECT_EQ(face_.scale, 2);
+    EXPECT_EQ(face_.screen.width, 2 * GetParam().width);
+    EXPECT_EQ(face_.screen.height, 2 * GetParam().height);
+    const FaceRect& body = face_.body;
+    EXPECT_GT(face_.bezel.x, body.x);
+    EXPECT_GT(face_.bezel.y, body.y);
+    EXPECT_LT(face_.bezel.Right(), body.Right());
+    EXPECT_LT(face_.bezel.Bottom(), body.Bottom());
+    EXPECT_GE(body.x, 0);
+    EXPECT_GE(body.y, 0);
+    EXPECT_LE(body.Right(), face_.width);
+    EXPECT_LE(body.Bottom(), face_.height);
+    EXPECT_LE(face_.height, 1040) << "fits a 1080-line display with a title bar";
+}
+
+TEST_P(FaceLayoutTest, EveryPhoneKeyOnceWithALabel) {
+    std::map<std::uint8_t, int> count;
+    for (const FaceKey& key : face_.keys) ++count[key.vk];
+    for (std::uint8_t vk : kPhoneKeys) {
+        EXPECT_EQ(count[vk], 1) << "vk " << int{vk};
+        const FaceKey* key = KeyOf(face_, vk);
+        ASSERT_NE(key, nullptr);
+        EXPECT_FALSE(key->label.empty()) << "vk " << int{vk};
+        EXPECT_GE(key->labelPixelSize, 11) << "vk " << int{vk};
+    }
+    EXPECT_EQ(face_.keys.size(), kPhoneKeys.size());
+    EXPECT_EQ(KeyOf(face_, 0x72), nullptr) << "no talk key on this face";
+}
+
+// Each window pixel presses at most one key; none on the screen or its frame; each key has an
+// area a finger-sized pointer can hit, inside the window, and its area's middle presses it.
+TEST_P(FaceLayoutTest, KeysApartAndEachPressedAtItsMiddle) {
+    std::map<std::uint8_t, std::vector<std::pair<int, int>>> area;
+    for (int y = 0; y < face_.height + 20; ++y) {
+        for (int x = -20; x < face_.width + 20; ++x) {
+            int hits = 0;
+            for (const FaceKey& key : face_.keys) {
+                if (!KeyContains(face_, key, x + 0.5, y + 0.5)) continue;
+                ++hits;
+                area[key.vk].push_back({x, y});
+            }
+            ASSERT_LE(hits, 1) << "keys overlap at " << x << "," << y;
+            const FaceRect& b = face_.bezel;
+            if (x >= b.x && x < b.Right() && y >= b.y && y < b.Bottom()) {
+                ASSERT_EQ(hits, 0) << "a key on the screen at " << x << "," << y;
+            }
+            if (hits == 1) {
+                ASSERT_TRUE(x >= 0 && x < face_.width && y >= 0 && y < face_.height)
+                    << "a key outside the window at " << x << "," << y;
+            }
+        }
+    }
+    for (const FaceKey& key : face_.keys) {
+        const auto& pixels = area[key.vk];
+        EXPECT_GE(pixels.size(), 600u) << "vk " << int{key.vk};
+        long long sx = 0;
+        long long sy = 0;
+        for (const auto& [x, y] : pixels) sx += x, sy += y;
+        const int mx = static_cast<int>(sx / static_cast<long long>(pixels.size()));
+        const int my = static_cast<int>(sy / static_cast<long long>(pixels.size()));
+        const FaceKey* hit = KeyAtPixel(face_, mx, my);
+        ASSERT_NE(hit, nullptr) << "vk " << int{key.vk};
+        EXPECT_EQ(hit->vk, key.vk);
+    }
+}
+
+TEST_P(FaceLayoutTest, DpadPartsSplitOnTheDiagonals) {
+    const Dpad& d = face_.dpad;
+    const double r = d.outerRadius;
+    const double edge = r - 2;
+    const double mid = (d.outerRadius + d.innerRadius) / 2.0;
+    struct Case {
+        double dx;
+        double dy;
+        int vk;  // 0: no key
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 0x0D},
+        {d.innerRadius - 1.0, 0, 0x0D},
+        {d.innerRadius + 1.0, 0, 0x27},
+        {0, -edge, 0x26},
+        {0, edge, 0x28},
+        {-edge, 0, 0x25},
+        {edge, 0, 0x27},
+        {mid * 0.7, -mid * 0.72, 0x26},  // just above the diagonal: up, not right
+        {mid * 0.72, -mid * 0.7, 0x27},  // just below it: right
+        {-mid * 0.7, mid * 0.72, 0x28},
+        {-mid * 0.72, mid * 0.7, 0x25},
+        {r * 0.75, r * 0.75, 0},  // the square's corner, outside the round d-pad
+        {0, -(r + 1), 0},
+    };
+    for (const Case& c : cases) {
+        const FaceKey* key = KeyAt(face_, d.centreX + c.dx, d.centreY + c.dy);
+        EXPECT_EQ(key == nullptr ? 0 : key->vk, c.vk) << "at " << c.dx << "," << c.dy;
+    }
+}
+
+TEST_P(FaceLayoutTest, RoundedCornersPressNothing) {
+    const FaceKey* five = KeyOf(face_, '5');
+    ASSERT_NE(five, nullptr);
+    const FaceRect& b = five->bounds;
+    ASSERT_GE(five->radius, 4);
+    EXPECT_EQ(KeyAtPixel(face_, b.x, b.y), nullptr);
+    EXPECT_EQ(KeyAtPixel(face_, b.Right() - 1, b.Bottom() - 1), nullptr);
+    EXPECT_EQ(KeyAtPixel(face_, b.x + five->radius, b.y), five);
+    EXPECT_EQ(KeyAtPixel(face_, b.x, b.y + five->radius), five);
+    EXPECT_EQ(KeyAtPixel(face_, b.x - 1, b.y + b.height / 2), nullptr);
+    EXPECT_EQ(KeyAtPixel(face_, b.Right(), b.y + b.height / 2), nullptr);
+}
+
+TEST_P(FaceLayoutTest, PhoneOrderOfTheKeypad) {
+    // 1 2 3 / 4 5 6 / 7 8 9 / * 0 #: rows top to bottom, columns left to right.
+    const std::array<std::array<std::uint8_t, 3>, 4> rows = {
+        {{'1', '2', '3'}, {'4', '5', '6'}, {'7', '8', '9'}, {0x77, '0', 0x78}}};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            const FaceRect& b = KeyOf(face_, rows[r][c])->bounds;
+            if (c > 0) {
+                EXPECT_GT(b.x, KeyOf(face_, rows[r][c - 1])->bounds.Right());
+            }
+            if (r > 0) {
+                EXPECT_GT(b.y, KeyOf(face_, rows[r - 1][c])->bounds.Bottom());
+            }
+        }
+    }
+    const FaceRect& soft1 = KeyOf(face_, 0x70)->bounds;
+    const FaceRect& soft2 = KeyOf(face_, 0x71)->bounds;
+    EXPECT_LT(soft1.Right(), face_.dpad.centreX - face_.dpad.outerRadius);
+    EXPECT_GT(soft2.x, face_.dpad.centreX + face_.dpad.outerRadius);
+    EXPECT_GT(soft1.y, face_.screen.Bottom()) << "soft keys under the screen";
+    EXPECT_LT(KeyOf(face_, 0x75)->bounds.y, KeyOf(face_, 0x76)->bounds.y) << "volume up on top";
+}
+
+}  // namespace
+}  // namespace runner::window

@@ -1,0 +1,298 @@
+// quorvel-sim --window under a private Xvfb, driven as a person would: clicks on the drawn
+// keys and typed keys reach the device's keypad (a held key repeats), F12 writes the
+// device's screenshot, the window's screen area is that screenshot at twice its size, the
+// title tells the program's state (and follows Home), a script runs before the window, and SIGTERM
+// closes it as closing the window does. Skips when no X server can be started.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "support/png_reader.h"
+#include "support/scratch_dir.h"
+#include "tools/quorvel_sim/window/face_layout.h"
+#include "tools/quorvel_sim/window/key_hit.h"
+#include "window/x_session.h"
+
+namespace {
+
+using runner::window::FaceKey;
+using runner::window::FaceLayout;
+using runner::window::KeyOf;
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds kPatience{10000};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The device times of the transcript's key events of that kind for that key.
+std::vector<long long> KeyTimes(const std::string& transcript, const char* msg, int vk) {
+    const std::regex line("\\{\"t\":(\\d+),\"event\":\"key\",.*\"msg\":\"" + std::string(msg) +
+                          "\",\"vk\":" + std::to_string(vk) + "\\}");
+    std::vector<long long> times;
+    std::istringstream lines(transcript);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch match;
+        if (std::regex_match(text, match, line)) times.push_back(std::stoll(match[1]));
+    }
+    return times;
+}
+
+// Waits with patience until `done` holds.
+template <typename Done>
+bool WaitUntil(Done done, std::chrono::milliseconds timeout = kPatience) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Where a click presses the key: the middle of its area.
+std::pair<int, int> PointOn(const FaceLayout& face, const FaceKey& key) {
+    long long sx = 0, sy = 0, n = 0;
+    for (int y = key.bounds.y; y < key.bounds.Bottom(); ++y) {
+        for (int x = key.bounds.x; x < key.bounds.Right(); ++x) {
+            if (runner::window::KeyContains(face, key, x + 0.5, y + 0.5)) sx += x, sy += y, ++n;
+        }
+    }
+    return {static_cast<int>(sx / n), static_cast<int>(sy / n)};
+}
+
+// The private display, SDL's own renderer putting its pixels straight to the X server (no
+// OpenGL, whose software implementation compiles code at run time and keeps it past exit),
+// and no desktop session: SDL would otherwise reach the session bus of whoever runs the
+// tests, and libdbus's attempt to start one leaves memory behind.
+std::vector<std::string> WindowEnvironment(const std::string& display) {
+    return {"DISPLAY=" + display, "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/quorvel-test-bus"};
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        x_ = quorvel_test::XSession::Start(&why);
+        if (!x_) GTEST_SKIP() << "no X server for the window test: " << why;
+    }
+
+    // Starts quorvel-sim --window with these further options; true once its window is there.
+    bool StartWindow(const std::string& device, const std::vector<std::string>& more = {}) {
+        face_ =
+            runner::window::LayoutFace(device == "qvga" ? 240 : 176, device == "qvga" ? 320 : 220);
+        std::vector<std::string> argv = {QUORVEL_SIM_PATH, "--window",     "--device",
+                                         device,           "--transcript", Path("t.jsonl"),
+                                         "--state",        Path("state")};
+        argv.insert(argv.end(), more.begin(), more.end());
+        sim_ = quorvel_test::Spawn(argv, WindowEnvironment(x_->Display()), dir_.path(),
+                                   dir_.path() / "out.txt", dir_.path() / "err.txt");
+        if (!sim_) return false;
+        std::optional<std::string> window = x_->WaitForWindow("^Quorvel on ", kPatience);
+        if (!window) return false;
+        window_ = *window;
+        return true;
+    }
+
+    std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
+    std::string Transcript() const { return ReadAll(dir_.path() / "t.jsonl"); }
+
+    // Clicks the key on the face and waits until the device had its press and release.
+    void ClickKey(std::uint8_t vk, int deliveredVk) {
+        const FaceKey* key = KeyOf(face_, vk);
+        ASSERT_NE(key, nullptr);
+        const auto [x, y] = PointOn(face_, *key);
+        const std::size_t downs = KeyTimes(Transcript(), "down", deliveredVk).size();
+        const std::size_t ups = KeyTimes(Transcript(), "up", deliveredVk).size();
+        x_->Click(window_, x, y);
+        EXPECT_TRUE(WaitUntil([&] {
+            return KeyTimes(Transcript(), "down", deliveredVk).size() == downs + 1 &&
+                   KeyTimes(Transcript(), "up", deliveredVk).size() == ups + 1;
+        })) << "a click at "
+            << x << "," << y << " for vk " << int{vk} << "\n"
+            << Transcript();
+    }
+
+    // F12 until the window's screen area is the screenshot it wrote, scaled 2x (the screen
+    // may change in between), and that screenshot is not `unlike` when one is given. The
+    // screenshots written are counted in *shots; the one matched goes to *matched.
+    ::testing::AssertionResult WindowShowsTheDeviceScreen(int* shots,
+                                                          sim::Surface* matched = nullptr,
+                                                          const sim::Surface* unlike = nullptr) {
+        std::string last = "no screenshot";
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            ++*shots;
+            const std::string name = "quorvel-screen-" + std::to_string(*shots) + ".png";
+            x_->Keys("F12");
+            if (!WaitUntil([&] { return std::filesystem::exists(dir_.path() / name); })) {
+                return ::testing::AssertionFailure() << name << " not written\n"
+                                                     << ReadAll(dir_.path() / "err.txt");
+            }
+            std::optional<sim::Surface> shot;
+            WaitUntil(
+                [&] { return (shot = quorvel_test::ReadPng(dir_.path() / name)).has_value(); });
+            std::optional<sim::Surface> window = x_->Capture(window_);
+            if (!shot || !window) return ::testing::AssertionFailure() << "cannot read pictures";
+            if (window->Width() != face_.width || window->Height() != face_.height) {
+                return ::testing::AssertionFailure()
+                       << "window " << window->Width() << "x" << window->Height();
+            }
+            last = Compare(*window, *shot);
+            if (last.empty() && unlike != nullptr && *shot == *unlike) {
+                last = "the device's screen has not changed";
+            }
+            if (last.empty()) {
+                if (matched != nullptr) *matched = *shot;
+                return ::testing::AssertionSuccess();
+            }
+        }
+        return ::testing::AssertionFailure() << last;
+    }
+
+    // Empty when the window's screen area is the shot at twice its size.
+    std::string Compare(const sim::Surface& window, const sim::Surface& shot) const {
+        if (shot.Width() * 2 != face_.screen.width || shot.Height() * 2 != face_.screen.height) {
+            return "screenshot " + std::to_string(shot.Width()) + "x" +
+                   std::to_string(shot.Height());
+        }
+        for (int y = 0; y < face_.screen.height; ++y) {
+            for (int x = 0; x < face_.screen.width; ++x) {
+                if (window.Pixel(face_.screen.x + x, face_.screen.y + y) !=
+                    shot.Pixel(x / 2, y / 2)) {
+                    std::ostringstream why;
+                    why << "window pixel " << x << "," << y << " of the screen differs";
+                    return why.str();
+                }
+            }
+        }
+        return "";
+    }
+
+    testsupport::ScratchDir dir_;
+    std::unique_ptr<quorvel_test::XSession> x_;
+    std::unique_ptr<quorvel_test::ChildProcess> sim_;
+    FaceLayout face_;
+    std::string window_;
+};
+
+TEST_F(WindowTest, ClicksAndKeysReachTheDeviceAndTheWindowShowsItsScreen) {
+    ASSERT_TRUE(StartWindow("qvga")) << ReadAll(dir_.path() / "err.txt");
+    EXPECT_TRUE(WaitUntil([&] {
+        return x_->Title(window_) == "Quorvel on qvga: running, window shown, front HelloApp";
+    })) << x_->Title(window_);
+
+    int shots = 0;
+    sim::Surface programScreen;
+    EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots, &programScreen));
+    const std::string programTitle = x_->Title(window_);
+
+    // Keys all over the face: keypad corners, the d-pad's four arrows and its action key.
+    for (int vk : {0x31, 0x32, 0x30, 0x77, 0x78, 0x26, 0x28, 0x25, 0x27, 0x0D}) {  // 1 2 0 * #
+        ClickKey(static_cast<std::uint8_t>(vk), vk);
+    }
+    // A soft key goes to the menu bar.
+    ClickKey(0x70, 0x70);
+
+    // Typed keys.
+    x_->Keys("7 Down Return F2");
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string t = Transcript();
+        return KeyTimes(t, "up", '7').size() == 1 && KeyTimes(t, "up", 0x28).size() == 2 &&
+               KeyTimes(t, "up", 0x0D).size() == 2 && KeyTimes(t, "up", 0x71).size() == 1;
+    })) << Transcript();
+
+    // A held key repeats as presses without a release, after 500 ms and then every 100 ms;
+    // meanwhile the face shows it pressed.
+    const FaceKey* five = KeyOf(face_, '5');
+    const auto [x, y] = PointOn(face_, *five);
+    std::optional<sim::Surface> released = x_->Capture(window_);
+    ASSERT_TRUE(released.has_value());
+    const int edgeX = five->bounds.x + 4;  // inside the key, clear of its label
+    const int edgeY = five->bounds.y + five->bounds.height / 2;
+    x_->MouseDown(window_, x, y);
+    EXPECT_TRUE(WaitUntil([&] { return KeyTimes(Transcript(), "down", '5').size() >= 3; }))
+        << Transcript();
+    EXPECT_TRUE(WaitUntil([&] {
+        std::optional<sim::Surface> held = x_->Capture(window_);
+        return held && held->Pixel(edgeX, edgeY) != released->Pixel(edgeX, edgeY);
+    })) << "the held key is drawn pressed";
+    EXPECT_TRUE(KeyTimes(Transcript(), "up", '5').empty()) << "no release while held";
+    x_->MouseUp();
+    EXPECT_TRUE(WaitUntil([&] { return KeyTimes(Transcript(), "up", '5').size() == 1; }));
+    const std::vector<long long> downs = KeyTimes(Transcript(), "down", '5');
+    ASSERT_GE(downs.size(), 3u);
+    // The delay shows, with room for a slow delivery of the first press (the exact timing is
+    // the held keys' own test).
+    EXPECT_GE(downs[1] - downs[0], 400) << "the repeat's delay";
+    EXPECT_TRUE(WaitUntil([&] {
+        std::optional<sim::Surface> now = x_->Capture(window_);
+        return now && now->Pixel(edgeX, edgeY) == released->Pixel(edgeX, edgeY);
+    })) << "the key is drawn up again";
+
+    // Home brings the Home screen forward (the shell takes the key: no key message): the
+    // window follows the screen and the title the window in front.
+    const auto [homeX, homeY] = PointOn(face_, *KeyOf(face_, 0x5B));
+    x_->Click(window_, homeX, homeY);
+    EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots, nullptr, &programScreen));
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::string title = x_->Title(window_);
+        return title != programTitle && title.starts_with("Quorvel on qvga: running, window");
+    })) << x_->Title(window_);
+    EXPECT_NE(ReadAll(dir_.path() / "err.txt").find("screenshot quorvel-screen-2.png"),
+              std::string::npos)
+        << "each screenshot's name is printed";
+
+    // Closing: the device shuts down and the runner exits as without a window.
+    sim_->Signal(SIGTERM);
+    EXPECT_EQ(sim_->Wait(kPatience), 0) << ReadAll(dir_.path() / "err.txt");
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find("\"event\":\"shot\",\"file\":\"quorvel-screen-1.png\""),
+              std::string::npos);
+    EXPECT_NE(transcript.find("\"ended-by\":\"shutdown\""), std::string::npos) << transcript;
+}
+
+TEST_F(WindowTest, ScriptRunsBeforeTheWindowOnTheNarrowScreen) {
+    std::ofstream(Path("script.txt")) << "idle\ntap 5\nidle\nshot before.png\n";
+    ASSERT_TRUE(StartWindow("176x220", {"--script", Path("script.txt")}))
+        << ReadAll(dir_.path() / "err.txt");
+    EXPECT_EQ(KeyTimes(Transcript(), "up", '5').size(), 1u) << "the script ran first\n"
+                                                            << Transcript();
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "before.png"));
+    EXPECT_TRUE(WaitUntil([&] {
+        return x_->Title(window_).starts_with("Quorvel on 176x220: running, window shown");
+    })) << x_->Title(window_);
+    int shots = 0;
+    EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots));
+    ClickKey(0x0D, 0x0D);
+    sim_->Signal(SIGTERM);
+    EXPECT_EQ(sim_->Wait(kPatience), 0);
+}
+
+// Needs no X server: a display that is not there stops the runner before anything runs.
+TEST(WindowWithoutDisplayTest, ExitsTwoAndRunsNothing) {
+    testsupport::ScratchDir dir;
+    std::unique_ptr<quorvel_test::ChildProcess> sim = quorvel_test::Spawn(
+        {QUORVEL_SIM_PATH, "--window", "--transcript", (dir.path() / "t.jsonl").string()},
+        [] {
+            std::vector<std::string> environment = WindowEnvironment(":65000");
+            environment.push_back("SDL_VIDEODRIVER=x11");
+            return environment;
+        }(),
+        dir.path(), dir.path() / "out.txt", dir.path() / "err.txt");
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(sim->Wait(kPatience), 2);
+    EXPECT_NE(ReadAll(dir.path() / "err.txt").find("cannot open a window"), std::string::npos)
+        << ReadAll(dir.path() / "err.txt");
+    EXPECT_EQ(ReadAll(dir.path() / "t.jsonl"), "") << "nothing ran";
+}
+
+}  // namespace

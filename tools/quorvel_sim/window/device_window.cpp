@@ -1,0 +1,37 @@
+#include "tools/quorvel_sim/window/device_window.h"
+
+#include <SDL.h>
+
+#include "tools/quorvel_sim/window/window_loop.h"
+
+namespace runner::window {
+
+DeviceWindow::~DeviceWindow() {
+    if (connected_) SDL_Quit();
+}
+
+bool DeviceWindow::Connect(std::string* error) {
+    // A phone on the desk should not keep the screen saver away.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window catches SIGINT and SIGTERM itself, only while it is open.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    connected_ = true;
+    return true;
+}
+
+bool DeviceWindow::Run(sim::Driver& device, std::uint32_t program, std::string* error) {
+    if (!connected_) {
+        *error = "cannot open a window: not connected to a display";
+        return false;
+    }
+    WindowLoop loop(device, program);
+    return loop.Run(error);
+}
+
+}  // namespace runner::window

@@ -1,0 +1,31 @@
+// quorvel-sim --window: the device in a window on the computer's display, a drawn phone whose
+// keys the person presses with the mouse or the keyboard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sim/driver/driver.h"
+
+namespace runner::window {
+
+class DeviceWindow {
+  public:
+    DeviceWindow() = default;
+    ~DeviceWindow();
+    DeviceWindow(const DeviceWindow&) = delete;
+    DeviceWindow& operator=(const DeviceWindow&) = delete;
+
+    // Reaches the display; false, with the reason, when there is none. Done before the
+    // device boots, so that a run that cannot show anything runs nothing.
+    bool Connect(std::string* error);
+
+    // Shows the device live until the person closes the window (or the runner gets SIGINT or
+    // SIGTERM meanwhile). False, with the reason, if the window cannot be made.
+    bool Run(sim::Driver& device, std::uint32_t program, std::string* error);
+
+  private:
+    bool connected_ = false;
+};
+
+}  // namespace runner::window

@@ -1,0 +1,63 @@
+// The window's event loop, on the runner's main thread: mouse and keyboard to the device's
+// keypad, the screen and the title refreshed about 30 times a second. Every device access is
+// one driver call; the loop never holds the device lock between calls.
+#pragma once
+
+#include <SDL_events.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/driver/driver.h"
+#include "tools/quorvel_sim/window/face_layout.h"
+#include "tools/quorvel_sim/window/frame_presenter.h"
+#include "tools/quorvel_sim/window/held_keys.h"
+#include "tools/quorvel_sim/window/program_watch.h"
+
+namespace runner::window {
+
+class WindowLoop {
+  public:
+    static constexpr std::chrono::milliseconds kFrameInterval{33};
+
+    WindowLoop(sim::Driver& device, std::uint32_t program);
+    // Until the window is closed; false, with the reason, if it cannot be opened.
+    bool Run(std::string* error);
+
+  private:
+    using Clock = HeldKeys::Clock;
+
+    void Handle(const SDL_Event& event);
+    void OnMouseDown(int x, int y);
+    void OnMouseUp();
+    void OnKeyDown(SDL_Keycode key);
+    void OnKeyUp(SDL_Keycode key);
+    void LetGoKeyboard();
+    void Hold(std::uint8_t vk);
+    void LetGo(std::uint8_t vk);
+    void SaveScreenshot();
+    void Refresh();  // the device's screen and the program's state
+    void Draw();
+
+    sim::Driver& device_;
+    FaceLayout face_;
+    ProgramWatch watch_;
+    FramePresenter presenter_;
+    HeldKeys held_;
+    std::optional<std::uint8_t> mouseKey_;
+    std::map<SDL_Keycode, std::uint8_t> keyboardKeys_;  // keys down, by what they press
+    bool quit_ = false;
+
+    sim::Surface screen_;
+    std::optional<ProgramState> state_;
+    std::optional<std::vector<std::uint8_t>> paintedHeld_;  // the keys the face shows pressed
+    sim::Surface faceImage_;
+    sim::Surface frame_;
+    bool dirty_ = true;
+};
+
+}  // namespace runner::window
