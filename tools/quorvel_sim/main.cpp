@@ -100,8 +100,10 @@ int main(int argc, char** argv) {
     runner::window::DeviceWindow window;
     if (options->window && !window.Connect(&error)) return Refuse(error);
 
-    sim::Driver device(
-        sim::DriverOptions{options->device, *stateDir, sim::QuorvelProgram(), kKeptEvents});
+    // The window looks back through every event for the program's window when it opens, after
+    // the script; by hand, a run makes few events.
+    sim::Driver device(sim::DriverOptions{options->device, *stateDir, sim::QuorvelProgram(),
+                                          options->window ? SIZE_MAX : kKeptEvents});
     device.OnEvent(
         [](const sim::DeviceEvent& event) { transcript->WriteLine(event.ToJsonLine()); });
     const sim::Milliseconds timeout(options->timeoutSeconds * 1000);
