@@ -15,7 +15,19 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
     ParkIfEnded();
     traceIndex_ = device_.trace.Entries().size();
     device_.trace.Record(TraceEntry{thread_->pid, thread_->tid, device_.Now(), function, {}});
-    fault_ = device_.faults.Check(function, thread_->pid);
+    std::optional<FaultOutcome> fault = device_.faults.Check(function, thread_->pid);
+    if (fault && fault->delayMs != 0) {
+        // A slowed call: it waits without the lock, then goes on as usual.
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(fault->delayMs);
+        while (std::chrono::steady_clock::now() < until) WaitUntil(until);
+    } else if (fault) {
+        fault_ = fault->error;
+    }
+}
+
+ApiCall::~ApiCall() {
+    // Still under the lock: the lock is released after this.
+    device_.trace.Finish(traceIndex_);
 }
 
 bool ApiCall::Failed(DWORD usualError) {

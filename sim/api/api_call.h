@@ -12,6 +12,7 @@ namespace sim {
 class ApiCall {
   public:
     explicit ApiCall(const char* function);
+    ~ApiCall();
     ApiCall(const ApiCall&) = delete;
     ApiCall& operator=(const ApiCall&) = delete;
 

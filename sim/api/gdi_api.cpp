@@ -2,6 +2,7 @@
 // window drawing contexts, selection, block copies, reading pixels and deletion.
 #include "sim/api/api_call.h"
 #include "sim/api/draw_target.h"
+#include "sim/window/dialog_popup_events.h"
 
 using namespace sim;
 
@@ -59,6 +60,7 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
     // Only where both the source and the destination have pixels; the rest stays.
     DrawThrough(device, destination,
                 [&](Surface& to) { Blit(to, x, y, width, height, *from, sourceX, sourceY); });
+    NoteDrawnPicture(device, destination, source);
     return TRUE;
 }
 

@@ -28,7 +28,10 @@ HBITMAP AddBitmap(ApiCall& call, std::optional<Surface> pixels) {
         call.SetLastError(kErrorInvalidData);
         return nullptr;
     }
-    return call.device().gdi.AddBitmap(call.pid(), std::move(*pixels));
+    HBITMAP bitmap = call.device().gdi.AddBitmap(call.pid(), std::move(*pixels));
+    // Numbered in the order the process decoded them, so observers can tell pictures apart.
+    call.device().gdi.Find(bitmap)->pictureNumber = call.process().picturesDecoded++;
+    return bitmap;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Message operations: the thread's queue, dispatch, sending across threads.
 #include "sim/api/api_call.h"
-#include "sim/text/key_character.h"
+#include "sim/window/key_translation.h"
 #include "sim/window/window_paint.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_show.h"
@@ -20,31 +20,11 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
                : FALSE;
 }
 
-// Every key message counts as translated (nonzero), whether or not its key has a character;
-// a press of a key that has one posts that character, with the press's lParam, to the
-// message's window (or to the calling thread for none).
+// Every key message counts as translated; see TranslateKey.
 BOOL WINAPI TranslateMessage(const MSG* msg) {
     ApiCall call("TranslateMessage");
     if (msg == nullptr) return FALSE;
-    const UINT message = msg->message;
-    if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_SYSKEYDOWN &&
-        message != WM_SYSKEYUP) {
-        return FALSE;
-    }
-    const std::optional<char16_t> character = KeyCharacter(static_cast<std::uint32_t>(msg->wParam));
-    if ((message != WM_KEYDOWN && message != WM_SYSKEYDOWN) || !character) return TRUE;
-    Device& device = call.device();
-    DeviceThread* thread = &call.thread();
-    if (msg->hwnd != nullptr) {
-        const DeviceWindow* window = device.Window(msg->hwnd);
-        thread = window == nullptr ? nullptr : device.Thread(window->tid);
-    }
-    if (thread == nullptr) return TRUE;  // no such window: nothing to post to
-    const UINT posted = message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    thread->queue.posted.push_back(
-        MSG{msg->hwnd, posted, *character, msg->lParam, msg->time, msg->pt});
-    device.changed.notify_all();
-    return TRUE;
+    return TranslateKey(call.device(), call.thread(), *msg) ? TRUE : FALSE;
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* msg) {

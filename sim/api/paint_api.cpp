@@ -1,6 +1,7 @@
 // The update region and the paint bracket: what of a window waits for WM_PAINT, and the
 // painting of it.
 #include "sim/api/api_call.h"
+#include "sim/window/dialog_popup_events.h"
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_paint.h"
 
@@ -38,7 +39,10 @@ BOOL WINAPI EndPaint(HWND handle, const PAINTSTRUCT* paint) {
     ApiCall call("EndPaint");
     call.Detail(HandleText(handle));
     // Always nonzero, whatever became of the window.
-    if (paint != nullptr) EndWindowPaint(call, *paint);
+    if (paint != nullptr) {
+        EndWindowPaint(call, *paint);
+        NotePaintEnded(call.device(), handle);
+    }
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include "sim/api/api_call.h"
 #include "sim/api/draw_target.h"
 #include "sim/gdi/device_font.h"
+#include "sim/window/dialog_popup_events.h"
 
 using namespace sim;
 
@@ -71,6 +72,7 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format)
         call.SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
+    NoteDrawnText(device, dc, view);
     const TextStyle style{context->textColour, context->opaqueText, context->textBackground};
     int height = 0;
     DrawThrough(device, dc, [&](Surface& target) {

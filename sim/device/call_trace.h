@@ -1,6 +1,7 @@
 // The platform calls each device process made, for tests that check what the program did.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -19,12 +20,20 @@ struct TraceEntry {
 };
 
 // Counts every call; keeps the entries up to a bound so that busy polling loops cannot
-// exhaust the host's memory. Not synchronised: the device calls it under its lock.
+// exhaust the host's memory. A thread that has made many calls keeps only those unlike its
+// last few, so that one polling loop does not use up the bound for every other thread. Not
+// synchronised: the device calls it under its lock.
 class CallTrace {
   public:
     static constexpr std::size_t kMaxEntries = 200000;
+    // Calls a thread makes before its repeats are only counted, and how many of its last
+    // kept calls a repeat is compared with.
+    static constexpr std::size_t kBusyCalls = 2000;
+    static constexpr std::size_t kRecentCalls = 8;
 
     void Record(TraceEntry entry);
+    // The call at `index` is complete, its detail included.
+    void Finish(std::size_t index);
     const std::vector<TraceEntry>& Entries() const { return entries_; }
     void SetDetail(std::size_t index, std::string detail) {
         if (index < entries_.size()) entries_[index].detail = std::move(detail);
@@ -33,7 +42,14 @@ class CallTrace {
     std::size_t Dropped() const { return dropped_; }
 
   private:
+    struct Recent {
+        std::size_t calls = 0;
+        std::array<std::string, kRecentCalls> kept;  // function and detail
+        std::size_t next = 0;
+    };
+
     std::vector<TraceEntry> entries_;
+    std::map<std::uint32_t, Recent> recent_;  // by thread
     std::map<std::pair<std::uint32_t, std::string>, std::size_t> counts_;
     std::size_t dropped_ = 0;
 };

@@ -14,6 +14,14 @@ struct FaultSpec {
     int skip = 0;             // calls that still succeed before the first failure
     int times = -1;           // failures to give; -1: every call from then on
     std::uint32_t error = 0;  // last error to set; 0: the operation's usual one
+    // Nonzero: the call does not fail but is slowed down by this long, as a busy device would
+    // slow it, and then does what it always does.
+    std::uint32_t delayMs = 0;
+};
+
+struct FaultOutcome {
+    std::uint32_t error = 0;
+    std::uint32_t delayMs = 0;
 };
 
 // Not synchronised: the device calls it under its lock.
@@ -21,8 +29,9 @@ class FaultInjector {
   public:
     void Add(FaultSpec rule) { faults_.push_back(Active{std::move(rule)}); }
     void Clear() { faults_.clear(); }
-    // Whether this call fails; gives the fault's error code (0 when none was chosen).
-    std::optional<std::uint32_t> Check(const char* function, std::uint32_t pid);
+    // Whether a fault applies to this call: its error code (0 when none was chosen) or its
+    // delay.
+    std::optional<FaultOutcome> Check(const char* function, std::uint32_t pid);
 
   private:
     struct Active {

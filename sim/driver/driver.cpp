@@ -290,6 +290,12 @@ std::optional<WindowInfo> Driver::Foreground() const {
     return Describe(device, *window);
 }
 
+std::size_t Driver::HandleCount(std::uint32_t pid) const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    return device.handles.CountOf(pid);
+}
+
 std::optional<browser::BrowserStatus> Driver::Browser() const {
     std::optional<browser::BrowserStatus> status = browser::CurrentStatus();
     if (!status) return std::nullopt;

@@ -19,6 +19,7 @@
 #include "sim/device/fault_injector.h"
 #include "sim/device/profile.h"
 #include "sim/device/program_image.h"
+#include "sim/driver/popup_info.h"
 #include "sim/driver/window_info.h"
 #include "sim/gdi/surface.h"
 #include "sim/registry/registry_record.h"
@@ -88,10 +89,20 @@ class Driver {
     std::vector<TraceEntry> Trace(std::uint32_t pid) const;
     std::vector<TraceEntry> Trace(std::uint32_t pid, const std::string& function) const;
     std::size_t CallCount(std::uint32_t pid, const std::string& function) const;
+    // Kernel handles (mutexes, threads, processes, hooks, registry keys) that `pid` holds open.
+    std::size_t HandleCount(std::uint32_t pid) const;
     bool NamedMutexExists(const std::u16string& name) const;
     std::uint32_t Now() const;  // milliseconds since boot
     const DeviceProfile& Profile() const;
     const std::filesystem::path& StateDir() const { return stateDir_; }
+
+    // --- Popups (driver_popups.cpp) -----------------------------------------------------
+    // Every dialog box a program has shown so far, in the order they showed.
+    std::vector<PopupInfo> Popups() const;
+    // The popup at `index` (from 0) once it has shown, or once it has closed; nullopt when
+    // that did not happen in time.
+    std::optional<PopupInfo> WaitForPopup(std::size_t index, Milliseconds timeout) const;
+    std::optional<PopupInfo> WaitForPopupClosed(std::size_t index, Milliseconds timeout) const;
 
     // --- Registry ------------------------------------------------------------------------
     // Roots by their 32-bit values (kRootCurrentUser is 0x80000001); paths as the device takes

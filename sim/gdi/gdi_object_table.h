@@ -27,6 +27,8 @@ struct GdiObject {
     // Bitmap: its pixels, and the memory DC it is selected into.
     Surface pixels;
     HDC selectedInto = nullptr;
+    // A bitmap decoded from a picture: how many the process had decoded before it; else -1.
+    int pictureNumber = -1;
 
     // Brush: what it paints; nothing for the null brush.
     std::optional<Rgb> colour;

@@ -63,7 +63,12 @@ void ProcessInputEvent(HookWaiter& waiter, const InputEvent& event) {
     record.time = device.TickCount();
     record.dwExtraInfo = event.extraInfo;
     LRESULT consumed = RunHookChain(waiter, HC_ACTION, up ? WM_KEYUP : WM_KEYDOWN, record);
-    if (consumed == 0) Deliver(device, event);
+    if (consumed == 0) {
+        Deliver(device, event);
+    } else {
+        device.Emit("key-consumed",
+                    {{"vk", std::int64_t{event.vk}}, {"msg", std::string(up ? "up" : "down")}});
+    }
 }
 
 DWORD RunInputThread() {

@@ -16,6 +16,7 @@ struct DeviceProcess {
     std::uint32_t mainTid = 0;
     bool system = false;  // part of the device itself: not reported, not ended at shutdown
     bool ended = false;
+    int picturesDecoded = 0;  // bitmaps made from images and resources, in order
     std::optional<int> exitCode;
 };
 

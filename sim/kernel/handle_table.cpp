@@ -26,4 +26,12 @@ void HandleTable::CloseAllOf(std::uint32_t pid) {
     std::erase_if(entries_, [pid](const auto& item) { return item.second.pid == pid; });
 }
 
+std::size_t HandleTable::CountOf(std::uint32_t pid) const {
+    std::size_t count = 0;
+    for (const auto& [value, entry] : entries_) {
+        if (entry.pid == pid) ++count;
+    }
+    return count;
+}
+
 }  // namespace sim

@@ -16,6 +16,7 @@ class HandleTable {
     std::shared_ptr<KernelObject> Get(HANDLE handle, std::uint32_t pid) const;
     bool Close(HANDLE handle, std::uint32_t pid);
     void CloseAllOf(std::uint32_t pid);
+    std::size_t CountOf(std::uint32_t pid) const;
 
     template <typename T>
     std::shared_ptr<T> GetAs(HANDLE handle, std::uint32_t pid) const {

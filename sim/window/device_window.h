@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform.h"
 #include "sim/gdi/surface.h"
+#include "sim/window/dialog_state.h"
 #include "sim/window/window_class.h"
 #include "sim/window/window_update.h"
 
@@ -44,7 +46,8 @@ struct DeviceWindow {
     bool isMenuBar = false;
     std::vector<SoftKey> softKeys;  // on a menu bar window
     HINSTANCE instance = nullptr;
-    Surface surface;  // the client area as painted; see SurfaceOf
+    Surface surface;                      // the client area as painted; see SurfaceOf
+    std::shared_ptr<DialogState> dialog;  // on a dialog box only
 
     bool IsTopLevel() const { return (style & WS_CHILD) == 0; }
     bool IsMenuBar() const { return isMenuBar; }

@@ -492,7 +492,8 @@ HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName);
 HWND WINAPI GetForegroundWindow();
 BOOL WINAPI SetForegroundWindow(HWND window);
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-HWND WINAPI SetActiveWindow(HWND window);
+// Makes a window of the calling thread the active window with the keyboard focus.
+HWND WINAPI SetFocus(HWND window);
 HWND WINAPI GetDesktopWindow();
 LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HGDIOBJ WINAPI GetStockObject(int object);
@@ -599,6 +600,7 @@ std::size_t wcslen(const WCHAR* text);
 // Beyond what the program calls: operations for the device's own apps and its conformance
 // cases.
 DWORD WINAPI GetCurrentThreadId();
+BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
 // The program reaches these through "coredll.dll" (above).
 HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
@@ -652,7 +654,7 @@ using LPWINDOWPOS = WINDOWPOS*;
 using PWINDOWPOS = WINDOWPOS*;
 
 HWND WINAPI GetFocus();
-HWND WINAPI SetFocus(HWND window);
+HWND WINAPI SetActiveWindow(HWND window);
 HWND WINAPI GetActiveWindow();
 BOOL WINAPI IsWindowVisible(HWND window);
 BOOL WINAPI IsWindow(HWND window);

@@ -1,5 +1,6 @@
 #include "shell/info_screen.h"
 
+#include "display/maker_address.h"
 #include "display/picture_store.h"
 #include "display/window_painter.h"
 #include "resources/resource_ids.h"
@@ -19,11 +20,10 @@ struct InfoScreenLayout {
 // x 32 centres the 176-pixel banner on the 240-pixel width.
 constexpr InfoScreenLayout kWideLayout = {15, 32, {105, 135, 175, 205, 235}};
 constexpr InfoScreenLayout kNarrowLayout = {1, 0, {82, 100, 120, 140, 160}};
-constexpr LONG kWideScreenWidth = 240;
 constexpr LONG kLineExtraBottom = 15;
 
 const WCHAR* const kInfoLines[kInfoLineCount] = {
-    TEXT("> get latest updates at <"),  TEXT("www.quorvel.example"),
+    TEXT("> get latest updates at <"),  kMakerAddress,
     TEXT("2,8 Up/Down 4,6 Left/Right"), TEXT("1,3,7,9 - Diagonal 5-Select"),
     TEXT("VolumeUP - switch On/Off"),
 };

@@ -473,8 +473,39 @@ TEST_F(RunnerTest, BuiltInSessionTranscript) {
         Find(events, "foreground", {{"hwnd", window}, {"class", "HelloApp"}}, created);
     ASSERT_NE(front, std::string::npos);
 
-    // The second start finds the first copy and ends with 0 before any key is pressed.
-    std::size_t second = Find(events, "process-start", {{"image", image}}, first + 1);
+    // Enable: its popup, then the window hidden and the browser in front.
+    std::size_t enable = Find(events, "command", {{"hwnd", window}, {"id", 40001LL}}, front);
+    ASSERT_NE(enable, std::string::npos);
+    std::size_t activated = Find(events, "popup-show", {{"text", "Quorvel activated!"}}, enable);
+    ASSERT_NE(activated, std::string::npos);
+    std::size_t hidden = Find(events, "window-hide", {{"hwnd", window}}, activated);
+    ASSERT_NE(hidden, std::string::npos);
+    std::size_t browser =
+        Find(events, "process-start", {{"image", "\\Windows\\iexplore.exe"}}, hidden);
+    ASSERT_NE(browser, std::string::npos);
+
+    // What the browser received: 8 as pound and page down, 6 as six steps right, each
+    // followed by the digit's own release; with translation off, 8 itself.
+    std::vector<std::string> received;
+    for (std::size_t k = browser; k < events.size(); ++k) {
+        if (Text(events[k], "event") == "key" && Text(events[k], "class") == "IExplore") {
+            received.push_back(Text(events[k], "msg") + " " + std::to_string(Int(events[k], "vk")));
+        }
+    }
+    std::vector<std::string> expected = {"down 120", "up 120", "down 34", "up 34", "up 56"};
+    for (int i = 0; i < 6; ++i) {
+        expected.push_back("down 39");
+        expected.push_back("up 39");
+    }
+    expected.insert(expected.end(), {"up 54", "down 56", "up 56"});
+    EXPECT_EQ(received, expected);
+
+    // Volume-up off and on, each announced; then a second start shows the window again.
+    std::size_t off = Find(events, "popup-show", {{"text", "Quorvel is DISABLED!"}}, browser);
+    ASSERT_NE(off, std::string::npos);
+    std::size_t on = Find(events, "popup-show", {{"text", "Quorvel is ENABLED!"}}, off);
+    ASSERT_NE(on, std::string::npos);
+    std::size_t second = Find(events, "process-start", {{"image", image}}, on);
     ASSERT_NE(second, std::string::npos);
     const long long secondPid = Int(events[second], "pid");
     EXPECT_NE(secondPid, pid);
@@ -482,25 +513,18 @@ TEST_F(RunnerTest, BuiltInSessionTranscript) {
         Find(events, "process-exit", {{"pid", secondPid}, {"code", 0LL}}, second);
     ASSERT_NE(secondExit, std::string::npos);
     EXPECT_EQ(Find(events, "window-create", {{"pid", secondPid}}), std::string::npos);
-    std::size_t firstKey = Find(events, "key");
-    ASSERT_NE(firstKey, std::string::npos);
-    EXPECT_LT(secondExit, firstKey);
+    EXPECT_NE(Find(events, "window-show", {{"hwnd", window}}, second), std::string::npos);
 
-    std::size_t down5 =
-        Find(events, "key", {{"hwnd", window}, {"msg", "down"}, {"vk", 53LL}}, secondExit);
-    ASSERT_NE(down5, std::string::npos);
-    std::size_t up5 = Find(events, "key", {{"hwnd", window}, {"msg", "up"}, {"vk", 53LL}}, down5);
-    ASSERT_NE(up5, std::string::npos);
-    std::size_t soft1 = Find(events, "key", {{"msg", "up"}, {"vk", 112LL}}, up5);
-    ASSERT_NE(soft1, std::string::npos);
-    std::size_t enable = Find(events, "command", {{"hwnd", window}, {"id", 40001LL}}, soft1);
-    ASSERT_NE(enable, std::string::npos);
-    std::size_t soft2 = Find(events, "key", {{"msg", "up"}, {"vk", 113LL}}, enable);
-    ASSERT_NE(soft2, std::string::npos);
-    EXPECT_NE(Find(events, "command", {{"hwnd", window}, {"id", 40004LL}}, soft2),
-              std::string::npos);
-    EXPECT_NE(Find(events, "process-exit", {{"pid", pid}}, soft2), std::string::npos)
-        << "every process ends by the end of the transcript";
+    // Exit: the goodbye popup, then the program ends by itself with 0.
+    std::size_t exit = Find(events, "command", {{"hwnd", window}, {"id", 40004LL}}, secondExit);
+    ASSERT_NE(exit, std::string::npos);
+    std::size_t goodbye =
+        Find(events, "popup-show", {{"text", "Thank you for using Quorvel!"}}, exit);
+    ASSERT_NE(goodbye, std::string::npos);
+    std::size_t ended = Find(events, "process-exit", {{"pid", pid}}, goodbye);
+    ASSERT_NE(ended, std::string::npos);
+    EXPECT_EQ(Int(events[ended], "code"), 0);
+    EXPECT_EQ(Text(events[ended], "ended-by"), "");
 }
 
 TEST_F(RunnerTest, ScriptFromStandardInputStartsASecondCopy) {

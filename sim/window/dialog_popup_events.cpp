@@ -1,0 +1,67 @@
+#include "sim/window/dialog_popup_events.h"
+
+namespace sim {
+
+namespace {
+
+std::int64_t HandleValue(HWND window) {
+    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+// The dialog a paint DC draws into, while its popup has not been shown yet.
+DialogState* UnshownDialogOf(Device& device, HDC dc) {
+    const GdiObject* context = device.gdi.FindDc(dc);
+    if (context == nullptr || context->kind != GdiKind::PaintDc) return nullptr;
+    DeviceWindow* window = device.Window(context->window);
+    if (window == nullptr || !window->dialog || window->dialog->shown) return nullptr;
+    return window->dialog.get();
+}
+
+bool Reported(Device& device, const DeviceWindow& window) {
+    const DeviceProcess* process = device.Process(window.pid);
+    return process != nullptr && !process->system;
+}
+
+}  // namespace
+
+void NoteDrawnText(Device& device, HDC dc, std::u16string_view text) {
+    DialogState* dialog = UnshownDialogOf(device, dc);
+    if (dialog == nullptr || dialog->drewText) return;
+    dialog->drewText = true;
+    dialog->text = std::u16string(text);
+}
+
+void NoteDrawnPicture(Device& device, HDC destination, HDC source) {
+    DialogState* dialog = UnshownDialogOf(device, destination);
+    if (dialog == nullptr || dialog->picture >= 0) return;
+    const GdiObject* context = device.gdi.FindDc(source);
+    if (context == nullptr) return;
+    const GdiObject* bitmap = device.gdi.Find(context->bitmap, GdiKind::Bitmap);
+    if (bitmap != nullptr) dialog->picture = bitmap->pictureNumber;
+}
+
+void NotePaintEnded(Device& device, HWND handle) {
+    DeviceWindow* window = device.Window(handle);
+    if (window == nullptr || !window->dialog || !window->visible) return;
+    DialogState& dialog = *window->dialog;
+    if (dialog.shown) return;
+    dialog.shown = true;
+    dialog.shownAt = device.Now();
+    if (!Reported(device, *window)) return;
+    device.Emit("popup-show", {{"hwnd", HandleValue(handle)},
+                               {"text", Narrow(dialog.text)},
+                               {"picture", std::int64_t{dialog.picture}}});
+}
+
+void NoteDialogClosed(Device& device, HWND handle) {
+    DeviceWindow* window = device.Window(handle);
+    if (window == nullptr || !window->dialog) return;
+    DialogState& dialog = *window->dialog;
+    if (!dialog.shown || dialog.closed) return;
+    dialog.closed = true;
+    if (!Reported(device, *window)) return;
+    device.Emit("popup-close", {{"hwnd", HandleValue(handle)},
+                                {"ms", static_cast<std::int64_t>(device.Now() - dialog.shownAt)}});
+}
+
+}  // namespace sim

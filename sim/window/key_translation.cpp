@@ -1,0 +1,27 @@
+#include "sim/window/key_translation.h"
+
+#include "sim/text/key_character.h"
+
+namespace sim {
+
+bool TranslateKey(Device& device, DeviceThread& caller, const MSG& msg) {
+    const UINT message = msg.message;
+    if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_SYSKEYDOWN &&
+        message != WM_SYSKEYUP) {
+        return false;
+    }
+    const std::optional<char16_t> character = KeyCharacter(static_cast<std::uint32_t>(msg.wParam));
+    if ((message != WM_KEYDOWN && message != WM_SYSKEYDOWN) || !character) return true;
+    DeviceThread* thread = &caller;
+    if (msg.hwnd != nullptr) {
+        const DeviceWindow* window = device.Window(msg.hwnd);
+        thread = window == nullptr ? nullptr : device.Thread(window->tid);
+    }
+    if (thread == nullptr) return true;  // no such window: nothing to post to
+    const UINT posted = message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    thread->queue.posted.push_back(MSG{msg.hwnd, posted, *character, msg.lParam, msg.time, msg.pt});
+    device.changed.notify_all();
+    return true;
+}
+
+}  // namespace sim

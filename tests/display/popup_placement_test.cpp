@@ -1,0 +1,240 @@
+// Where the popup goes and what it paints: its rectangle by the work area's bottom edge, the
+// picture and the two lines by the width, topmost and in front for its whole time even when
+// another window comes forward, and the screen as a person sees it on both phones.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "sim/screen/screen_composer.h"
+#include "support/pixels.h"
+#include "support/popup_harness.h"
+#include "support/res_image.h"
+
+namespace {
+
+using quorvel_test::kPatience;
+using quorvel_test::PopupWindow;
+using quorvel_test::StartWithPopups;
+
+struct PlacementCase {
+    const char* name;
+    const char* profile;
+    std::optional<sim::ScreenRect> workArea;  // instead of the profile's
+    sim::ScreenRect expected;                 // left, top, right, bottom
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PopupPlacementTest : public quorvel_test::DeviceTest,
+                           public ::testing::WithParamInterface<PlacementCase> {
+  protected:
+    PopupPlacementTest() : DeviceTest(GetParam().profile) {}
+};
+
+TEST_P(PopupPlacementTest, CoversTheScreenBelowTheStatusBarTopmostAndInFront) {
+    const PlacementCase& c = GetParam();
+    if (c.workArea) device_.SetWorkArea(*c.workArea);
+    const std::uint32_t pid =
+        StartWithPopups(device_, [] { ShowPopup(TEXT("Quorvel activated!"), 255); });
+    ASSERT_TRUE(device_.WaitForPopup(0, kPatience));
+    std::optional<sim::WindowInfo> popup = PopupWindow(device_);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(
+        (sim::ScreenRect{popup->x, popup->y, popup->x + popup->width, popup->y + popup->height}),
+        c.expected);
+    EXPECT_TRUE(popup->visible);
+    EXPECT_TRUE(popup->topmost);
+    EXPECT_EQ(popup->title, "Quorvel");
+    EXPECT_EQ(device_.Windows().front().hwnd, popup->hwnd);
+    ASSERT_TRUE(device_.Foreground());
+    EXPECT_EQ(device_.Foreground()->hwnd, popup->hwnd);
+    ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkAreas, PopupPlacementTest,
+    ::testing::Values(
+        // A work-area bottom of 293 is taken as the full 320.
+        PlacementCase{"Qvga", "qvga", std::nullopt, {0, 27, 240, 347}},
+        PlacementCase{"Phone176x220", "176x220", std::nullopt, {0, 20, 176, 220}},
+        PlacementCase{"OtherBottom", "qvga", sim::ScreenRect{0, 27, 240, 180}, {0, 20, 240, 200}},
+        PlacementCase{"Bottom320", "qvga", sim::ScreenRect{0, 27, 240, 320}, {0, 27, 240, 347}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Paint ---------------------------------------------------------------------------------
+
+class PopupPaintTest : public quorvel_test::DeviceTest,
+                       public ::testing::WithParamInterface<const char*> {
+  protected:
+    PopupPaintTest() : DeviceTest(GetParam()) {}
+};
+
+TEST_P(PopupPaintTest, PictureAndTwoLinesWhereTheWidthPutsThem) {
+    const std::uint32_t pid =
+        StartWithPopups(device_, [] { ShowPopup(TEXT("Quorvel is ENABLED!"), 255); });
+    std::optional<sim::PopupInfo> shown = device_.WaitForPopup(0, kPatience);
+    ASSERT_TRUE(shown);
+    std::optional<sim::WindowInfo> popup = PopupWindow(device_);
+    ASSERT_TRUE(popup);
+    const sim::Surface surface = *device_.WindowSurface(shown->hwnd);
+    ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
+
+    const bool wide = device_.Profile().width == 240;
+    const int x = wide ? 32 : 0;
+    const int y = wide ? 20 : 1;
+    const sim::Surface picture = sim::test::DecodedProgramPicture(113);
+    EXPECT_EQ(sim::test::Crop(surface, {x, y, x + picture.Width(), y + picture.Height()}), picture);
+    EXPECT_TRUE(sim::test::AllOf(surface, {0, 0, popup->width, y}, sim::kWhite));
+    EXPECT_TRUE(sim::test::AllOf(surface, {0, 0, x, 120}, sim::kWhite));
+
+    // Both lines across the client area, their tops at 120 and 170, 15 pixels past its bottom.
+    std::vector<std::string> lines;
+    for (const sim::TraceEntry& entry : device_.Trace(pid, "DrawTextW")) {
+        lines.push_back(entry.detail.substr(entry.detail.find(", ") + 2));
+    }
+    ASSERT_GE(lines.size(), 2u);
+    const std::string right = std::to_string(popup->width);
+    const std::string bottom = std::to_string(popup->height + 15);
+    EXPECT_EQ(lines[0], "\"Quorvel is ENABLED!\", -1, {0,120," + right + "," + bottom + "}, 0x21");
+    EXPECT_EQ(lines[1], "\"www.quorvel.example\", -1, {0,170," + right + "," + bottom + "}, 0x21");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, PopupPaintTest, ::testing::Values("qvga", "176x220"));
+
+// --- In front --------------------------------------------------------------------------------
+
+using PopupInFrontTest = quorvel_test::DeviceTest;
+
+// A window of another thread that comes forward while the popup shows.
+struct Intruder {
+    std::atomic<HWND> window{nullptr};
+    std::atomic<bool> done{false};
+};
+
+DWORD WINAPI RunIntruder(LPVOID parameter) {
+    auto* intruder = static_cast<Intruder*>(parameter);
+    // Once the popup is in front.
+    while (popupDialog == nullptr || GetForegroundWindow() != popupDialog) Sleep(1);
+    quorvel_test::RegisterTestClass(TEXT("Intruder"), DefWindowProcW);
+    HWND window = CreateWindowExW(0, TEXT("Intruder"), TEXT("Intruder"), WS_VISIBLE, 0, 27, 240,
+                                  266, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(window);
+    intruder->window = window;
+    while (!intruder->done) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(1);
+    }
+    return 0;
+}
+
+TEST_F(PopupInFrontTest, TakesTheForegroundBackFromAWindowBroughtForward) {
+    Intruder intruder;
+    const std::uint32_t pid = StartWithPopups(device_, [&] {
+        HANDLE thread = CreateThread(nullptr, 0, RunIntruder, &intruder, 0, nullptr);
+        ShowPopup(TEXT("Quorvel is DISABLED!"), 255);
+        intruder.done = true;
+        CloseHandle(thread);
+    });
+    std::optional<sim::PopupInfo> popup = device_.WaitForPopup(0, kPatience);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
+
+    // The foreground went to the intruder and came back to the popup before the popup ended.
+    const auto hwnd = static_cast<std::int64_t>(popup->hwnd);
+    const auto other =
+        static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(intruder.window.load()));
+    ASSERT_NE(other, 0);
+    // From the popup's creation to its hiding, and the first change after that.
+    std::vector<std::int64_t> foregrounds;
+    std::optional<std::int64_t> afterHiding;
+    bool created = false;
+    bool hidden = false;
+    for (const sim::DeviceEvent& event : device_.Events()) {
+        if (event.Int("hwnd") == hwnd && event.event == "window-create") created = true;
+        if (event.Int("hwnd") == hwnd && event.event == "window-hide") hidden = true;
+        if (!created || event.event != "foreground") continue;
+        if (!hidden) {
+            foregrounds.push_back(event.Int("hwnd"));
+        } else if (!afterHiding) {
+            afterHiding = event.Int("hwnd");
+        }
+    }
+    ASSERT_GE(foregrounds.size(), 3u);
+    EXPECT_EQ(foregrounds[0], hwnd);
+    EXPECT_EQ(foregrounds[foregrounds.size() - 2], other);
+    EXPECT_EQ(foregrounds.back(), hwnd);
+    // Once the popup is hidden the foreground passes to the window behind it.
+    EXPECT_EQ(afterHiding, other);
+}
+
+// --- On screen -------------------------------------------------------------------------------
+
+class PopupScreenshotTest : public quorvel_test::DeviceTest,
+                            public ::testing::WithParamInterface<const char*> {
+  protected:
+    PopupScreenshotTest() : DeviceTest(GetParam()) {}
+};
+
+int InkIn(const sim::Surface& surface, const sim::ClipRect& rect, sim::Rgb background) {
+    int ink = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) ink += surface.Pixel(x, y) != background;
+    }
+    return ink;
+}
+
+TEST_P(PopupScreenshotTest, ShowsThePopupOverTheInfoScreen) {
+    // The popup comes once the program's main window is up, over it. Its pictures are loaded
+    // only then: both processes load theirs through the same temporary file.
+    std::atomic<bool> settled = false;
+    const std::uint32_t pid = device_.StartInProgram([&] {
+        while (!settled) Sleep(1);
+        quorvel_test::PrepareForPopups();
+        ShowPopup(TEXT("Quorvel activated!"), 255);
+        return 0;
+    });
+    ASSERT_NE(device_.StartProgram(), 0u);
+    ASSERT_TRUE(device_.WaitUntil(
+        [&] {
+            std::optional<sim::WindowInfo> front = device_.Foreground();
+            return front && front->className == "HelloApp";
+        },
+        kPatience));
+    settled = true;
+    ASSERT_TRUE(device_.WaitForPopup(0, kPatience));
+    const sim::Surface shot = device_.Screenshot();
+    if (const char* keep = std::getenv("QUORVEL_SHOT_DIR")) {
+        device_.SaveScreenshot(std::filesystem::path(keep) /
+                               ("popup-" + std::string(GetParam()) + ".png"));
+    }
+    ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
+
+    const sim::DeviceProfile& profile = device_.Profile();
+    const int top = profile.statusBarHeight;
+    const int bottom = profile.height - profile.softKeyBarHeight;
+    const bool wide = profile.width == 240;
+    const int x = wide ? 32 : 0;
+    const int y = top + (wide ? 20 : 1);
+    // The popup's picture where the info screen's banner would be, nothing of the banner.
+    const sim::Surface picture = sim::test::DecodedProgramPicture(113);
+    EXPECT_EQ(sim::test::Crop(shot, {x, y, x + picture.Width(), y + picture.Height()}), picture);
+    // The two lines in ink on white, and white between the picture and the first line.
+    EXPECT_GT(InkIn(shot, {0, top + 120, profile.width, top + 140}, sim::kWhite), 100);
+    EXPECT_GT(InkIn(shot, {0, top + 170, profile.width, std::min(bottom, top + 190)}, sim::kWhite),
+              100);
+    EXPECT_TRUE(
+        sim::test::AllOf(shot, {0, y + picture.Height(), profile.width, top + 118}, sim::kWhite));
+    // The status bar names the popup; its soft-key bar is empty: the popup has no menu bar.
+    EXPECT_GT(InkIn(shot, {20, 0, profile.width / 2, top}, sim::kBarColour), 30);
+    EXPECT_EQ(InkIn(shot, {0, bottom + 1, profile.width, profile.height}, sim::kBarColour), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, PopupScreenshotTest, ::testing::Values("qvga", "176x220"));
+
+}  // namespace

@@ -1,0 +1,339 @@
+// The keyboard hook and the volume-up switch, end to end: the program enabled on the device
+// with its browser really running, keys pressed on the keypad, and what reached each window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/device_harness.h"
+#include "support/device_test.h"
+
+namespace {
+
+using quorvel_test::kPatience;
+
+constexpr std::uint8_t kVolumeUp = VK_TVOLUMEUP;
+const std::string kPopupClass = "#32770";
+
+std::vector<std::string> Repeat(int times, std::vector<std::string> group) {
+    std::vector<std::string> out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), group.begin(), group.end());
+    return out;
+}
+
+std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class KeyboardHookTest : public quorvel_test::DeviceTest {
+  protected:
+    // Starts the program and chooses Enable: after its popup the browser is in front.
+    void Enable() {
+        program_ = device_.StartProgram();
+        ASSERT_NE(program_, 0u);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        device_.Tap(VK_TSOFT1);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        ASSERT_TRUE(InFront("IExplore"));
+    }
+
+    // A second start shows the hidden window again; then Exit.
+    void ShowAgainAndExit() {
+        ASSERT_NE(device_.StartProgram(), 0u);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        ASSERT_TRUE(InFront("HelloApp"));
+        device_.Tap(VK_TSOFT2);
+        ASSERT_TRUE(device_.WaitForExit(program_, kPatience));
+        EXPECT_EQ(0, device_.ExitCode(program_).value_or(-1));
+    }
+
+    bool InFront(const std::string& className) const {
+        std::optional<sim::WindowInfo> front = device_.Foreground();
+        return front && front->className == className;
+    }
+
+    // Marks the transcript: keys and events from here on.
+    void Mark() { mark_ = device_.Events().size(); }
+
+    // The key messages windows of `className` received since the mark, as "down 37".
+    std::vector<std::string> KeysOf(const std::string& className) const {
+        std::vector<std::string> keys;
+        std::vector<sim::DeviceEvent> events = device_.Events();
+        for (std::size_t i = mark_; i < events.size(); ++i) {
+            if (events[i].event != "key" || events[i].Text("class") != className) continue;
+            keys.push_back(events[i].Text("msg") + " " + std::to_string(events[i].Int("vk")));
+        }
+        return keys;
+    }
+
+    std::vector<sim::DeviceEvent> EventsSinceMark(const std::string& kind) const {
+        std::vector<sim::DeviceEvent> events = device_.Events();
+        std::vector<sim::DeviceEvent> out;
+        for (std::size_t i = mark_; i < events.size(); ++i) {
+            if (events[i].event == kind) out.push_back(events[i]);
+        }
+        return out;
+    }
+
+    std::string ClickSetting() const {
+        std::optional<sim::RegistryValue> value = device_.GetRegistryValue(
+            sim::kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script");
+        if (!value || value->data.size() < 2) return "(none)";
+        std::string text;
+        for (std::size_t i = 0; i + 1 < value->data.size(); i += 2) {
+            if (value->data[i] == 0 && value->data[i + 1] == 0) break;
+            text += static_cast<char>(value->data[i]);
+        }
+        return text;
+    }
+
+    std::uint32_t program_ = 0;
+    std::size_t mark_ = 0;
+};
+
+TEST_F(KeyboardHookTest, EachDigitReachesTheBrowserAsItsKeystrokesThenItsOwnRelease) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    const std::vector<std::string> left = {"down 37", "up 37"};
+    const std::vector<std::string> right = {"down 39", "up 39"};
+    struct Case {
+        char digit;
+        std::vector<std::string> keystrokes;
+    };
+    // The first press right after Enable is translated already.
+    const Case cases[] = {
+        {'2', {"down 119", "up 119", "down 33", "up 33"}},
+        {'8', {"down 120", "up 120", "down 34", "up 34"}},
+        {'5', {"down 13", "up 13"}},
+        {'4', Repeat(6, left)},
+        {'6', Repeat(6, right)},
+        {'1', Repeat(4, {"down 37", "up 37", "down 38", "up 38"})},
+        {'3', Repeat(4, {"down 38", "up 38", "down 39", "up 39"})},
+        {'7', Repeat(4, {"down 40", "up 40", "down 37", "up 37"})},
+        {'9', Repeat(4, {"down 40", "up 40", "down 39", "up 39"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("digit ") + c.digit);
+        Mark();
+        device_.Tap(static_cast<std::uint8_t>(c.digit));
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        EXPECT_EQ(Then(c.keystrokes, {"up " + std::to_string(c.digit)}), KeysOf("IExplore"));
+        std::vector<sim::DeviceEvent> consumed = EventsSinceMark("key-consumed");
+        ASSERT_EQ(1u, consumed.size());
+        EXPECT_EQ(c.digit, consumed[0].Int("vk"));
+        EXPECT_EQ("down", consumed[0].Text("msg"));
+    }
+}
+
+TEST_F(KeyboardHookTest, VolumeUpSwitchesOffAndOnAndTheClickFollowsEachPopup) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    ASSERT_EQ("", ClickSetting());  // Enable silenced it
+    struct Step {
+        const char* popup;
+        const char* clickAfter;
+        std::vector<std::string> eightGives;
+    };
+    const Step steps[] = {
+        {"Quorvel is DISABLED!", "*default*", {"down 56", "up 56"}},
+        {"Quorvel is ENABLED!", "", {"down 120", "up 120", "down 34", "up 34", "up 56"}},
+    };
+    std::size_t popup = 1;  // the first was Enable's
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.popup);
+        const std::string before = ClickSetting();
+        device_.Tap(kVolumeUp);
+        std::optional<sim::PopupInfo> shown = device_.WaitForPopup(popup, kPatience);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(step.popup, shown->text);
+        EXPECT_EQ(before, ClickSetting()) << "the click changes only after the popup";
+        ASSERT_TRUE(device_.WaitForPopupClosed(popup, kPatience));
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        EXPECT_EQ(step.clickAfter, ClickSetting());
+        ASSERT_TRUE(InFront("IExplore"));
+        Mark();
+        device_.Tap('8');
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        EXPECT_EQ(step.eightGives, KeysOf("IExplore"));
+        ++popup;
+    }
+}
+
+TEST_F(KeyboardHookTest, WhileAPopupIsInFrontEveryKeyPassesOnTheVolumeUpReleaseToo) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    Mark();
+    device_.Press(kVolumeUp);
+    ASSERT_TRUE(device_.WaitForPopup(1, kPatience));
+    ASSERT_TRUE(device_.WaitUntil([&] { return InFront(kPopupClass); }, kPatience));
+    device_.Release(kVolumeUp);
+    device_.Tap('8');
+    device_.Tap(kVolumeUp);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    EXPECT_EQ((std::vector<std::string>{"up 117", "down 56", "up 56", "down 117", "up 117"}),
+              KeysOf(kPopupClass));
+    EXPECT_EQ(1u, EventsSinceMark("key-consumed").size()) << "only the press that toggled";
+    EXPECT_EQ(2u, device_.Popups().size()) << "a volume-up that passed on toggles nothing";
+}
+
+TEST_F(KeyboardHookTest, AnotherWindowInFrontGetsTheKeysUnchanged) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    std::uint32_t other = device_.StartInProgram([] {
+        sim::test::CreateTestWindow({});
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        return 0;
+    });
+    ASSERT_TRUE(device_.WaitUntil(
+        [&] { return device_.Foreground() && device_.Foreground()->pid == other; }, kPatience));
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    Mark();
+    device_.Tap('8');
+    device_.Tap(kVolumeUp);
+    device_.Tap('5');
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    EXPECT_EQ(
+        (std::vector<std::string>{"down 56", "up 56", "down 117", "up 117", "down 53", "up 53"}),
+        KeysOf(device_.Foreground()->className));
+    EXPECT_TRUE(EventsSinceMark("key-consumed").empty());
+    EXPECT_EQ(1u, device_.Popups().size());
+}
+
+// Faults that keep the hook from being installed: then nothing is translated, volume-up
+// does nothing of ours, and Exit removes nothing.
+struct HookFault {
+    const char* name;
+    sim::FaultSpec fault;
+};
+
+class HookFaultTest : public KeyboardHookTest, public ::testing::WithParamInterface<HookFault> {};
+
+TEST_P(HookFaultTest, NoHookIsInstalledNothingIsTranslatedAndExitRemovesNone) {
+    device_.InjectFault(GetParam().fault);
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    Mark();
+    device_.Tap('8');
+    device_.Tap(kVolumeUp);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    EXPECT_EQ((std::vector<std::string>{"down 56", "up 56", "down 117", "up 117"}),
+              KeysOf("IExplore"));
+    EXPECT_TRUE(device_.Events("hook-install").empty());
+    EXPECT_EQ(1u, device_.Popups().size());
+    ASSERT_NO_FATAL_FAILURE(ShowAgainAndExit());
+    EXPECT_EQ(0u, device_.CallCount(program_, "UnhookWindowsHookEx"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, HookFaultTest,
+    ::testing::Values(HookFault{"SetWindowsHookExW", {"SetWindowsHookExW", 0, 0, -1, 0}},
+                      HookFault{"LoadLibraryW", {"LoadLibraryW", 0, 0, -1, 0}},
+                      HookFault{"SetWindowsHookExWLookUp", {"GetProcAddressW", 0, 0, 1, 0}},
+                      HookFault{"CallNextHookExLookUp", {"GetProcAddressW", 0, 1, 1, 0}},
+                      HookFault{"UnhookWindowsHookExLookUp", {"GetProcAddressW", 0, 2, 1, 0}}),
+    [](const ::testing::TestParamInfo<HookFault>& info) { return std::string(info.param.name); });
+
+TEST_F(KeyboardHookTest, ExitRemovesTheInstalledHookOnceAndWithoutEnableNothing) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    ASSERT_NO_FATAL_FAILURE(ShowAgainAndExit());
+    std::vector<sim::DeviceEvent> installed = device_.Events("hook-install");
+    std::vector<sim::DeviceEvent> removed = device_.Events("hook-remove");
+    ASSERT_EQ(1u, installed.size());
+    ASSERT_EQ(1u, removed.size());
+    EXPECT_EQ(installed[0].Int("hook"), removed[0].Int("hook"));
+    EXPECT_EQ(static_cast<std::int64_t>(program_), removed[0].Int("pid"));
+    EXPECT_EQ(1u, device_.CallCount(program_, "UnhookWindowsHookEx"));
+}
+
+TEST_F(KeyboardHookTest, ExitWithoutEnableRemovesNothingAndEndsWithZero) {
+    program_ = device_.StartProgram();
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    device_.Tap(VK_TSOFT2);
+    ASSERT_TRUE(device_.WaitForExit(program_, kPatience));
+    EXPECT_EQ(0, device_.ExitCode(program_).value_or(-1));
+    EXPECT_EQ(0u, device_.CallCount(program_, "UnhookWindowsHookEx"));
+    EXPECT_EQ(0u, device_.CallCount(program_, "SetWindowsHookExW"));
+    ASSERT_EQ(1u, device_.Popups().size());
+    EXPECT_EQ("Thank you for using Quorvel!", device_.Popups()[0].text);
+}
+
+// Enable chosen again after a second start showed the window: still one hook, so each event
+// is decided once, and none is left after Exit.
+TEST_F(KeyboardHookTest, EnableAgainKeepsTheOneHook) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    ASSERT_NE(device_.StartProgram(), 0u);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    device_.Tap(VK_TSOFT1);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    ASSERT_TRUE(InFront("IExplore"));
+    EXPECT_EQ(1u, device_.CallCount(program_, "SetWindowsHookExW"));
+    Mark();
+    device_.Tap('2');
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    EXPECT_EQ((std::vector<std::string>{"down 119", "up 119", "down 33", "up 33", "up 50"}),
+              KeysOf("IExplore"));
+    ASSERT_NO_FATAL_FAILURE(ShowAgainAndExit());
+    EXPECT_EQ(device_.Events("hook-install").size(), device_.Events("hook-remove").size());
+}
+
+// Volume-up pressed again before the first toggle's popup has taken the browser's place:
+// the hook never waits, each press flips the switch once with a popup of its own, in order,
+// and the click setting ends matching the switch.
+TEST_F(KeyboardHookTest, OverlappingTogglesEachAnnounceTheirOwnStateInOrder) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    const std::size_t handles = device_.HandleCount(program_);
+    // The first toggle's popup is slow to come: the next presses find the browser in front.
+    device_.InjectFault({"FindResourceW", program_, 0, 1, 0, 500});
+    Mark();
+    for (int i = 0; i < 3; ++i) device_.Tap(kVolumeUp);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    std::vector<sim::DeviceEvent> consumed;
+    for (const sim::DeviceEvent& event : EventsSinceMark("key-consumed")) {
+        if (event.Text("msg") == "down") consumed.push_back(event);
+    }
+    ASSERT_EQ(3u, consumed.size());
+    std::vector<sim::PopupInfo> popups = device_.Popups();
+    ASSERT_EQ(1 + consumed.size(), popups.size()) << "one popup for each press the hook took";
+    for (std::size_t i = 1; i < popups.size(); ++i) {
+        SCOPED_TRACE("toggle " + std::to_string(i));
+        EXPECT_EQ(i % 2 == 1 ? "Quorvel is DISABLED!" : "Quorvel is ENABLED!", popups[i].text);
+        if (i > 1) {
+            EXPECT_GE(popups[i].shownAt, popups[i - 1].closedAt);
+        }
+    }
+    // The hook took every press at once, not after the popups before it.
+    for (const sim::DeviceEvent& event : consumed) EXPECT_LT(event.t, popups[1].closedAt);
+    const bool on = popups.back().text == "Quorvel is ENABLED!";
+    EXPECT_EQ(on ? "" : "*default*", ClickSetting());
+    Mark();
+    device_.Tap('5');
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    const std::vector<std::string> translated = {"down 13", "up 13", "up 53"};
+    const std::vector<std::string> passed = {"down 53", "up 53"};
+    EXPECT_EQ(on ? translated : passed, KeysOf("IExplore"));
+    EXPECT_EQ(handles, device_.HandleCount(program_)) << "the toggle threads' handles go";
+}
+
+TEST_F(KeyboardHookTest, AKeyFloodDuringATogglePopupLosesNoKeyAndDoublesNone) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    device_.Tap(kVolumeUp);
+    ASSERT_TRUE(device_.WaitForPopup(1, kPatience));
+    ASSERT_TRUE(device_.WaitUntil([&] { return InFront(kPopupClass); }, kPatience));
+    Mark();
+    constexpr int kTaps = 200;
+    for (int i = 0; i < kTaps; ++i) device_.Tap(static_cast<std::uint8_t>('1' + i % 9));
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    std::vector<std::string> expected;
+    for (int i = 0; i < kTaps; ++i) {
+        const std::string vk = std::to_string('1' + i % 9);
+        expected.push_back("down " + vk);
+        expected.push_back("up " + vk);
+    }
+    std::vector<std::string> received = KeysOf(kPopupClass);
+    std::vector<std::string> afterwards = KeysOf("IExplore");
+    // Keys pressed while the popup showed went to it; any after it closed, to the browser
+    // untranslated (translation is off now), in order and each once.
+    received.insert(received.end(), afterwards.begin(), afterwards.end());
+    // The volume-up release may come before or after the mark, to the popup.
+    std::erase(received, "up 117");
+    EXPECT_EQ(expected, received);
+}
+
+}  // namespace
