@@ -1,8 +1,9 @@
 // quorvel-sim --window under a private Xvfb, driven as a person would: clicks on the drawn
 // keys and typed keys reach the device's keypad (a held key repeats), F12 writes the
 // device's screenshot, the window's screen area is that screenshot at twice its size, the
-// title tells the program's state (and follows Home), a script runs before the window, and SIGTERM
-// closes it as closing the window does. Skips when no X server can be started.
+// title tells the program's state (and follows Home), a script runs before the window (a long
+// one too), and SIGTERM closes it as closing the window does. Skips when no X server can be
+// started.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -280,6 +281,24 @@ TEST_F(WindowTest, ScriptRunsBeforeTheWindowOnTheNarrowScreen) {
     int shots = 0;
     EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots));
     ClickKey(0x0D, 0x0D);
+    sim_->Signal(SIGTERM);
+    EXPECT_EQ(sim_->Wait(kPatience), 0);
+}
+
+// More events before the window than a run without one keeps: the window still finds the
+// program's window among them.
+TEST_F(WindowTest, ALongScriptBeforeTheWindowLeavesItTheProgramsWindow) {
+    std::ofstream script(Path("long.txt"));
+    script << "idle\n";
+    for (int i = 0; i < 1500; ++i) script << "tap 5\n";
+    script << "idle\n";
+    script.close();
+    ASSERT_TRUE(StartWindow("qvga", {"--script", Path("long.txt")}))
+        << ReadAll(dir_.path() / "err.txt");
+    EXPECT_GE(KeyTimes(Transcript(), "up", '5').size(), 1500u);
+    EXPECT_TRUE(WaitUntil([&] {
+        return x_->Title(window_).starts_with("Quorvel on qvga: running, window shown");
+    })) << x_->Title(window_);
     sim_->Signal(SIGTERM);
     EXPECT_EQ(sim_->Wait(kPatience), 0);
 }
