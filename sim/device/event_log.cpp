@@ -71,6 +71,10 @@ std::string DeviceEvent::ToJsonLine() const {
 }
 
 void EventLog::Add(DeviceEvent event) {
+    // Dropped in halves, so that each event is moved at most once on average.
+    if (events_.size() > keep_ && events_.size() - keep_ > keep_) {
+        events_.erase(events_.begin(), events_.end() - static_cast<std::ptrdiff_t>(keep_));
+    }
     events_.push_back(std::move(event));
     delivery_.Deliver(events_.back());
 }

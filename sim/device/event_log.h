@@ -1,6 +1,7 @@
 // What the device reports to its observers: one record per event, JSON-ready.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,13 +28,16 @@ struct DeviceEvent {
 
 std::string JsonQuote(const std::string& text);
 
-// Keeps every event and hands each to the listeners, in order, on a thread of its own (see
-// event_delivery.h). The device calls Add, AddListener and Events under its lock;
-// WaitDelivered without it.
+// Keeps the events (every one, unless told to keep only the latest) and hands each to the
+// listeners, in order, on a thread of its own (see event_delivery.h). The device calls Add,
+// AddListener and Events under its lock; WaitDelivered without it.
 class EventLog {
   public:
     using Listener = EventDelivery::Listener;
 
+    // From now on at least the latest `count` events are kept, at most 2 * count + 1: a
+    // long run whose listener takes the events as they come need not hold them all.
+    void KeepLatest(std::size_t count) { keep_ = count; }
     void Add(DeviceEvent event);
     // The listener gets every event so far, then each new one.
     void AddListener(Listener listener) { delivery_.AddListener(std::move(listener), events_); }
@@ -43,6 +47,7 @@ class EventLog {
   private:
     std::vector<DeviceEvent> events_;
     EventDelivery delivery_;
+    std::size_t keep_ = SIZE_MAX;
 };
 
 }  // namespace sim

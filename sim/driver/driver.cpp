@@ -1,7 +1,11 @@
 #include "sim/driver/driver.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "sim/apps/peer_instance.h"
@@ -57,6 +61,32 @@ WindowInfo Describe(const Device& device, const DeviceWindow& window) {
     return info;
 }
 
+// Why the device could not keep its registry and its files in `stateDir`, or empty. Without
+// this check a run would go on and only its screen would show what was never written.
+std::string UnusableStateDir(const std::filesystem::path& stateDir) {
+    const std::filesystem::path files = stateDir / "files";
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(files, error)) &&
+        !std::filesystem::is_directory(files, error)) {
+        return "cannot use " + files.string() + " as the device's file system: it is not a folder";
+    }
+    std::filesystem::create_directories(files, error);
+    if (error) {
+        return "cannot make the device's file system " + files.string() + ": " + error.message();
+    }
+    for (const std::filesystem::path& dir : {stateDir, files}) {
+        std::string probe = (dir / ".quorvel-probe-XXXXXX").string();
+        const int fd = mkstemp(probe.data());
+        if (fd < 0) {
+            return "cannot write in " + dir.string() +
+                   " (the device's state): " + std::strerror(errno);
+        }
+        close(fd);
+        unlink(probe.c_str());
+    }
+    return {};
+}
+
 std::filesystem::path FreshStateDir() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "quorvel-device-XXXXXX").string();
@@ -79,10 +109,12 @@ Driver::Driver(const DriverOptions& options) {
     std::string registryError;
     std::unique_ptr<RegistryStore> registry = RegistryStore::Open(stateDir_, &registryError);
     if (!registry) Fail(registryError);
+    if (std::string why = UnusableStateDir(stateDir_); !why.empty()) Fail(why);
 
     Device& device = Device::Boot(DeviceConfig{*profile, stateDir_, options.program});
     std::unique_lock lock(device.mutex);
     device.registry = std::move(registry);
+    device.events.KeepLatest(options.keptEvents);
 
     DeviceModule coredll;
     coredll.handle = kCoredllModule;

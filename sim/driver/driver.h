@@ -31,6 +31,9 @@ struct DriverOptions {
     std::string profile = "qvga";
     std::filesystem::path stateDir;  // empty: a fresh temporary directory, removed at the end
     ProgramImage program;
+    // How many of the latest events Events() and a new OnEvent listener still see; every
+    // event by default. A long run that takes the events as they come keeps memory flat so.
+    std::size_t keptEvents = SIZE_MAX;
 };
 
 using Milliseconds = std::chrono::milliseconds;

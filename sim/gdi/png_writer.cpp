@@ -1,8 +1,12 @@
 #include "sim/gdi/png_writer.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace sim {
@@ -100,17 +104,40 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const Surface& surface, std::
 bool WritePng(const Surface& surface, const std::filesystem::path& path, std::string* error) {
     auto bytes = EncodePng(surface, error);
     if (!bytes) return false;
-    {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        if (file && file.write(reinterpret_cast<const char*>(bytes->data()),
-                               static_cast<std::streamsize>(bytes->size()))) {
-            file.close();
-            if (file) return true;
+    // POSIX calls rather than a file stream, so that a failure can say why. Not blocking, and
+    // only into a regular file: opening a FIFO of that name would wait for a reader for ever.
+    struct stat info {};
+    const bool present = ::stat(path.c_str(), &info) == 0;
+    if (present && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        SetError(error, "cannot write " + path.string() + ": not a regular file");
+        return false;
+    }
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        SetError(error, "cannot write " + path.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        SetError(error, "cannot write " + path.string() + ": not a regular file");
+        return false;
+    }
+    int failure = 0;
+    for (std::size_t done = 0; done < bytes->size() && failure == 0;) {
+        const ssize_t n = ::write(fd, bytes->data() + done, bytes->size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : EIO;
+        } else {
+            done += static_cast<std::size_t>(n);
         }
     }
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0) return true;
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    SetError(error, "cannot write " + path.string());
+    SetError(error, "cannot write " + path.string() + ": " + std::strerror(failure));
     return false;
 }
 

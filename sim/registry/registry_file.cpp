@@ -194,7 +194,8 @@ bool DecodeRegistryFile(std::span<const std::uint8_t> image, std::vector<Registr
 
 RegistryFileRead ReadRegistryFile(const std::filesystem::path& file,
                                   std::vector<RegistryKeyRecord>* keys, std::string* error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO put in the file's place would wait for a writer for ever.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return RegistryFileRead::kMissing;
         *error = SystemError("cannot open the registry file", file, errno);
@@ -240,7 +241,9 @@ RegistryFileWrite WriteRegistryFile(const std::filesystem::path& file,
     std::filesystem::path temporary = file;
     temporary += ".new";
 
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Never through a link put in its place, which would take the image elsewhere.
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         result.error = SystemError("cannot create", temporary, errno);
         return result;

@@ -15,6 +15,13 @@
 
 namespace {
 
+// A thread that has never retrieved messages counts as not responding, and its hook is
+// passed over at once: threads whose hooks a case relies on retrieve once before it goes on.
+void RetrieveOnce() {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
 // --- Hooks that note their calls -----------------------------------------------------------
 
 std::string KeyName(DWORD vk) {
@@ -192,6 +199,7 @@ CONFORMANCE_CASE(HookChain, ProceduresRunOnTheInstallingThreadLatestInstalledFir
     HANDLE other = host::StartThread([&] {
         otherThread = GetCurrentThreadId();
         Install(0, "A");
+        RetrieveOnce();
         installed = true;
         host::PumpUntil([&] { return done.load(); });
         UnhookWindowsHookEx(hooks[0].handle);
@@ -477,6 +485,7 @@ CONFORMANCE_CASE(HookChain, SlowHookIsPassedOverAndTheChainGoesOn) {
             Note("A woke");
             return 1;
         });
+        RetrieveOnce();
         installed = true;
         host::PumpUntil([&] { return done.load(); });
         UnhookWindowsHookEx(hooks[0].handle);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/gdi/png_writer.h"
@@ -70,8 +72,27 @@ TEST(PngEncodeTest, UnwritablePathFailsAndLeavesNoFile) {
     const auto path = scratch.path() / "no_such_folder" / "shot.png";
     std::string error;
     EXPECT_FALSE(WritePng(MakePattern(4, 4), path, &error));
-    EXPECT_NE(error.find("shot.png"), std::string::npos) << error;
+    EXPECT_NE(error.find("shot.png: No such file or directory"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Only a regular file takes a picture: a FIFO of that name (no reader) would block the write
+// for ever, a folder cannot hold one. Either is left as it was.
+TEST(PngEncodeTest, PathThatIsNoRegularFileFailsSayingWhy) {
+    testsupport::ScratchDir scratch;
+    const auto fifo = scratch.path() / "fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const auto folder = scratch.path() / "folder.png";
+    std::filesystem::create_directory(folder);
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {fifo, "fifo.png: not a regular file"}, {folder, "folder.png: Is a directory"}};
+    for (const auto& [path, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(WritePng(MakePattern(4, 4), path, &error));
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 }  // namespace

@@ -303,6 +303,25 @@ TEST_F(RegistryFileTest, ChangeThatCannotBeSavedIsNotMade) {
               (RegistryValue{4, DwordBytes(4)}));
 }
 
+// A link left where the temporary file goes: the save fails, naming it, rather than write
+// the image through it; the file outside and the registry file stay as they were.
+TEST_F(RegistryFileTest, LinkInPlaceOfTheTemporaryFileIsNotWrittenThrough) {
+    const std::vector<std::uint8_t> before = EncodeRegistryFile(RegistryStore().Snapshot());
+    WriteBytes(File(), before);
+    const fs::path temporary = dir_ / (std::string(RegistryStore::kFileName) + ".new");
+    const fs::path outside = dir_ / "outside.txt";
+    WriteBytes(outside, {'k', 'e', 'e', 'p'});
+    fs::create_symlink(outside, temporary);
+
+    std::unique_ptr<RegistryStore> store = OpenStore(dir_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->CreateKey(kRootCurrentUser, u"New").status, kErrorRegistryIoFailed);
+    EXPECT_NE(store->LastSaveError().find(temporary.string()), std::string::npos)
+        << store->LastSaveError();
+    EXPECT_EQ(ReadBytes(outside), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadBytes(File()), before);
+}
+
 // The crash test's value: a counter followed by bytes derived from it, big enough that a
 // torn write would show.
 std::vector<std::uint8_t> CounterValue(std::uint32_t counter) {

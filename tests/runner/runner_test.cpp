@@ -1,18 +1,25 @@
 // quorvel-sim end to end, as a subprocess: bad scripts and options, the device option, the
 // built-in session's transcript, a script from standard input, a start with no program image
-// left, and two copies started at once, many runs side by side.
+// left, and two copies started at once, many runs side by side. And the edges a new user
+// finds: state that cannot be used (a FIFO as the registry, a read-only folder, a `files`
+// that is no folder), a transcript or screenshot that cannot be written, scripts that are no
+// text, and the signals that end a run with a temporary state directory.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -293,12 +300,136 @@ TEST_F(RunnerTest, BadOptionsExitTwo) {
                                                {"--timeout", "0"},
                                                {"--script"},
                                                {"--frobnicate"},
-                                               {"--script", Path("missing.txt").string()}}) {
+                                               {"--script", Path("missing.txt").string()},
+                                               {"--script", dir_.path().string()},
+                                               {"--script", ""},
+                                               {"--timeout", "5"},
+                                               {"--device", "qvga", "--device", "qvga"}}) {
         RunResult run = RunSim(args);
         EXPECT_EQ(run.exitCode, 2) << args[0];
         EXPECT_EQ(run.out, "") << args[0];
         EXPECT_NE(run.err, "") << args[0];
     }
+    // A folder reads as no script at all unless the read's failure is looked at.
+    EXPECT_THAT(RunSim({"--script", dir_.path().string()}).err, HasSubstr("Is a directory"));
+    EXPECT_THAT(RunSim({"--timeout", "5"}).err, HasSubstr("'--timeout' given twice"));
+}
+
+TEST_F(RunnerTest, ScriptThatIsNoTextIsRefusedSayingWhatItHolds) {
+    RunResult run = RunSim({"--script", "-"}, std::string("idle\ntap 5\0\n", 12));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("<stdin>:2: a NUL byte at column 6"));
+
+    // Ten megabytes of one token: the message shows its start, escaped, and its length. (An
+    // argument can hold only 128 KiB.)
+    std::string binary(10 << 20, '\xC0');
+    run = RunSim({"--script", "-"}, "tap " + binary + "\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_LT(run.err.size(), 300u);
+    EXPECT_THAT(run.err, HasSubstr("line longer than 1000 characters"));
+    run = RunSim({"--device", binary.substr(0, 100000)});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("unknown device '\\xC0\\xC0"));
+    EXPECT_THAT(run.err, HasSubstr("(100000 bytes)"));
+    EXPECT_LT(run.err.size(), 1000u);
+}
+
+TEST_F(RunnerTest, TrailingCommentsByteOrderMarkAndCrLineEndsRun) {
+    RunResult run = RunSim({"--script", "-"}, "\xEF\xBB\xBFidle\rtap 5 # select\ridle # settle\r");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<JsonObject> events = Transcript(run.out);
+    EXPECT_NE(Find(events, "key", {{"msg", "down"}, {"vk", 53LL}}), std::string::npos) << run.out;
+}
+
+// --- State, transcript and screenshots that cannot be used -----------------------------
+
+TEST_F(RunnerTest, FifoAsTheRegistryFileIsAnErrorNotAHang) {
+    std::filesystem::create_directories(Path("state"));
+    const std::filesystem::path fifo = Path("state") / "registry.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    RunResult run = RunSim({"--script", "-"}, "idle\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("registry.dat"));
+    EXPECT_THAT(run.err, HasSubstr("not a regular file"));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "left as it was";
+}
+
+TEST_F(RunnerTest, FilesThatIsNoFolderIsAnError) {
+    std::filesystem::create_directories(Path("state"));
+    std::ofstream(Path("state") / "files") << "not a folder";
+    RunResult run = RunSim({"--script", "-"}, "idle\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("files as the device's file system: it is not a folder"));
+}
+
+TEST_F(RunnerTest, ReadOnlyStateDirectoryIsAnError) {
+    // Root writes anywhere; in a user namespace of its own it is nobody to these folders.
+    const bool root = geteuid() == 0;
+    if (root && std::system("unshare -U true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "running as root and no user namespace to drop the rights in";
+    }
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms(0755));
+    for (bool withFiles : {false, true}) {
+        SCOPED_TRACE(withFiles ? "files/ there" : "no files/ yet");
+        std::filesystem::remove_all(Path("state"));
+        std::filesystem::create_directories(Path("state"));
+        if (withFiles) std::filesystem::create_directories(Path("state") / "files");
+        std::filesystem::permissions(Path("state"), std::filesystem::perms(0555));
+        std::string command = root ? "unshare -U " : "";
+        command += Quoted(QUORVEL_SIM_PATH) + " --script - --state " +
+                   Quoted(Path("state").string()) + " < /dev/null > " +
+                   Quoted(Path("stdout.txt").string()) + " 2> " +
+                   Quoted(Path("stderr.txt").string());
+        const int status = std::system(command.c_str());
+        std::filesystem::permissions(Path("state"), std::filesystem::perms(0755));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_EQ(ReadAll(Path("stdout.txt")), "");
+        EXPECT_THAT(ReadAll(Path("stderr.txt")), HasSubstr("Permission denied"));
+    }
+}
+
+TEST_F(RunnerTest, TranscriptThatCannotBeWrittenIsAnError) {
+    RunResult run = RunSim({"--transcript", "/dev/full"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("cannot write the transcript to '/dev/full': No space left"));
+    run = RunSim({"--transcript", dir_.path().string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("Is a directory"));
+
+    // Standard output full, closed, and a pipe whose reader has gone.
+    const std::string sim = Quoted(QUORVEL_SIM_PATH) + " --timeout 20 --script " +
+                            Quoted(WriteFile("script.txt", "idle\ntap 5\nidle\n").string());
+    const std::string err = " 2> " + Quoted(Path("stderr.txt").string());
+    const std::string rc = Quoted(Path("rc.txt").string());
+    const std::pair<std::string, std::string> cases[] = {
+        {sim + " > /dev/full" + err + "; echo $? > " + rc, "standard output: No space left"},
+        {sim + " >&-" + err + "; echo $? > " + rc, "standard output is closed"},
+        {"(" + sim + err + "; echo $? > " + rc + ") | head -c 1 > /dev/null",
+         "standard output: Broken pipe"},
+    };
+    for (const auto& [command, message] : cases) {
+        SCOPED_TRACE(command);
+        std::system(command.c_str());
+        EXPECT_EQ(ReadAll(Path("rc.txt")), "2\n");
+        EXPECT_THAT(ReadAll(Path("stderr.txt")), HasSubstr(message));
+    }
+}
+
+TEST_F(RunnerTest, ScreenshotThatCannotBeWrittenSaysWhy) {
+    RunResult run =
+        RunSim({"--script", "-"}, "idle\nshot " + Path("no/such/folder/s.png").string() + "\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("line 2: cannot write "));
+    EXPECT_THAT(run.err, HasSubstr("s.png: No such file or directory"));
+
+    // A FIFO of that name, which nothing reads: an error, not a wait for ever.
+    ASSERT_EQ(mkfifo(Path("fifo.png").c_str(), 0644), 0);
+    run = RunSim({"--script", "-"}, "idle\nshot " + Path("fifo.png").string() + "\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("fifo.png: not a regular file"));
 }
 
 TEST_F(RunnerTest, NarrowDeviceGivesAMainWindowOfItsWorkArea) {
@@ -542,6 +673,51 @@ TEST_F(RunnerTest, CopiesStartedAtOnceLeaveOneRunningEveryTime) {
         EXPECT_EQ(exitCodes[i], 0);
         EXPECT_EQ(ReadAll(runs[i] / "err.txt"), "");
         ExpectOneCopyKeptRunning(Transcript(ReadAll(runs[i] / "t.jsonl")));
+    }
+}
+
+// --- Signals ---------------------------------------------------------------------------
+
+// A run without --state keeps its state in a temporary directory; a signal that ends the run
+// takes the directory with it, and the run ends by that signal.
+TEST_F(RunnerTest, SignalsEndARunWithoutLeavingItsTemporaryState) {
+    const std::filesystem::path temp = Path("tmp");
+    const std::filesystem::path script = WriteFile("long.txt", "idle\nwait 600000\n");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        std::filesystem::create_directories(temp);
+        std::filesystem::remove(Path("t.jsonl"));
+        std::vector<std::string> args = {QUORVEL_SIM_PATH, "--script", script.string(),
+                                         "--transcript", Path("t.jsonl").string()};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> environment = {"TMPDIR=" + temp.string()};
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::string(*e).rfind("TMPDIR=", 0) != 0) environment.push_back(*e);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+
+        // Running once its program's window is in the transcript.
+        auto started = [&] {
+            return ReadAll(Path("t.jsonl")).find("window-show") != std::string::npos;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + quorvel_test::kPatience;
+        while (!started() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(started());
+        EXPECT_FALSE(std::filesystem::is_empty(temp)) << "the run's state is in TMPDIR";
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(std::filesystem::is_empty(temp)) << "temporary state left behind";
+        std::filesystem::remove_all(temp);
     }
 }
 

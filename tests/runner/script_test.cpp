@@ -1,5 +1,6 @@
-// The runner's keypad scripts: every step kind, comments and blank lines, and bad lines that
-// are errors naming their line.
+// The runner's keypad scripts: every step kind, comments (also after a step) and blank lines,
+// the line ends and byte order mark that editors write, bad lines that are errors naming their
+// line, and messages that show a bad token escaped and cut short.
 #include "tools/quorvel_sim/script.h"
 
 #include <gmock/gmock.h>
@@ -136,6 +137,89 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"shot", "one file name ending in .png"},
         BadLine{"shot screen.jpg", "ending in .png"}, BadLine{"shot .png", "ending in .png"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(ScriptTest, AHashThatStartsAWordStartsAComment) {
+    ScriptError error;
+    std::optional<std::vector<ScriptStep>> steps =
+        Parse("tap 5 # select\nidle\t#settle\nshot a#b.png #screen\nwait 10#ms\n", &error);
+    EXPECT_FALSE(steps.has_value()) << "'10#ms' is one word, not a time and a comment";
+    EXPECT_EQ(error.line, 4);
+    steps = Parse("tap 5 # select\nidle\t#settle\nshot a#b.png #screen\n", &error);
+    ASSERT_TRUE(steps.has_value()) << error.line << ": " << error.message;
+    ASSERT_EQ(steps->size(), 3u);
+    EXPECT_EQ(steps->at(0).vk, '5');
+    EXPECT_EQ(steps->at(1).kind, StepKind::Idle);
+    EXPECT_EQ(steps->at(2).path, "a#b.png");
+}
+
+TEST(ScriptTest, LinesEndWithLfCrLfOrALoneCr) {
+    for (const char* text : {"idle\ntap 5\n\ntap 6", "idle\r\ntap 5\r\n\r\ntap 6\r\n",
+                             "idle\rtap 5\r\rtap 6\r", "idle\r\ntap 5\r\ntap 6"}) {
+        ScriptError error;
+        std::optional<std::vector<ScriptStep>> steps = Parse(text, &error);
+        ASSERT_TRUE(steps.has_value()) << ::testing::PrintToString(text) << ": " << error.message;
+        ASSERT_EQ(steps->size(), 3u) << ::testing::PrintToString(text);
+        EXPECT_EQ(steps->at(1).vk, '5');
+        EXPECT_EQ(steps->at(2).vk, '6');
+        if (std::string(text).find("\r\r") != std::string::npos ||
+            std::string(text).find("\n\n") != std::string::npos) {
+            EXPECT_EQ(steps->at(2).line, 4) << ::testing::PrintToString(text);
+        }
+    }
+    ScriptError error;
+    EXPECT_FALSE(Parse("idle\rwiggle\r", &error).has_value());
+    EXPECT_EQ(error.line, 2) << "a lone CR ends line 1";
+}
+
+TEST(ScriptTest, AUtf8ByteOrderMarkIsNoPartOfTheFirstStep) {
+    ScriptError error;
+    std::optional<std::vector<ScriptStep>> steps = Parse("\xEF\xBB\xBFidle\ntap 5\n", &error);
+    ASSERT_TRUE(steps.has_value()) << error.message;
+    EXPECT_EQ(steps->size(), 2u);
+    EXPECT_FALSE(Parse("idle\n\xEF\xBB\xBFidle\n", &error).has_value()) << "only at the start";
+    EXPECT_EQ(error.line, 2);
+}
+
+// Lines that are not text: the message says what the byte is and where, not a token that
+// looks right when printed.
+TEST(ScriptTest, BytesThatAreNotTextAreNamed) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("tap 5\0\n", 7), "a NUL byte at column 6"},
+        {std::string("\0\0\0\0", 4), "a NUL byte at column 1"},
+        {"tap\x0B"
+         "5\n",
+         "a control character '\\x0B' at column 4"},
+        {"tap 5\x7F\n", "a control character '\\x7F' at column 6"},
+        {std::string("\xFF\xFEi\0d\0", 6), "UTF-16"},
+        {std::string("\xFE\xFF\0i\0d", 6), "UTF-16"},
+        {std::string(5000, 'x'), "line longer than 1000 characters"},
+    };
+    for (const auto& [text, message] : cases) {
+        ScriptError error;
+        EXPECT_FALSE(Parse(text, &error).has_value()) << ::testing::PrintToString(text);
+        EXPECT_EQ(error.line, 1) << ::testing::PrintToString(text);
+        EXPECT_THAT(error.message, HasSubstr(message)) << ::testing::PrintToString(text);
+    }
+}
+
+TEST(ScriptTest, AHugeOrBinaryTokenIsShownEscapedAndCutShort) {
+    ScriptError error;
+    EXPECT_FALSE(Parse("tap " + std::string(900, 'K') + "\n", &error).has_value());
+    EXPECT_THAT(error.message,
+                HasSubstr("unknown key '" + std::string(40, 'K') + "...' (900 bytes)"));
+    EXPECT_LT(error.message.size(), 200u);
+
+    // Found by the script fuzzer: escapes made a file name of binary four times as long.
+    EXPECT_FALSE(Parse("shot " + std::string(600, '\xFF') + "\n", &error).has_value());
+    EXPECT_THAT(error.message, HasSubstr("not '\\xFF\\xFF"));
+    EXPECT_THAT(error.message, HasSubstr("...' (600 bytes)"));
+    EXPECT_LT(error.message.size(), 400u);
+
+    EXPECT_FALSE(Parse("press \xC3\xA9\x80\n", &error).has_value());
+    EXPECT_THAT(error.message, HasSubstr("unknown key '\\xC3\\xA9\\x80'"));
+    EXPECT_FALSE(Parse("\xE2\x80\x8Btap 5\n", &error).has_value());
+    EXPECT_THAT(error.message, HasSubstr("unknown step '\\xE2\\x80\\x8Btap'"));
+}
 
 TEST(ScriptTest, LongestWaitIsTenMinutes) {
     ScriptError error;

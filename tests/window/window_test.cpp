@@ -1,8 +1,9 @@
 // quorvel-sim --window under a private Xvfb, driven as a person would: clicks on the drawn
 // keys and typed keys reach the device's keypad (a held key repeats), F12 writes the
 // device's screenshot, the window's screen area is that screenshot at twice its size, the
-// title tells the program's state (and follows Home), a script runs before the window, and SIGTERM
-// closes it as closing the window does. Skips when no X server can be started.
+// title tells the program's state (and follows Home), a script runs before the window (a long
+// one too), and SIGTERM closes it as closing the window does. Skips when no X server can be
+// started.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -199,15 +200,12 @@ TEST_F(WindowTest, ClicksAndKeysReachTheDeviceAndTheWindowShowsItsScreen) {
     for (int vk : {0x31, 0x32, 0x30, 0x77, 0x78, 0x26, 0x28, 0x25, 0x27, 0x0D}) {  // 1 2 0 * #
         ClickKey(static_cast<std::uint8_t>(vk), vk);
     }
-    // A soft key goes to the menu bar.
-    ClickKey(0x70, 0x70);
-
     // Typed keys.
-    x_->Keys("7 Down Return F2");
+    x_->Keys("7 Down Return");
     EXPECT_TRUE(WaitUntil([&] {
         const std::string t = Transcript();
         return KeyTimes(t, "up", '7').size() == 1 && KeyTimes(t, "up", 0x28).size() == 2 &&
-               KeyTimes(t, "up", 0x0D).size() == 2 && KeyTimes(t, "up", 0x71).size() == 1;
+               KeyTimes(t, "up", 0x0D).size() == 2;
     })) << Transcript();
 
     // A held key repeats as presses without a release, after 500 ms and then every 100 ms;
@@ -237,6 +235,16 @@ TEST_F(WindowTest, ClicksAndKeysReachTheDeviceAndTheWindowShowsItsScreen) {
         std::optional<sim::Surface> now = x_->Capture(window_);
         return now && now->Pixel(edgeX, edgeY) == released->Pixel(edgeX, edgeY);
     })) << "the key is drawn up again";
+
+    // A soft key goes to the menu bar: the program's Enable, after whose popup the browser is
+    // in front; last, as the keys from then on are the browser's. F2 (the other soft key) then
+    // reaches the browser, which has no menu bar.
+    ClickKey(0x70, 0x70);
+    EXPECT_TRUE(WaitUntil([&] { return x_->Title(window_).ends_with("front IExplore"); }))
+        << x_->Title(window_);
+    x_->Keys("F2");
+    EXPECT_TRUE(WaitUntil([&] { return KeyTimes(Transcript(), "up", 0x71).size() == 1; }))
+        << Transcript();
 
     // Home brings the Home screen forward (the shell takes the key: no key message): the
     // window follows the screen and the title the window in front.
@@ -273,6 +281,24 @@ TEST_F(WindowTest, ScriptRunsBeforeTheWindowOnTheNarrowScreen) {
     int shots = 0;
     EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots));
     ClickKey(0x0D, 0x0D);
+    sim_->Signal(SIGTERM);
+    EXPECT_EQ(sim_->Wait(kPatience), 0);
+}
+
+// More events before the window than a run without one keeps: the window still finds the
+// program's window among them.
+TEST_F(WindowTest, ALongScriptBeforeTheWindowLeavesItTheProgramsWindow) {
+    std::ofstream script(Path("long.txt"));
+    script << "idle\n";
+    for (int i = 0; i < 1500; ++i) script << "tap 5\n";
+    script << "idle\n";
+    script.close();
+    ASSERT_TRUE(StartWindow("qvga", {"--script", Path("long.txt")}))
+        << ReadAll(dir_.path() / "err.txt");
+    EXPECT_GE(KeyTimes(Transcript(), "up", '5').size(), 1500u);
+    EXPECT_TRUE(WaitUntil([&] {
+        return x_->Title(window_).starts_with("Quorvel on qvga: running, window shown");
+    })) << x_->Title(window_);
     sim_->Signal(SIGTERM);
     EXPECT_EQ(sim_->Wait(kPatience), 0);
 }

@@ -1,6 +1,19 @@
 #include "tools/quorvel_sim/options.h"
 
+#include <set>
+
+#include "tools/quorvel_sim/shown_text.h"
+
 namespace runner {
+
+namespace {
+
+bool IsValueOption(const std::string& arg) {
+    return arg == "--device" || arg == "--state" || arg == "--script" || arg == "--transcript" ||
+           arg == "--timeout";
+}
+
+}  // namespace
 
 const char* Usage() {
     return "usage: quorvel-sim [--device qvga|176x220] [--state DIR] [--script FILE|-]\n"
@@ -12,6 +25,7 @@ const char* Usage() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
     Options options;
+    std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -22,19 +36,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.window = true;
             continue;
         }
-        if (arg != "--device" && arg != "--state" && arg != "--script" && arg != "--transcript" &&
-            arg != "--timeout") {
-            *error = "unknown option '" + arg + "'";
+        if (!IsValueOption(arg)) {
+            *error = "unknown option " + Shown(arg);
             return std::nullopt;
         }
         if (i + 1 >= args.size()) {
             *error = "option '" + arg + "' needs a value";
             return std::nullopt;
         }
+        // The last of two would win unseen; which one was meant is the user's to say.
+        if (!given.insert(arg).second) {
+            *error = "option '" + arg + "' given twice";
+            return std::nullopt;
+        }
         const std::string& value = args[++i];
+        if (value.empty()) {
+            *error = "option '" + arg + "' needs a value, not an empty one";
+            return std::nullopt;
+        }
         if (arg == "--device") {
             if (value != "qvga" && value != "176x220") {
-                *error = "unknown device '" + value + "' (qvga or 176x220)";
+                *error = "unknown device " + Shown(value) + " (qvga or 176x220)";
                 return std::nullopt;
             }
             options.device = value;
@@ -46,11 +68,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.transcript = value;
         } else {
             int seconds = 0;
-            bool digits = !value.empty() && value.size() <= 5;
+            bool digits = value.size() <= 5;
             for (char c : value) digits = digits && c >= '0' && c <= '9';
             if (digits) seconds = std::stoi(value);
             if (!digits || seconds < 1) {
-                *error = "--timeout takes a whole number of seconds from 1 to 99999";
+                *error = "--timeout takes a whole number of seconds from 1 to 99999, not " +
+                         Shown(value);
                 return std::nullopt;
             }
             options.timeoutSeconds = seconds;

@@ -1,33 +1,29 @@
 #include "tools/quorvel_sim/window/close_signals.h"
 
+#include <atomic>
+
+#include "tools/quorvel_sim/run_signals.h"
+
 namespace runner::window {
 
 namespace {
 
-volatile std::sig_atomic_t closeRequested = 0;
-
-void OnCloseSignal(int) {
-    closeRequested = 1;
-}
+// Lives as long as the process: the runner's signal taker may still be setting it.
+std::atomic<bool> closeRequested = false;
 
 }  // namespace
 
 CloseSignals::CloseSignals() {
-    closeRequested = 0;
-    struct sigaction action {};
-    action.sa_handler = OnCloseSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInterrupt_);
-    sigaction(SIGTERM, &action, &previousTerminate_);
+    closeRequested = false;
+    DivertCloseSignals(&closeRequested);
 }
 
 CloseSignals::~CloseSignals() {
-    sigaction(SIGINT, &previousInterrupt_, nullptr);
-    sigaction(SIGTERM, &previousTerminate_, nullptr);
+    DivertCloseSignals(nullptr);
 }
 
 bool CloseSignals::Requested() const {
-    return closeRequested != 0;
+    return closeRequested;
 }
 
 }  // namespace runner::window

@@ -1,0 +1,75 @@
+// The runner's command line: every option, and the arguments it refuses with a message that
+// shows a bad value escaped and cut short.
+#include "tools/quorvel_sim/options.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace runner {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(OptionsTest, EveryOption) {
+    std::string error;
+    std::optional<Options> options =
+        ParseOptions({"--device", "176x220", "--state", "s", "--script", "-", "--transcript",
+                      "t.jsonl", "--timeout", "7"},
+                     &error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->device, "176x220");
+    EXPECT_EQ(options->stateDir, "s");
+    EXPECT_EQ(options->script, "-");
+    EXPECT_EQ(options->transcript, "t.jsonl");
+    EXPECT_EQ(options->timeoutSeconds, 7);
+    EXPECT_FALSE(options->help);
+
+    options = ParseOptions({}, &error);
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->device, "qvga");
+    EXPECT_EQ(options->script, "");
+    EXPECT_EQ(options->timeoutSeconds, 30);
+    options = ParseOptions({"--help", "-h"}, &error);
+    ASSERT_TRUE(options.has_value());
+    EXPECT_TRUE(options->help);
+}
+
+struct BadArguments {
+    std::vector<std::string> args;
+    std::string message;  // a part of the error
+};
+
+TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
+    const BadArguments cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--script"}, "option '--script' needs a value"},
+        {{"--device", "vga"}, "unknown device 'vga'"},
+        {{"--timeout", "0"}, "from 1 to 99999, not '0'"},
+        {{"--timeout", "100000"}, "not '100000'"},
+        {{"--timeout", ""}, "'--timeout' needs a value, not an empty one"},
+        // An empty value would quietly mean "none given" (the built-in session, standard
+        // output, a temporary state).
+        {{"--script", ""}, "'--script' needs a value, not an empty one"},
+        {{"--state", ""}, "'--state' needs a value, not an empty one"},
+        {{"--transcript", ""}, "'--transcript' needs a value, not an empty one"},
+        // The last of two would silently win.
+        {{"--device", "qvga", "--device", "176x220"}, "option '--device' given twice"},
+        {{"--script", "a", "--timeout", "5", "--script", "a"}, "option '--script' given twice"},
+        {{"--device", std::string("qv\0ga", 5)}, "unknown device 'qv\\0ga'"},
+        {{std::string(10 << 20, '\xAB')}, "unknown option '\\xAB\\xAB"},
+        {{"--device", std::string(10 << 20, 'v')}, "...' (10485760 bytes)"},
+    };
+    for (const BadArguments& bad : cases) {
+        SCOPED_TRACE(::testing::PrintToString(bad.args).substr(0, 100));
+        std::string error;
+        EXPECT_FALSE(ParseOptions(bad.args, &error).has_value());
+        EXPECT_THAT(error, HasSubstr(bad.message));
+        EXPECT_LT(error.size(), 300u) << "a token is shown cut short";
+    }
+}
+
+}  // namespace
+}  // namespace runner

@@ -1,0 +1,16 @@
+// Reading the runner's keypad script from a file or standard input.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/quorvel_sim/script.h"
+
+namespace runner {
+
+// The steps of the script at `path` ("-": standard input). Nullopt with the message in *error
+// when it cannot be read (with the reason) or a line is bad ("NAME:LINE: what").
+std::optional<std::vector<ScriptStep>> LoadScript(const std::string& path, std::string* error);
+
+}  // namespace runner
