@@ -1,6 +1,7 @@
 #include "sim/window/window_procedure.h"
 
 #include "sim/input/hook_chain.h"
+#include "sim/input/keypad_names.h"
 #include "sim/window/window_show.h"
 
 namespace sim {
@@ -14,10 +15,16 @@ std::int64_t HandleValue(HWND window) {
 void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WPARAM wParam) {
     if (device.processes[window.pid].system) return;
     if (message == WM_KEYDOWN || message == WM_KEYUP) {
-        device.Emit("key", {{"hwnd", HandleValue(window.handle)},
-                            {"class", Narrow(window.windowClass.name)},
-                            {"msg", std::string(message == WM_KEYDOWN ? "down" : "up")},
-                            {"vk", static_cast<std::int64_t>(wParam)}});
+        std::vector<std::pair<std::string, EventValue>> fields = {
+            {"hwnd", HandleValue(window.handle)},
+            {"class", Narrow(window.windowClass.name)},
+            {"msg", std::string(message == WM_KEYDOWN ? "down" : "up")},
+            {"vk", static_cast<std::int64_t>(wParam)}};
+        if (std::optional<std::string_view> name =
+                KeypadKeyName(static_cast<std::uint32_t>(wParam))) {
+            fields.emplace_back("name", std::string(*name));
+        }
+        device.Emit("key", std::move(fields));
     } else if (message == WM_COMMAND) {
         device.Emit("command", {{"hwnd", HandleValue(window.handle)},
                                 {"id", static_cast<std::int64_t>(wParam)}});

@@ -499,6 +499,20 @@ TEST_F(RunnerTest, BuiltInSessionTranscript) {
     }
     expected.insert(expected.end(), {"up 54", "down 56", "up 56"});
     EXPECT_EQ(received, expected);
+    // Key events name their key where the keypad has one: the pound key, not page down.
+    std::size_t named = 0;
+    for (const JsonObject& event : events) {
+        const std::string kind = Text(event, "event");
+        if (kind != "key" && kind != "key-consumed") continue;
+        if (Int(event, "vk") == 0x78 || Int(event, "vk") == '8') {
+            EXPECT_EQ(Text(event, "name"), Int(event, "vk") == '8' ? "8" : "POUND");
+            ++named;
+        }
+        if (Int(event, "vk") == 0x22) {
+            EXPECT_EQ(event.count("name"), 0u);
+        }
+    }
+    EXPECT_GT(named, 0u);
 
     // Volume-up off and on, each announced; then a second start shows the window again.
     std::size_t off = Find(events, "popup-show", {{"text", "Quorvel is DISABLED!"}}, browser);

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "sim/input/keypad_names.h"
 #include "tools/quorvel_sim/key_names.h"
 
 namespace runner {
@@ -87,6 +88,8 @@ TEST(ScriptTest, KeyNamesAreTheKeypadsVirtualKeys) {
     };
     for (const auto& [name, vk] : keys) {
         EXPECT_EQ(KeyByName(name), std::optional<std::uint8_t>(vk)) << name;
+        // The same name is the one transcripts give the key.
+        EXPECT_EQ(sim::KeypadKeyName(vk), std::optional<std::string_view>(name)) << name;
         ScriptError error;
         std::optional<std::vector<ScriptStep>> steps =
             Parse(std::string("tap ") + name + "\n", &error);
@@ -95,6 +98,10 @@ TEST(ScriptTest, KeyNamesAreTheKeypadsVirtualKeys) {
     }
     for (const char* name : {"10", "A", "star", "Soft1", "F1", "", "VOLUME"}) {
         EXPECT_EQ(KeyByName(name), std::nullopt) << name;
+    }
+    // Keys that are not on the keypad have no name: page up and down, and every other number.
+    for (std::uint32_t vk : {0x21u, 0x22u, 0x41u, 0x130u}) {
+        EXPECT_EQ(sim::KeypadKeyName(vk), std::nullopt) << vk;
     }
 }
 
@@ -135,7 +142,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait 600001", "not a time in milliseconds"},
         BadLine{"wait 99999999999", "not a time in milliseconds"},
         BadLine{"shot", "one file name ending in .png"},
-        BadLine{"shot screen.jpg", "ending in .png"}, BadLine{"shot .png", "ending in .png"}),
+        BadLine{"shot screen.jpg", "ending in .png"}, BadLine{"shot .png", "ending in .png"},
+        BadLine{"popup now", "takes no arguments"}, BadLine{"notify 242", "takes no arguments"},
+        BadLine{"reg HKEY_CURRENT_USER\\A Script", "a key, a value name, a type and the data"},
+        BadLine{"reg HKCU\\A Script REG_SZ x", "begins with its root"},
+        BadLine{"reg HKEY_CURRENT_USER Script REG_SZ x", "below its root"},
+        BadLine{"reg HKEY_CURRENT_USER\\\\ Script REG_SZ x", "below its root"},
+        BadLine{"reg HKEY_CURRENT_USER\\A Script REG_BINARY 00", "unknown registry type"},
+        BadLine{"reg HKEY_CURRENT_USER\\A Script REG_DWORD", "REG_DWORD takes a number"},
+        BadLine{"reg HKEY_CURRENT_USER\\A Script REG_DWORD 4294967296", "REG_DWORD takes"},
+        BadLine{"reg HKEY_CURRENT_USER\\A Script REG_DWORD 1 2", "REG_DWORD takes"},
+        BadLine{"reg-delete", "takes a key"},
+        BadLine{"reg-delete HKEY_USERS\\A B C", "takes a key"},
+        BadLine{"work-area 0 27 240", "the left, top, right and bottom edges"},
+        BadLine{"work-area 0 27 240 -1", "not a screen position"},
+        BadLine{"work-area 240 27 0 293", "right edge beyond its left"},
+        BadLine{"post HelloApp 273 40001", "a window class, a message number, wParam and lParam"},
+        BadLine{"post HelloApp WM_COMMAND 40001 0", "takes numbers"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(ScriptTest, AHashThatStartsAWordStartsAComment) {
@@ -219,6 +242,57 @@ TEST(ScriptTest, AHugeOrBinaryTokenIsShownEscapedAndCutShort) {
     EXPECT_THAT(error.message, HasSubstr("unknown key '\\xC3\\xA9\\x80'"));
     EXPECT_FALSE(Parse("\xE2\x80\x8Btap 5\n", &error).has_value());
     EXPECT_THAT(error.message, HasSubstr("unknown step '\\xE2\\x80\\x8Btap'"));
+}
+
+// The steps that prepare the device or wait for it, with what they carry.
+TEST(ScriptTest, RegistryNotifyWorkAreaPostAndPopupSteps) {
+    ScriptError error;
+    std::optional<std::vector<ScriptStep>> steps = Parse(
+        "reg HKEY_CURRENT_USER\\ControlPanel\\Sounds\\Keypress Script REG_SZ  a b # c  \n"
+        "reg HKEY_LOCAL_MACHINE\\Q Empty REG_EXPAND_SZ\n"
+        "reg HKEY_CURRENT_USER\\Q Word REG_DWORD 0x1F\n"
+        "reg-delete HKEY_CURRENT_USER\\Q Word\n"
+        "reg-delete HKEY_CURRENT_USER\\Q\n"
+        "notify\n"
+        "work-area 0 27 239 293\n"
+        "post HelloApp 273 0x19C41 0\n"
+        "popup\n",
+        &error);
+    ASSERT_TRUE(steps.has_value()) << error.line << ": " << error.message;
+    ASSERT_EQ(steps->size(), 9u);
+    const std::vector<ScriptStep>& s = *steps;
+    EXPECT_EQ(s[0].kind, StepKind::Reg);
+    EXPECT_EQ(s[0].registry.root, 0x80000001u);
+    EXPECT_EQ(s[0].registry.key, "ControlPanel\\Sounds\\Keypress");
+    EXPECT_EQ(s[0].registry.name, "Script");
+    EXPECT_EQ(s[0].registry.type, 1u);
+    // The data is the rest of the line, a '#' in it too; UTF-16 with its terminator.
+    const std::string data = "a b # c";
+    std::vector<std::uint8_t> bytes;
+    for (char c : data) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(c), 0});
+    bytes.insert(bytes.end(), {0, 0});
+    EXPECT_EQ(s[0].registry.data, bytes);
+    EXPECT_EQ(s[1].registry.root, 0x80000002u);
+    EXPECT_EQ(s[1].registry.type, 2u);
+    EXPECT_EQ(s[1].registry.data, (std::vector<std::uint8_t>{0, 0})) << "the empty text";
+    EXPECT_EQ(s[2].registry.type, 4u);
+    EXPECT_EQ(s[2].registry.data, (std::vector<std::uint8_t>{0x1F, 0, 0, 0}));
+    EXPECT_EQ(s[3].kind, StepKind::RegDelete);
+    EXPECT_EQ(s[3].registry.name, "Word");
+    EXPECT_EQ(s[4].kind, StepKind::RegDelete);
+    EXPECT_EQ(s[4].registry.key, "Q");
+    EXPECT_FALSE(s[4].registry.name.has_value()) << "the key itself";
+    EXPECT_EQ(s[5].kind, StepKind::Notify);
+    EXPECT_EQ(s[6].kind, StepKind::WorkArea);
+    EXPECT_EQ(std::vector<int>(s[6].area, s[6].area + 4), (std::vector<int>{0, 27, 239, 293}));
+    EXPECT_EQ(s[7].kind, StepKind::Post);
+    EXPECT_EQ(s[7].post.windowClass, "HelloApp");
+    EXPECT_EQ(s[7].post.message, 273u);
+    EXPECT_EQ(s[7].post.wParam, 0x19C41u);
+    EXPECT_EQ(s[8].kind, StepKind::Popup);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        EXPECT_EQ(IsSetupStep(s[i]), i <= 6) << i;
+    }
 }
 
 TEST(ScriptTest, LongestWaitIsTenMinutes) {

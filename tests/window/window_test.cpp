@@ -37,7 +37,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 // The device times of the transcript's key events of that kind for that key.
 std::vector<long long> KeyTimes(const std::string& transcript, const char* msg, int vk) {
     const std::regex line("\\{\"t\":(\\d+),\"event\":\"key\",.*\"msg\":\"" + std::string(msg) +
-                          "\",\"vk\":" + std::to_string(vk) + "\\}");
+                          "\",\"vk\":" + std::to_string(vk) + "(,.*)?\\}");
     std::vector<long long> times;
     std::istringstream lines(transcript);
     for (std::string text; std::getline(lines, text);) {
