@@ -412,15 +412,27 @@ bool Driver::DeleteRegistryKey(std::uint32_t root, std::u16string_view path) {
 }
 
 void Driver::NotifySettingsChange(std::uint32_t wParam) {
+    std::uintptr_t desktop = 0;
+    {
+        Device& device = Device::Get();
+        std::lock_guard lock(device.mutex);
+        desktop = reinterpret_cast<std::uintptr_t>(device.desktop);
+    }
+    PostToWindow(desktop, WM_SETTINGCHANGE, wParam, 0);
+}
+
+bool Driver::PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint64_t wParam,
+                          std::int64_t lParam) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    const DeviceWindow* desktop = device.Window(device.desktop);
-    if (desktop == nullptr) return;
-    DeviceThread* thread = device.Thread(desktop->tid);
-    if (thread == nullptr) return;
-    thread->queue.posted.push_back(
-        MSG{device.desktop, WM_SETTINGCHANGE, wParam, 0, device.TickCount(), {0, 0}});
+    const HWND handle = reinterpret_cast<HWND>(hwnd);
+    const DeviceWindow* window = device.Window(handle);
+    DeviceThread* thread = window != nullptr ? device.Thread(window->tid) : nullptr;
+    if (thread == nullptr) return false;
+    thread->queue.posted.push_back(MSG{handle, message, static_cast<WPARAM>(wParam),
+                                       static_cast<LPARAM>(lParam), device.TickCount(), {0, 0}});
     device.changed.notify_all();
+    return true;
 }
 
 std::optional<RegistryValue> Driver::GetRegistryValue(std::uint32_t root, std::u16string_view path,

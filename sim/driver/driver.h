@@ -124,6 +124,10 @@ class Driver {
     // WM_SETTINGCHANGE with `wParam` to the desktop window, as a settings program announces
     // its change; posted, since the driver is no device thread.
     void NotifySettingsChange(std::uint32_t wParam);
+    // Posts a message to a window's thread, as another program would; false for no such
+    // window.
+    bool PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint64_t wParam,
+                      std::int64_t lParam);
     std::optional<RegistryValue> GetRegistryValue(std::uint32_t root, std::u16string_view path,
                                                   std::u16string_view name) const;
     bool RegistryKeyExists(std::uint32_t root, std::u16string_view path) const;
@@ -136,7 +140,9 @@ class Driver {
     Surface Screenshot() const;
     // Writes Screenshot() as a PNG file (a relative path is taken from the current folder)
     // and notes it as a "shot" event; false, with *error set when given, if it cannot.
-    bool SaveScreenshot(const std::filesystem::path& path, std::string* error = nullptr);
+    // `shot`, when given, receives what was written.
+    bool SaveScreenshot(const std::filesystem::path& path, std::string* error = nullptr,
+                        Surface* shot = nullptr);
     // A window's own surface, its client area as painted; nullopt for no such window.
     std::optional<Surface> WindowSurface(std::uintptr_t hwnd) const;
     // The pixels of a bitmap of the device's drawing objects; nullopt for no such bitmap.

@@ -13,8 +13,11 @@ Surface Driver::Screenshot() const {
     return ComposeScreen(device);
 }
 
-bool Driver::SaveScreenshot(const std::filesystem::path& path, std::string* error) {
-    if (!WritePng(Screenshot(), path, error)) return false;
+bool Driver::SaveScreenshot(const std::filesystem::path& path, std::string* error,
+                            Surface* shot) {
+    Surface screen = Screenshot();
+    if (!WritePng(screen, path, error)) return false;
+    if (shot != nullptr) *shot = std::move(screen);
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     device.Emit("shot", {{"file", path.string()}});

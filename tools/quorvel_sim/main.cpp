@@ -3,11 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "sim/driver/driver.h"
 #include "sim/image/quorvel_program.h"
@@ -15,13 +13,15 @@
 #include "tools/quorvel_sim/run_state_dir.h"
 #include "tools/quorvel_sim/script.h"
 #include "tools/quorvel_sim/script_file.h"
+#include "tools/quorvel_sim/step_runner.h"
+#include "tools/quorvel_sim/story.h"
+#include "tools/quorvel_sim/story_teller.h"
 #include "tools/quorvel_sim/transcript.h"
 #include "tools/quorvel_sim/window/device_window.h"
 
 namespace {
 
-constexpr int kBadUsage = 2;
-constexpr int kNotIdle = 3;
+using runner::kBadUsage;
 // The transcript takes the events as they come; the device need keep only a few for the
 // listener that starts after it boots.
 constexpr std::size_t kKeptEvents = 1000;
@@ -50,6 +50,19 @@ ClosedStreams GuardStandardStreams() {
     return closed;
 }
 
+// The story's folder, made when missing, and where its transcript goes.
+std::optional<std::string> PrepareDemoDir(const runner::Options& options, std::string* error) {
+    const std::filesystem::path folder = options.DemoDir();
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    if (failed || !std::filesystem::is_directory(folder)) {
+        *error = "cannot make the story's folder " + folder.string() +
+                 (failed ? ": " + failed.message() : std::string());
+        return std::nullopt;
+    }
+    return (folder / "transcript.jsonl").string();
+}
+
 int Refuse(const std::string& message) {
     std::cerr << "quorvel-sim: " << message << "\n";
     return kBadUsage;
@@ -70,6 +83,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const ClosedStreams closed = GuardStandardStreams();
+    const bool story = options->TellsStory();
 
     std::optional<std::vector<runner::ScriptStep>> steps;
     if (options->script.empty()) {
@@ -82,13 +96,17 @@ int main(int argc, char** argv) {
         if (!steps) return Refuse(error);
     }
 
-    if (closed.out && options->transcript.empty()) {
+    std::string transcriptPath = options->transcript;
+    if (story) {
+        std::optional<std::string> path = PrepareDemoDir(*options, &error);
+        if (!path) return Refuse(error);
+        transcriptPath = *path;
+    } else if (closed.out && options->transcript.empty()) {
         return Refuse(
             "standard output is closed: nowhere to write the transcript (give "
             "--transcript FILE)");
     }
-    std::optional<runner::Transcript> opened =
-        runner::Transcript::Open(options->transcript, &error);
+    std::optional<runner::Transcript> opened = runner::Transcript::Open(transcriptPath, &error);
     if (!opened) return Refuse(error);
     // Never destroyed: device threads may still report while the process exits.
     transcript = new runner::Transcript(std::move(*opened));
@@ -101,12 +119,12 @@ int main(int argc, char** argv) {
     if (options->window && !window.Connect(&error)) return Refuse(error);
 
     // The window looks back through every event for the program's window when it opens, after
-    // the script; by hand, a run makes few events.
+    // the script, and the story through those of each stage; by hand, or in a story, a run
+    // makes few events.
     sim::Driver device(sim::DriverOptions{options->device, *stateDir, sim::QuorvelProgram(),
-                                          options->window ? SIZE_MAX : kKeptEvents});
+                                          options->window || story ? SIZE_MAX : kKeptEvents});
     device.OnEvent(
         [](const sim::DeviceEvent& event) { transcript->WriteLine(event.ToJsonLine()); });
-    const sim::Milliseconds timeout(options->timeoutSeconds * 1000);
     auto stop = [&](int line, const std::string& why, int code) {
         std::cerr << "quorvel-sim: ";
         if (line > 0) std::cerr << "line " << line << ": ";
@@ -114,56 +132,47 @@ int main(int argc, char** argv) {
         device.Shutdown();
         return code;
     };
-    const std::string notIdle =
-        "the device was not idle within " + std::to_string(options->timeoutSeconds) + " s";
+    runner::StepRunner runner(device, options->timeoutSeconds,
+                              [] { return !transcript->Error().empty(); });
 
+    // Steps that prepare the device, at the top of the script, come before the program.
+    std::size_t next = 0;
+    for (; next < steps->size() && runner::IsSetupStep((*steps)[next]); ++next) {
+        const runner::ScriptStep& step = (*steps)[next];
+        if (std::optional<runner::StepFailure> failed = runner.Run(step)) {
+            return stop(step.line, failed->message, failed->exitCode);
+        }
+    }
     std::uint32_t program = device.StartProgram();
-    for (const runner::ScriptStep& step : *steps) {
-        switch (step.kind) {
-            case runner::StepKind::Press:
-                device.Press(step.vk);
-                break;
-            case runner::StepKind::Release:
-                device.Release(step.vk);
-                break;
-            case runner::StepKind::Tap:
-                device.Tap(step.vk);
-                break;
-            case runner::StepKind::Wait: {
-                // In slices, so that a transcript lost meanwhile ends a long wait early.
-                const auto end =
-                    std::chrono::steady_clock::now() + sim::Milliseconds(step.milliseconds);
-                while (transcript->Error().empty() && std::chrono::steady_clock::now() < end) {
-                    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                        end - std::chrono::steady_clock::now(), sim::Milliseconds(50)));
-                }
-                break;
-            }
-            case runner::StepKind::Idle:
-                if (!device.WaitIdle(timeout)) return stop(step.line, notIdle, kNotIdle);
-                break;
-            case runner::StepKind::Start: {
-                std::string why;
-                if (device.StartProgram(&why) == 0) {
-                    return stop(step.line, "start: " + why, kBadUsage);
-                }
-                break;
-            }
-            case runner::StepKind::Shot: {
-                std::string why;
-                if (!device.SaveScreenshot(step.path, &why)) {
-                    return stop(step.line, why, kBadUsage);
-                }
-                break;
-            }
+    if (story) {
+        const std::filesystem::path folder = options->DemoDir();
+        std::cout << "Quorvel on the simulated " << options->device << " phone ("
+                  << device.Profile().width << " x " << device.Profile().height
+                  << "): the whole job, stage by stage.\nEach stage's screenshot, the contact "
+                  << "sheet and the transcript go into " << folder.string() << "/.\n";
+        runner::StoryTeller teller(device, folder, std::cout);
+        if (std::optional<runner::StepFailure> failed =
+                teller.Tell(runner::BuiltInStory(), runner)) {
+            return stop(0, failed->message, failed->exitCode);
+        }
+        if (!teller.WriteContactSheet(&error)) return stop(0, error, kBadUsage);
+        std::cout << "\nContact sheet: "
+                  << (folder / runner::StoryTeller::kContactSheetName).string()
+                  << "\nTranscript: " << transcriptPath << "\n";
+        next = steps->size();
+    }
+    for (; next < steps->size(); ++next) {
+        const runner::ScriptStep& step = (*steps)[next];
+        if (std::optional<runner::StepFailure> failed = runner.Run(step)) {
+            return stop(step.line, failed->message, failed->exitCode);
         }
         // A transcript that lost events is no record of the run: stop at once.
         if (std::string lost = transcript->Error(); !lost.empty()) return stop(0, lost, kBadUsage);
     }
     if (options->window) {
         if (!window.Run(device, program, &error)) return stop(0, error, kBadUsage);
-    } else if (!device.WaitIdle(timeout)) {
-        return stop(0, notIdle, kNotIdle);
+    } else if (!device.WaitIdle(sim::Milliseconds(options->timeoutSeconds * 1000))) {
+        return stop(0, runner.NotIdle().message, runner::kNotIdle);
     }
     std::optional<int> exitCode = device.ExitCode(program);
     device.Shutdown();

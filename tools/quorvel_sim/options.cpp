@@ -10,7 +10,7 @@ namespace {
 
 bool IsValueOption(const std::string& arg) {
     return arg == "--device" || arg == "--state" || arg == "--script" || arg == "--transcript" ||
-           arg == "--timeout";
+           arg == "--timeout" || arg == "--demo";
 }
 
 }  // namespace
@@ -18,9 +18,13 @@ bool IsValueOption(const std::string& arg) {
 const char* Usage() {
     return "usage: quorvel-sim [--device qvga|176x220] [--state DIR] [--script FILE|-]\n"
            "                   [--transcript FILE] [--timeout SECONDS] [--window]\n"
+           "       quorvel-sim [--device qvga|176x220] [--state DIR] [--timeout SECONDS]\n"
+           "                   [--demo DIR]\n"
            "Runs Quorvel on a simulated Smartphone, drives it with a keypad script and writes\n"
            "what happened as JSON lines. --window then shows the phone in a window to use by\n"
-           "hand, until it is closed.\n";
+           "hand, until it is closed. Without --script, --transcript and --window (or with\n"
+           "--demo) it tells the built-in story: an account of each stage, and a screenshot of\n"
+           "each, a contact sheet and the transcript in DIR (default quorvel-demo).\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -66,6 +70,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.script = value;
         } else if (arg == "--transcript") {
             options.transcript = value;
+        } else if (arg == "--demo") {
+            options.demo = value;
         } else {
             int seconds = 0;
             bool digits = value.size() <= 5;
@@ -78,6 +84,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
             options.timeoutSeconds = seconds;
         }
+    }
+    // The story is the built-in session, and its transcript goes into its folder.
+    if (!options.demo.empty() &&
+        (!options.script.empty() || !options.transcript.empty() || options.window)) {
+        *error =
+            "--demo tells the built-in story: it goes with no --script, --transcript or "
+            "--window";
+        return std::nullopt;
     }
     return options;
 }

@@ -14,7 +14,17 @@ struct Options {
     std::string transcript;  // empty: standard output
     int timeoutSeconds = 30;
     bool window = false;  // --window: the device in a window, after the script
+    std::string demo;     // --demo DIR: where the story's pictures and transcript go
     bool help = false;
+
+    // The story of the built-in session, told as it runs: with --demo, or when none of
+    // --script, --transcript and --window asks for anything else.
+    bool TellsStory() const {
+        return !demo.empty() || (script.empty() && transcript.empty() && !window);
+    }
+    // The folder of the story's stage pictures, contact sheet and transcript.
+    std::string DemoDir() const { return demo.empty() ? std::string(kDefaultDemoDir) : demo; }
+    static constexpr const char* kDefaultDemoDir = "quorvel-demo";
 };
 
 // Nullopt with `error` set when the arguments are not understood.

@@ -1,0 +1,168 @@
+// quorvel-sim's story, as `make demo` tells it: the account of each stage, a screenshot of
+// each, the contact sheet (the very one the README shows) and the transcript in its folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/png_reader.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct SimRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class StoryTest : public ::testing::Test {
+  protected:
+    // Runs quorvel-sim in the scratch folder, with a state of its own.
+    SimRun RunSim(const std::string& args) const {
+        const std::filesystem::path dir = dir_.path();
+        const std::string command = "cd " + Quoted(dir.string()) + " && " +
+                                    Quoted(QUORVEL_SIM_PATH) + " --timeout 20 --state state " +
+                                    args + " < /dev/null > out.txt 2> err.txt";
+        SimRun run;
+        const int status = std::system(command.c_str());
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        run.out = ReadAll(dir / "out.txt");
+        run.err = ReadAll(dir / "err.txt");
+        return run;
+    }
+
+    testsupport::ScratchDir dir_;
+};
+
+const char* const kStages[] = {
+    "01-info-screen",  "02-enable",        "03-browser",      "04-page-down",
+    "05-right",        "06-scrolling-off", "07-digit-passes", "08-scrolling-on",
+    "09-second-start", "10-exit",          "11-ended",
+};
+
+TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder) {
+    const SimRun run = RunSim("");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::filesystem::path folder = dir_.path() / "quorvel-demo";
+    EXPECT_THAT(run.out, HasSubstr("go into quorvel-demo/"));
+    for (const char* stage : kStages) {
+        EXPECT_THAT(run.out, HasSubstr(std::string("[") + stage + ".png]"));
+        std::optional<sim::Surface> shot =
+            quorvel_test::ReadPng(folder / (std::string(stage) + ".png"));
+        ASSERT_TRUE(shot.has_value()) << stage;
+        EXPECT_EQ(shot->Width(), 240) << stage;
+        EXPECT_EQ(shot->Height(), 320) << stage;
+    }
+    // What was pressed, what appeared, what the browser received.
+    for (const char* line : {
+             "1. Start: the info screen",
+             "Its main window shows the info screen, Enable and Exit on the soft keys.",
+             "Pressed SOFT1.",
+             "A popup shows \"Quorvel activated!\"",
+             "Quorvel's main window hides; Quorvel goes on in the background.",
+             "The browser received 8 as POUND, PAGE DOWN.",
+             "The browser received 6 as RIGHT x6.",
+             "A popup shows \"Quorvel is DISABLED!\"",
+             "The browser received 8 itself.",
+             "The second copy made no window of its own",
+             "A popup shows \"Thank you for using Quorvel!\"",
+             "Quorvel ends by itself, with exit code 0.",
+             "Contact sheet: quorvel-demo/contact-sheet.png",
+             "Transcript: quorvel-demo/transcript.jsonl",
+         }) {
+        EXPECT_THAT(run.out, HasSubstr(line));
+    }
+    EXPECT_THAT(run.out, ::testing::Not(HasSubstr("{\"t\":"))) << "no raw JSON";
+    // The transcript went to its file, every line an event.
+    const std::string transcript = ReadAll(folder / "transcript.jsonl");
+    EXPECT_THAT(transcript, HasSubstr("\"event\":\"popup-show\""));
+    EXPECT_THAT(transcript, HasSubstr("\"name\":\"SOFT1\""));
+    std::istringstream lines(transcript);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("{\"t\":") && line.ends_with("}")) << line;
+    }
+    std::optional<sim::Surface> sheet = quorvel_test::ReadPng(folder / "contact-sheet.png");
+    ASSERT_TRUE(sheet.has_value());
+    EXPECT_GT(sheet->Width(), 6 * 240);
+    EXPECT_GT(sheet->Height(), 2 * 320);
+}
+
+// Pixel for pixel: a change of what the program or the device shows shows here, and the
+// README's picture is made again with scripts/update-contact-sheet.
+TEST_F(StoryTest, TheReadmesContactSheetIsTheOneTheStoryMakes) {
+    const SimRun run = RunSim("--demo story");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::optional<sim::Surface> made =
+        quorvel_test::ReadPng(dir_.path() / "story" / "contact-sheet.png");
+    std::optional<sim::Surface> committed = quorvel_test::ReadPng(
+        std::filesystem::path(QUORVEL_SOURCE_DIR) / "docs" / "contact-sheet.png");
+    ASSERT_TRUE(made.has_value());
+    ASSERT_TRUE(committed.has_value()) << "docs/contact-sheet.png is missing";
+    ASSERT_EQ(made->Width(), committed->Width());
+    ASSERT_EQ(made->Height(), committed->Height());
+    int differing = 0;
+    int firstX = -1;
+    int firstY = -1;
+    for (int y = 0; y < made->Height(); ++y) {
+        for (int x = 0; x < made->Width(); ++x) {
+            if (made->Pixel(x, y) == committed->Pixel(x, y)) continue;
+            if (differing++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels differ, the first at " << firstX << "," << firstY
+                            << "; if the change is meant, run scripts/update-contact-sheet";
+}
+
+TEST_F(StoryTest, TheNarrowPhoneTellsItToo) {
+    const SimRun run = RunSim("--device 176x220 --demo narrow");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("176x220 phone (176 x 220)"));
+    std::optional<sim::Surface> shot =
+        quorvel_test::ReadPng(dir_.path() / "narrow" / "01-info-screen.png");
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->Width(), 176);
+    EXPECT_EQ(shot->Height(), 220);
+}
+
+TEST_F(StoryTest, DemoGoesWithNoScriptTranscriptOrWindow) {
+    for (const char* args :
+         {"--demo d --script -", "--demo d --transcript t.jsonl", "--demo d --window"}) {
+        const SimRun run = RunSim(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_THAT(run.err, HasSubstr("--demo tells the built-in story")) << args;
+        EXPECT_FALSE(std::filesystem::exists(dir_.path() / "d")) << args;
+    }
+    // A story whose folder cannot be made stops before anything runs.
+    std::ofstream(dir_.path() / "taken") << "a file";
+    const SimRun run = RunSim("--demo taken");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("cannot make the story's folder taken"));
+    EXPECT_EQ(run.out, "");
+}
+
+}  // namespace

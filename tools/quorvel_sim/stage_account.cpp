@@ -1,0 +1,261 @@
+#include "tools/quorvel_sim/stage_account.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "sim/input/keypad_names.h"
+
+namespace runner {
+
+namespace {
+
+const std::string kProgramImage = "\\Program Files\\Quorvel\\quorvel.exe";
+const std::string kBrowserImage = "\\Windows\\iexplore.exe";
+const std::string kMainClass = "HelloApp";
+
+std::string WindowWord(const std::string& windowClass) {
+    if (windowClass == kMainClass) return "Quorvel's main window";
+    if (windowClass == "IExplore") return "the browser";
+    if (windowClass == "#32770") return "the popup";
+    if (windowClass == "DesktopExplorerWindow") return "the Home screen";
+    return "a window of class " + windowClass;
+}
+
+// "8, 6" or "RIGHT x6": a run of the same key told once with its count.
+std::string KeyList(const std::vector<std::int64_t>& keys) {
+    std::string text;
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t same = i;
+        while (same < keys.size() && keys[same] == keys[i]) ++same;
+        if (!text.empty()) text += ", ";
+        text += KeyWord(keys[i]);
+        if (same - i > 1) text += " x" + std::to_string(same - i);
+        i = same;
+    }
+    return text;
+}
+
+std::string Pressed(const std::vector<ScriptStep>& steps) {
+    std::vector<std::int64_t> keys;
+    bool started = false;
+    for (const ScriptStep& step : steps) {
+        if (step.kind == StepKind::Tap || step.kind == StepKind::Press) keys.push_back(step.vk);
+        if (step.kind == StepKind::Start) started = true;
+    }
+    std::string text;
+    if (!keys.empty()) text = "Pressed " + KeyList(keys) + ".";
+    if (started) text += std::string(text.empty() ? "" : " ") + "Started Quorvel once more.";
+    return text;
+}
+
+// The sentence of one event, or nothing for an event the account leaves to the transcript.
+std::string Sentence(const sim::DeviceEvent& event, const RunMemory& memory) {
+    const std::string& kind = event.event;
+    if (kind == "process-start") {
+        const std::string image = event.Text("image");
+        if (image == kBrowserImage) return "The browser starts.";
+        if (image != kProgramImage) return "";
+        if (event.Int("pid") == memory.FirstProgram()) return "Quorvel starts.";
+        return "A second copy of Quorvel starts and looks for the first.";
+    }
+    if (kind == "process-exit") {
+        const std::int64_t pid = event.Int("pid");
+        const std::string code = std::to_string(event.Int("code"));
+        if (!event.Text("ended-by").empty()) return "";
+        if (pid == memory.FirstProgram())
+            return "Quorvel ends by itself, with exit code " + code + ".";
+        if (memory.ImageOf(pid) != kProgramImage) return "";
+        if (memory.MadeWindows(pid)) return "A copy of Quorvel ends with exit code " + code + ".";
+        return "The second copy made no window of its own: it brought the first one's forward "
+               "and ends with " +
+               code + ".";
+    }
+    if (kind == "window-show" && memory.ClassOf(event.Int("hwnd")) == kMainClass) {
+        return memory.MainWindowShownBefore()
+                   ? "Quorvel's main window shows again, in front."
+                   : "Its main window shows the info screen, Enable and Exit on the soft keys.";
+    }
+    if (kind == "window-hide" && memory.ClassOf(event.Int("hwnd")) == kMainClass) {
+        return "Quorvel's main window hides; Quorvel goes on in the background.";
+    }
+    if (kind == "window-destroy" && memory.ClassOf(event.Int("hwnd")) == kMainClass) {
+        return "Quorvel's main window is destroyed.";
+    }
+    if (kind == "popup-show") {
+        std::string text = "A popup shows \"" + event.Text("text") + "\"";
+        const std::int64_t picture = event.Int("picture");
+        if (picture >= 0) text += " with promotional picture " + std::to_string(picture);
+        return text + ".";
+    }
+    if (kind == "popup-close") {
+        return "The popup closes by itself after " + std::to_string(event.Int("ms")) + " ms.";
+    }
+    if (kind == "registry-write" && event.Text("value") == "Script") {
+        const std::string data = event.Text("data");
+        if (data.empty()) return "The keypad click is silenced (the registry's Script is emptied).";
+        return "The keypad click is put back (Script is \"" + data + "\" again).";
+    }
+    if (kind == "hook-install") return "Quorvel's keyboard hook goes in.";
+    if (kind == "hook-remove") return "Quorvel's keyboard hook comes out.";
+    return "";
+}
+
+// A press that Quorvel's hook took, with what it put in its place for the browser; or a key
+// that reached the browser itself.
+struct Translation {
+    std::int64_t source = 0;
+    bool consumed = false;
+    std::vector<std::int64_t> keys;
+};
+
+// Which of the keys the browser received stood for which press. A press the hook took
+// reaches the browser as the keys it put in its place, then its own release; a press the hook
+// let pass reaches it as itself. Keys that are neither are told apart by what was pressed.
+std::vector<Translation> Translations(const std::vector<ScriptStep>& steps,
+                                      const std::vector<sim::DeviceEvent>& events) {
+    std::map<std::int64_t, int> pressed;
+    for (const ScriptStep& step : steps) {
+        if (step.kind == StepKind::Tap || step.kind == StepKind::Press) ++pressed[step.vk];
+    }
+    std::vector<std::int64_t> taken;
+    for (const sim::DeviceEvent& event : events) {
+        if (event.event == "key-consumed" && event.Text("msg") == "down") {
+            taken.push_back(event.Int("vk"));
+            --pressed[event.Int("vk")];
+        }
+    }
+    std::vector<Translation> translations;
+    std::vector<std::int64_t> since;
+    for (const sim::DeviceEvent& event : events) {
+        if (event.event != "key" || event.Text("class") != "IExplore") continue;
+        const std::int64_t vk = event.Int("vk");
+        if (event.Text("msg") == "down") {
+            if (pressed[vk] > 0) {
+                --pressed[vk];
+                translations.push_back({vk, false, {vk}});
+            } else {
+                since.push_back(vk);
+            }
+            continue;
+        }
+        auto source = std::find(taken.begin(), taken.end(), vk);
+        if (source == taken.end()) continue;
+        translations.push_back({vk, true, since});
+        since.clear();
+        taken.erase(source);
+    }
+    for (std::int64_t vk : taken) translations.push_back({vk, true, {}});
+    return translations;
+}
+
+// "The browser received 8 as POUND, PAGE DOWN; 6 as RIGHT x6."
+std::string BrowserReceived(const std::vector<Translation>& translations) {
+    std::vector<std::string> parts;
+    for (const Translation& t : translations) {
+        if (!t.consumed) {
+            parts.push_back(KeyWord(t.source) + " itself");
+        } else if (!t.keys.empty()) {
+            parts.push_back(KeyWord(t.source) + " as " + KeyList(t.keys));
+        }
+    }
+    if (parts.empty()) return "";
+    std::string text = "The browser received ";
+    for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : "; ") + parts[i];
+    return text + ".";
+}
+
+// Presses that the hook took and put nothing in the place of.
+std::string Taken(const std::vector<Translation>& translations) {
+    std::vector<std::string> keys;
+    for (const Translation& t : translations) {
+        if (t.consumed && t.keys.empty()) keys.push_back(KeyWord(t.source));
+    }
+    if (keys.empty()) return "";
+    std::string text = "Quorvel's hook took the press of ";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        text += (i == 0 ? "" : (i + 1 == keys.size() ? " and " : ", ")) + keys[i];
+    }
+    return text + ": no window got it.";
+}
+
+std::string PageMoved(const std::optional<sim::browser::BrowserStatus>& before,
+                      const std::optional<sim::browser::BrowserStatus>& after) {
+    if (!after) return "";
+    if (!before) return "The browser shows its start page, \"" + after->title + "\".";
+    const int down = after->scrollY - before->scrollY;
+    const int right = after->scrollX - before->scrollX;
+    std::vector<std::string> moves;
+    if (down != 0) {
+        moves.push_back((down > 0 ? "down " : "up ") + std::to_string(down > 0 ? down : -down));
+    }
+    if (right != 0) {
+        moves.push_back((right > 0 ? "right " : "left ") +
+                        std::to_string(right > 0 ? right : -right));
+    }
+    if (moves.empty()) return "Its page stays where it was.";
+    std::string text = "Its page moved " + moves[0];
+    if (moves.size() > 1) text += " and " + moves[1];
+    return text + " pixels.";
+}
+
+}  // namespace
+
+void RunMemory::Note(const sim::DeviceEvent& event) {
+    if (event.event == "window-create") {
+        classes_[event.Int("hwnd")] = event.Text("class");
+        windowMakers_.insert(event.Int("pid"));
+    } else if (event.event == "process-start") {
+        images_[event.Int("pid")] = event.Text("image");
+        if (firstProgram_ < 0 && event.Text("image") == kProgramImage) {
+            firstProgram_ = event.Int("pid");
+        }
+    } else if (event.event == "window-show" && ClassOf(event.Int("hwnd")) == kMainClass) {
+        ++mainShows_;
+    }
+}
+
+std::string RunMemory::ClassOf(std::int64_t hwnd) const {
+    auto it = classes_.find(hwnd);
+    return it == classes_.end() ? std::string() : it->second;
+}
+
+std::string RunMemory::ImageOf(std::int64_t pid) const {
+    auto it = images_.find(pid);
+    return it == images_.end() ? std::string() : it->second;
+}
+
+std::string KeyWord(std::int64_t vk) {
+    if (std::optional<std::string_view> name = sim::KeypadKeyName(static_cast<std::uint32_t>(vk))) {
+        return std::string(*name);
+    }
+    if (vk == 0x21) return "PAGE UP";
+    if (vk == 0x22) return "PAGE DOWN";
+    char text[16];
+    std::snprintf(text, sizeof text, "key 0x%02llx", static_cast<long long>(vk));
+    return text;
+}
+
+std::vector<std::string> AccountOfStage(const StageView& stage, RunMemory& memory) {
+    std::vector<std::string> lines;
+    auto add = [&](const std::string& line) {
+        if (!line.empty()) lines.push_back(line);
+    };
+    add(Pressed(stage.steps));
+    std::string front;
+    for (const sim::DeviceEvent& event : stage.events) {
+        memory.Note(event);
+        add(Sentence(event, memory));
+        if (event.event == "foreground") front = event.Text("class");
+    }
+    const std::vector<Translation> translations = Translations(stage.steps, stage.events);
+    add(Taken(translations));
+    const std::string received = BrowserReceived(translations);
+    add(received);
+    const std::string moved = PageMoved(stage.browserBefore, stage.browserAfter);
+    // That the page stayed is worth telling only of keys the browser had.
+    if (!received.empty() || moved.find("stays") == std::string::npos) add(moved);
+    if (!front.empty()) add("In front: " + WindowWord(front) + ".");
+    return lines;
+}
+
+}  // namespace runner
