@@ -1,0 +1,131 @@
+// The scenarios of this folder, each on both phones: every run of a scenario is quorvel-sim
+// with the run's script, on one state directory for the whole scenario, and what its
+// transcript, its screenshots and the registry afterwards show must be what the scenario
+// expects. A failure names the first difference.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/registry/registry_store.h"
+#include "sim/text/unicode_text.h"
+#include "support/png_reader.h"
+#include "support/res_image.h"
+#include "support/scenario_check.h"
+#include "support/scenario_file.h"
+#include "support/scenario_observed.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using testsupport::Scenario;
+
+const std::filesystem::path kFolder =
+    std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests" / "scenarios";
+constexpr std::uint16_t kBannerPicture = 110;
+
+struct ScenarioCase {
+    std::filesystem::path file;
+    std::string profile;
+};
+
+void PrintTo(const ScenarioCase& c, std::ostream* out) {
+    *out << c.file.filename().string() << " on " << c.profile;
+}
+
+std::vector<ScenarioCase> AllCases() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kFolder)) {
+        if (entry.path().extension() == ".scenario") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<ScenarioCase> cases;
+    for (const std::filesystem::path& file : files) {
+        for (const char* profile : {"qvga", "176x220"}) cases.push_back({file, profile});
+    }
+    return cases;
+}
+
+std::string CaseName(const ScenarioCase& c) {
+    std::string name;
+    for (char ch : c.file.stem().string())
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name + (c.profile == "qvga" ? "_Qvga" : "_Narrow");
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ScenarioTest : public ::testing::TestWithParam<ScenarioCase> {
+  protected:
+    // Runs quorvel-sim with the run's script in a folder of its own, where its screenshots
+    // land; gives its exit code, -1 when it did not exit.
+    int RunSim(const std::filesystem::path& folder, const std::string& script) const {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "run.script") << script;
+        const std::string command =
+            "cd " + Quoted(folder.string()) + " && " + Quoted(QUORVEL_SIM_PATH) +
+            " --timeout 20 --device " + GetParam().profile + " --state " +
+            Quoted((dir_.path() / "state").string()) +
+            " --script run.script --transcript run.jsonl < /dev/null > out.txt 2> err.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    testsupport::ScratchDir dir_;
+};
+
+TEST_P(ScenarioTest, ShowsWhatItExpects) {
+    std::string error;
+    std::optional<Scenario> scenario = testsupport::ReadScenario(GetParam().file, &error);
+    ASSERT_TRUE(scenario.has_value()) << error;
+    const sim::Surface banner = sim::test::DecodedProgramPicture(kBannerPicture);
+    for (std::size_t i = 0; i < scenario->runs.size(); ++i) {
+        const testsupport::ScenarioRun& run = scenario->runs[i];
+        const std::filesystem::path folder = dir_.path() / ("run-" + std::to_string(i + 1));
+        SCOPED_TRACE(GetParam().file.filename().string() + ", run " + std::to_string(i + 1) +
+                     " of " + std::to_string(scenario->runs.size()) + ", on the " +
+                     GetParam().profile + " phone (in " + folder.string() + ")");
+        const int exitCode = RunSim(folder, run.script);
+        ASSERT_TRUE(exitCode >= 0 && exitCode != 2 && exitCode != 3)
+            << "quorvel-sim exited " << exitCode << ": " << ReadAll(folder / "err.txt");
+
+        std::optional<testsupport::ScenarioObserved> observed =
+            testsupport::ObserveTranscript(ReadAll(folder / "run.jsonl"), &error);
+        ASSERT_TRUE(observed.has_value()) << error;
+        std::unique_ptr<sim::RegistryStore> registry =
+            sim::RegistryStore::Open(dir_.path() / "state", &error);
+        ASSERT_NE(registry, nullptr) << error;
+        testsupport::ScenarioWorld world{
+            GetParam().profile,
+            [&](std::uint32_t root, const std::string& key, const std::string& name) {
+                return registry->GetValue(root, sim::Widen(key), sim::Widen(name));
+            },
+            [&](const std::string& shot) { return quorvel_test::ReadPng(folder / shot); }, banner};
+        std::optional<std::string> difference =
+            testsupport::FirstDifference(run.expect, *observed, world);
+        EXPECT_FALSE(difference.has_value())
+            << GetParam().file.filename().string() << ", " << *difference;
+        if (difference) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioTest, ::testing::ValuesIn(AllCases()),
+                         [](const auto& info) { return CaseName(info.param); });
+
+}  // namespace
