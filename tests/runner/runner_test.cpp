@@ -541,6 +541,46 @@ TEST_F(RunnerTest, BuiltInSessionTranscript) {
     EXPECT_EQ(Text(events[ended], "ended-by"), "");
 }
 
+// A script changes the registry as a settings program would: the device's click follows only
+// once the notification comes. Setup steps at the top come before the program starts.
+TEST_F(RunnerTest, RegistryStepsAndTheNotificationThatAppliesThem) {
+    RunResult run =
+        RunSim({"--script", "-"},
+               "work-area 0 27 239 293\n"
+               "reg HKEY_CURRENT_USER\\ControlPanel\\Sounds\\Keypress Script REG_SZ\n"
+               "idle\n"
+               "tap 5\n"
+               "idle\n"
+               "notify\n"
+               "idle\n"
+               "tap 5\n"
+               "idle\n"
+               "reg-delete HKEY_CURRENT_USER\\ControlPanel\\Sounds\\Keypress Nothing\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<JsonObject> events = Transcript(run.out);
+    std::size_t created = Find(events, "window-create", {{"class", "HelloApp"}});
+    ASSERT_NE(created, std::string::npos);
+    EXPECT_EQ(Int(events[created], "width"), 239) << "the work area was set before the start";
+    std::size_t notified = Find(events, "settings-change", {{"wparam", 242LL}});
+    ASSERT_NE(notified, std::string::npos);
+    std::size_t clicks = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (Text(events[i], "event") != "click") continue;
+        ++clicks;
+        EXPECT_LT(i, notified) << "no click once the silence was applied";
+    }
+    EXPECT_EQ(clicks, 1u);
+    EXPECT_EQ(Find(events, "registry-write"), std::string::npos)
+        << "the script's, not the program's";
+}
+
+TEST_F(RunnerTest, APostToNoSuchWindowStopsTheRunNamingItsLine) {
+    RunResult run =
+        RunSim({"--script", "-"}, "idle\npost HelloApp 273 40002 0\npost NoSuchClass 273 0 0\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr("line 3: post: no top-level window of class 'NoSuchClass'"));
+}
+
 TEST_F(RunnerTest, ScriptFromStandardInputStartsASecondCopy) {
     RunResult run = RunSim({"--script", "-"}, "idle\n# a second copy\nstart\nidle\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
