@@ -429,8 +429,12 @@ bool Driver::PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint6
     const DeviceWindow* window = device.Window(handle);
     DeviceThread* thread = window != nullptr ? device.Thread(window->tid) : nullptr;
     if (thread == nullptr) return false;
-    thread->queue.posted.push_back(MSG{handle, message, static_cast<WPARAM>(wParam),
-                                       static_cast<LPARAM>(lParam), device.TickCount(), {0, 0}});
+    thread->queue.posted.push_back(MSG{handle,
+                                       message,
+                                       static_cast<WPARAM>(wParam),
+                                       static_cast<LPARAM>(lParam),
+                                       device.TickCount(),
+                                       {0, 0}});
     device.changed.notify_all();
     return true;
 }

@@ -13,8 +13,7 @@ Surface Driver::Screenshot() const {
     return ComposeScreen(device);
 }
 
-bool Driver::SaveScreenshot(const std::filesystem::path& path, std::string* error,
-                            Surface* shot) {
+bool Driver::SaveScreenshot(const std::filesystem::path& path, std::string* error, Surface* shot) {
     Surface screen = Screenshot();
     if (!WritePng(screen, path, error)) return false;
     if (shot != nullptr) *shot = std::move(screen);

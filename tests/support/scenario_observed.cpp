@@ -66,7 +66,8 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
         auto happened = [&](const std::string& what) { observed.happenings.push_back(what); };
         if (kind == "process-start") {
             images[pid] = TextOf(*event, "image");
-            if (images[pid] == kProgramImage) copies.push_back(Copy{pid, false, false, std::nullopt});
+            if (images[pid] == kProgramImage)
+                copies.push_back(Copy{pid, false, false, std::nullopt});
             happened("started " + FileName(images[pid]));
         } else if (kind == "process-exit") {
             const bool byItself = TextOf(*event, "ended-by").empty();

@@ -10,8 +10,8 @@
 namespace runner {
 
 struct StoryStage {
-    std::string name;   // of its screenshot's file, "enable"
-    std::string title;  // short enough for the contact sheet's caption
+    std::string name;                // of its screenshot's file, "enable"
+    std::string title;               // short enough for the contact sheet's caption
     std::vector<ScriptStep> steps;   // up to its screenshot
     std::vector<ScriptStep> settle;  // after it, still this stage's doing
 };
