@@ -43,18 +43,18 @@ TEST(BrowserViewTest, KeysMoveTheViewWithinThePageAndTheFocusFollows) {
     BrowserView view(pages);
     view.SetGeometry(kGeometry);
     const Step steps[] = {
-        {VK_UP, false, 0, 0, 0, 2},      // already at the top
-        {VK_DOWN, true, 0, 0, 10, 2},    // one line
-        {VK_DOWN, true, 0, 0, 20, 2},    // line 2 is still wholly in view
-        {VK_DOWN, true, 0, 0, 30, 6},    // now it is not: the next link has the focus
-        {VK_NEXT, true, 0, 0, 60, 6},    // a screenful, clamped to the last screen (100 - 40)
-        {VK_NEXT, false, 0, 0, 60, 6},   // at the bottom
-        {VK_PRIOR, true, 0, 0, 20, 2},   // a screenful back
-        {VK_RIGHT, true, 0, 10, 20, 2},  // two characters sideways
-        {VK_RIGHT, true, 0, 20, 20, 2},
-        {VK_LEFT, true, 0, 10, 20, 2},
-        {VK_F8, false, 0, 10, 20, 2},  // keys without a meaning here change nothing
-        {'5', false, 0, 10, 20, 2},
+        {VK_UP, false, 0, 0, 0, 2},     // already at the top
+        {VK_DOWN, true, 0, 0, 10, 2},   // one line
+        {VK_DOWN, true, 0, 0, 20, 2},   // line 2 is still wholly in view
+        {VK_DOWN, true, 0, 0, 30, 6},   // now it is not: the next link has the focus
+        {VK_NEXT, true, 0, 0, 60, 6},   // a screenful, clamped to the last screen (100 - 40)
+        {VK_NEXT, false, 0, 0, 60, 6},  // at the bottom
+        {VK_PRIOR, true, 0, 0, 20, 2},  // a screenful back
+        {VK_RIGHT, true, 0, 5, 20, 2},  // a character sideways
+        {VK_RIGHT, true, 0, 10, 20, 2},
+        {VK_LEFT, true, 0, 5, 20, 2},
+        {VK_F8, false, 0, 5, 20, 2},  // keys without a meaning here change nothing
+        {'5', false, 0, 5, 20, 2},
         {VK_RETURN, true, 1, 0, 0, -1},   // line 2's link: page 1 from the top
         {VK_RETURN, false, 1, 0, 0, -1},  // no link in view
         {VK_ESCAPE, true, 0, 0, 0, 2},    // back to the page it came from, at the top

@@ -8,8 +8,8 @@ namespace sim::browser {
 
 namespace {
 
-// Sideways, the view moves a few characters a step.
-constexpr int kColumnsPerStep = 2;
+// Sideways, the view moves one character a step, so that six steps keep the lines readable.
+constexpr int kColumnsPerStep = 1;
 
 }  // namespace
 
