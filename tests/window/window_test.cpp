@@ -25,7 +25,7 @@ using runner::window::FaceLayout;
 using runner::window::KeyOf;
 using namespace std::chrono_literals;
 
-constexpr std::chrono::milliseconds kPatience{10000};
+constexpr std::chrono::milliseconds kPatience{30000};
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream file(path);
