@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "support/device_test.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -182,18 +183,8 @@ struct RunResult {
     std::string err;
 };
 
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using testsupport::Quoted;
+using testsupport::ReadAll;
 
 class RunnerTest : public ::testing::Test {
   protected:

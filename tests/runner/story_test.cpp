@@ -12,23 +12,14 @@
 
 #include "support/png_reader.h"
 #include "support/scratch_dir.h"
+#include "support/text_files.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using testsupport::Quoted;
+using testsupport::ReadAll;
 
 struct SimRun {
     int exitCode = -1;

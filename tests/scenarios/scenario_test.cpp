@@ -20,6 +20,7 @@
 #include "support/scenario_file.h"
 #include "support/scenario_observed.h"
 #include "support/scratch_dir.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -58,18 +59,8 @@ std::string CaseName(const ScenarioCase& c) {
     return name + (c.profile == "qvga" ? "_Qvga" : "_Narrow");
 }
 
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using testsupport::Quoted;
+using testsupport::ReadAll;
 
 class ScenarioTest : public ::testing::TestWithParam<ScenarioCase> {
   protected:
