@@ -62,6 +62,12 @@ std::string HandleText(const void* handle) {
     return buffer;
 }
 
+std::string RectText(const RECT* rect) {
+    if (rect == nullptr) return "NULL";
+    return "{" + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," +
+           std::to_string(rect->right) + "," + std::to_string(rect->bottom) + "}";
+}
+
 std::string TextArg(const WCHAR* text) {
     if (text == nullptr) return "NULL";
     if (IS_INTRESOURCE(text)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(text));

@@ -58,5 +58,7 @@ class ApiCall {
 
 std::string HandleText(const void* handle);
 std::string TextArg(const WCHAR* text);
+// A rectangle as the trace writes it: {left,top,right,bottom}, or NULL.
+std::string RectText(const RECT* rect);
 
 }  // namespace sim

@@ -19,11 +19,6 @@ namespace {
 // A template carries no size of its own: the parser reads only as far as the template goes.
 constexpr std::size_t kTemplateReach = 0x10000;
 
-std::string RectText(const RECT& rect) {
-    return "{" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
-           std::to_string(rect.right) + "," + std::to_string(rect.bottom) + "}";
-}
-
 }  // namespace
 
 INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate,
@@ -152,6 +147,6 @@ BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect) {
     const DialogBaseUnits& units = window->dialog->units;
     *rect = RECT{HorizontalPixels(units, rect->left), VerticalPixels(units, rect->top),
                  HorizontalPixels(units, rect->right), VerticalPixels(units, rect->bottom)};
-    call.Detail(HandleText(dialog) + " -> " + RectText(*rect));
+    call.Detail(HandleText(dialog) + " -> " + RectText(rect));
     return TRUE;
 }

@@ -9,12 +9,6 @@ using namespace sim;
 
 namespace {
 
-std::string RectText(const RECT* rect) {
-    if (rect == nullptr) return "NULL";
-    return "{" + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," +
-           std::to_string(rect->right) + "," + std::to_string(rect->bottom) + "}";
-}
-
 DeviceWindow* WindowOrError(ApiCall& call, HWND handle) {
     DeviceWindow* window = call.device().Window(handle);
     if (window == nullptr) call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -9,12 +9,6 @@ using namespace sim;
 
 namespace {
 
-std::string RectText(const RECT* rect) {
-    if (rect == nullptr) return "NULL";
-    return "{" + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," +
-           std::to_string(rect->right) + "," + std::to_string(rect->bottom) + "}";
-}
-
 std::string FormatText(UINT format) {
     char buffer[16];
     std::snprintf(buffer, sizeof(buffer), "0x%x", format);
