@@ -390,7 +390,12 @@ TEST_F(RunnerTest, TranscriptThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("Is a directory"));
 
-    // Standard output full, closed, and a pipe whose reader has gone.
+    // Standard output full, closed, and a pipe whose reader has gone. The pipe's read end is
+    // closed before the run starts: a reader that leaves by itself may not have left yet when
+    // a short run has written everything.
+    int readerGone[2];
+    ASSERT_EQ(pipe(readerGone), 0);
+    close(readerGone[0]);
     const std::string sim = Quoted(QUORVEL_SIM_PATH) + " --timeout 20 --script " +
                             Quoted(WriteFile("script.txt", "idle\ntap 5\nidle\n").string());
     const std::string err = " 2> " + Quoted(Path("stderr.txt").string());
@@ -398,7 +403,7 @@ TEST_F(RunnerTest, TranscriptThatCannotBeWrittenIsAnError) {
     const std::pair<std::string, std::string> cases[] = {
         {sim + " > /dev/full" + err + "; echo $? > " + rc, "standard output: No space left"},
         {sim + " >&-" + err + "; echo $? > " + rc, "standard output is closed"},
-        {"(" + sim + err + "; echo $? > " + rc + ") | head -c 1 > /dev/null",
+        {sim + " >&" + std::to_string(readerGone[1]) + err + "; echo $? > " + rc,
          "standard output: Broken pipe"},
     };
     for (const auto& [command, message] : cases) {
@@ -407,6 +412,7 @@ TEST_F(RunnerTest, TranscriptThatCannotBeWrittenIsAnError) {
         EXPECT_EQ(ReadAll(Path("rc.txt")), "2\n");
         EXPECT_THAT(ReadAll(Path("stderr.txt")), HasSubstr(message));
     }
+    close(readerGone[1]);
 }
 
 TEST_F(RunnerTest, ScreenshotThatCannotBeWrittenSaysWhy) {
