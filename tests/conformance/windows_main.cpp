@@ -45,11 +45,19 @@ bool RunInChild(const std::string& name) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        std::fprintf(stdout, "cannot start a process for %s\n", name.c_str());
-        return false;
+    // Wine on a loaded machine has been seen to refuse a start now and then; the case itself
+    // has not run yet, so another try is safe.
+    bool started = false;
+    for (int attempt = 1; attempt <= 3 && !started; ++attempt) {
+        started = CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &startup, &process);
+        if (!started) {
+            std::fprintf(stdout, "cannot start a process for %s (attempt %d, error %lu)\n",
+                         name.c_str(), attempt, GetLastError());
+            Sleep(200);
+        }
     }
+    if (!started) return false;
     CloseHandle(process.hThread);
     DWORD code = 1;
     if (WaitForSingleObject(process.hProcess, kCaseTimeoutMs) == WAIT_OBJECT_0) {
