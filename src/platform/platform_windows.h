@@ -81,10 +81,10 @@ HBITMAP WINAPI SHLoadImageFile(LPCWSTR fileName);
 HBITMAP WINAPI SHLoadImageResource(HINSTANCE instance, UINT id);
 }
 
-#if defined(QUORVEL_DESKTOP_LAYER)
-// Built with the desktop layer (desktop/, for Wine): these calls go to it, which answers them as
-// the phone does. Declared here rather than patched in at run time, so that only the program's
-// own calls are affected and the system's drawing is left alone.
+// The desktop layer's (desktop/, for Wine) answers to these calls, as the phone gives them. Built
+// with it (QUORVEL_DESKTOP_LAYER), the program calls them in place of the desktop's: declared
+// here rather than patched in at run time, so that only the program's own calls are affected and
+// the system's own drawing is left alone.
 extern "C" {
 // Registry paths with leading backslashes; every key handle allows every operation; a key is
 // deleted with its subkeys.
@@ -102,6 +102,7 @@ BOOL WINAPI DesktopBitBlt(HDC target, int x, int y, int width, int height, HDC s
 // A start that fails only fails: no error box.
 BOOL WINAPI DesktopShellExecuteExW(SHELLEXECUTEINFOW* info);
 }
+#if defined(QUORVEL_DESKTOP_LAYER)
 #define RegOpenKeyExW DesktopRegOpenKeyExW
 #define RegCreateKeyExW DesktopRegCreateKeyExW
 #define RegDeleteKeyW DesktopRegDeleteKeyW
