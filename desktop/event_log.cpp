@@ -6,20 +6,32 @@ namespace desktop {
 
 namespace {
 
-// Opened once per module on first use; INVALID_HANDLE_VALUE when logging is off or failed.
-HANDLE LogFile() {
-    static const HANDLE file = [] {
+// The log of this process, opened once per module on first use. Wine does not keep the writes
+// of two handles for appending apart (one may land over another), so every write of the
+// process, whichever module makes it, holds a mutex named after the process.
+struct LogFile {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    HANDLE turn = nullptr;
+};
+
+const LogFile& Log() {
+    static const LogFile log = [] {
+        LogFile opened;
         WCHAR folder[MAX_PATH];
         const DWORD length = GetEnvironmentVariableW(L"QUORVEL_EVENT_LOG", folder, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH - 32) return INVALID_HANDLE_VALUE;
+        if (length == 0 || length >= MAX_PATH - 32) return opened;
+        WCHAR name[64];
+        swprintf(name, 64, L"Local\\QuorvelEventLog-%lu", GetCurrentProcessId());
+        opened.turn = CreateMutexW(nullptr, FALSE, name);
+        if (opened.turn == nullptr) return opened;
         WCHAR path[MAX_PATH];
         swprintf(path, MAX_PATH, L"%ls\\events-%lu.jsonl", folder, GetCurrentProcessId());
-        // Appending only: each write lands at the end, also beside the other module's handle.
-        return CreateFileW(path, FILE_APPEND_DATA | SYNCHRONIZE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        opened.file = CreateFileW(path, FILE_APPEND_DATA | SYNCHRONIZE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return opened;
     }();
-    return file;
+    return log;
 }
 
 std::int64_t Microseconds() {
@@ -79,12 +91,14 @@ EventLine& EventLine::Text(const char* name, const WCHAR* text, int length) {
 }
 
 void EventLine::Write() {
-    HANDLE file = LogFile();
-    if (file == INVALID_HANDLE_VALUE || full_) return;
+    const LogFile& log = Log();
+    if (log.file == INVALID_HANDLE_VALUE || full_) return;
     Raw("}\n");
     if (full_) return;
     DWORD written = 0;
-    WriteFile(file, line_, static_cast<DWORD>(length_), &written, nullptr);
+    WaitForSingleObject(log.turn, INFINITE);
+    WriteFile(log.file, line_, static_cast<DWORD>(length_), &written, nullptr);
+    ReleaseMutex(log.turn);
 }
 
 void EventLine::Name(const char* name) {

@@ -1,7 +1,6 @@
 // The event log of an instrumented process: one JSON object a line, in the device transcript's
 // vocabulary, in <QUORVEL_EVENT_LOG>\events-<pid>.jsonl. Without that variable nothing is
-// written. Both quorvel.exe and coredll.dll link this; each opens the file for appending only,
-// so that the system puts every line at the end whoever writes it.
+// written. Both quorvel.exe and coredll.dll link this, and take turns at the one file.
 #pragma once
 
 #include <windows.h>
