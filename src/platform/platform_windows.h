@@ -81,6 +81,37 @@ HBITMAP WINAPI SHLoadImageFile(LPCWSTR fileName);
 HBITMAP WINAPI SHLoadImageResource(HINSTANCE instance, UINT id);
 }
 
+// The desktop layer's (desktop/, for Wine) answers to these calls, as the phone gives them. Built
+// with it (QUORVEL_DESKTOP_LAYER), the program calls them in place of the desktop's: declared
+// here rather than patched in at run time, so that only the program's own calls are affected and
+// the system's own drawing is left alone.
+extern "C" {
+// Registry paths with leading backslashes; every key handle allows every operation; a key is
+// deleted with its subkeys.
+LONG WINAPI DesktopRegOpenKeyExW(HKEY root, LPCWSTR path, DWORD options, REGSAM mask, PHKEY key);
+LONG WINAPI DesktopRegCreateKeyExW(HKEY root, LPCWSTR path, DWORD reserved, LPWSTR keyClass,
+                                   DWORD options, REGSAM mask, LPSECURITY_ATTRIBUTES security,
+                                   PHKEY key, LPDWORD disposition);
+LONG WINAPI DesktopRegDeleteKeyW(HKEY root, LPCWSTR path);
+// The phone's work area, between its status bar and its soft-key bar.
+BOOL WINAPI DesktopSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni);
+// Seen by the popup events: the first text and picture drawn into a popup.
+int WINAPI DesktopDrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format);
+BOOL WINAPI DesktopBitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                          int sourceY, DWORD rop);
+// A start that fails only fails: no error box.
+BOOL WINAPI DesktopShellExecuteExW(SHELLEXECUTEINFOW* info);
+}
+#if defined(QUORVEL_DESKTOP_LAYER)
+#define RegOpenKeyExW DesktopRegOpenKeyExW
+#define RegCreateKeyExW DesktopRegCreateKeyExW
+#define RegDeleteKeyW DesktopRegDeleteKeyW
+#define SystemParametersInfoW DesktopSystemParametersInfoW
+#define DrawTextW DesktopDrawTextW
+#define BitBlt DesktopBitBlt
+#define ShellExecuteExW DesktopShellExecuteExW
+#endif
+
 // The low-level hook functions, as the program reaches them through GetProcAddressW.
 typedef HHOOK(WINAPI* SetWindowsHookExWFunc)(int hookType, HOOKPROC proc, HINSTANCE module,
                                              DWORD threadId);
