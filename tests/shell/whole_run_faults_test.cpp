@@ -67,8 +67,9 @@ const WholeRunFault kFaults[] = {
     {"PaintCopy", Once("BitBlt", kProgram, 0)},
     {"PaintMemoryContextDelete", Once("DeleteDC", kProgram, 0)},
     {"PaintText", Once("DrawTextW", kProgram, 0)},
-    // Enable: the key of the click sound's read, closed.
+    // Enable: the keys of the click sound's read and of its silence, closed.
     {"ClickReadKeyClose", Once("RegCloseKey", kProgram, 0), kHandlesWhileEnabled + 1},
+    {"ClickWriteKeyClose", Once("RegCloseKey", kProgram, 1), kHandlesWhileEnabled + 1},
     // Enable's popup: its template, the dialog, its placing, its timer thread, its end.
     {"PopupTemplate", Once("FindResourceW", kProgram, 4)},
     {"PopupTemplateLoad", Once("LoadResource", kProgram, 4)},
