@@ -6,6 +6,11 @@ namespace {
 
 constexpr DWORD kPopupMs = 1500;
 
+// A popup that failed to end would keep its thread in the dialog for good: the end is tried
+// again a few times.
+constexpr int kEndAttempts = 3;
+constexpr DWORD kEndRetryMs = 10;
+
 // The 240 x 320 screen (a work area ending at 293 is stored as 320) puts the popup below its
 // 27-pixel status bar; other screens below a 20-pixel one.
 constexpr LONG kQvgaHeight = 320;
@@ -40,7 +45,10 @@ DWORD WINAPI PopupTimerThread(LPVOID) {
         PlacePopup();
     }
     HWND dialog = popupDialog;
-    if (dialog != nullptr) EndDialog(dialog, 0);
+    for (int attempt = 1; dialog != nullptr && !EndDialog(dialog, 0) && attempt < kEndAttempts;
+         ++attempt) {
+        Sleep(kEndRetryMs);
+    }
     LeavePopup();
     return 0;
 }

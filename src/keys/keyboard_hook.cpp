@@ -11,6 +11,8 @@ std::atomic<UnhookWindowsHookExFunc> unhookFunc{nullptr};
 
 namespace {
 
+constexpr int kUnhookAttempts = 3;
+
 // A function of a library, by name; through the generic function type, which converts to
 // every other without a warning.
 template <typename Function>
@@ -60,8 +62,13 @@ void InstallKeyboardHook() {
 
 void RemoveKeyboardHook() {
     if (hookInstalled.load() != 1) return;
-    unhookFunc.load()(keyboardHook.load());
-    hookInstalled.store(0);
+    // A hook whose removal failed would stay in the chain after the program has ended.
+    for (int attempt = 0; attempt < kUnhookAttempts; ++attempt) {
+        if (unhookFunc.load()(keyboardHook.load())) {
+            hookInstalled.store(0);
+            return;
+        }
+    }
 }
 
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {

@@ -64,7 +64,13 @@ void SetKeyClickSound(int silent) {
     if (silent == 0 && copy != kSaved) return;
     RegistryAccess registry;
     const WCHAR* text = silent != 0 ? kSilence : savedKeyClickScript;
-    if (registry.SetRegistryString(HKEY_CURRENT_USER, kKeypressPath, kScriptName, text)) {
-        keyClickSilenced.store(silent != 0);
+    // The user's sound is tried once more: after Exit nothing else would put it back. A
+    // silence that failed loses nothing.
+    const int attempts = silent != 0 ? 1 : 2;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (registry.SetRegistryString(HKEY_CURRENT_USER, kKeypressPath, kScriptName, text)) {
+            keyClickSilenced.store(silent != 0);
+            return;
+        }
     }
 }

@@ -19,5 +19,7 @@ void RunExitCommand(HWND window) {
     SetKeyClickSound(0);
     ShowPopup(TEXT("Thank you for using Quorvel!"), 255);
     RemoveKeyboardHook();
-    DestroyWindow(window);
+    // Without the window's destruction nothing would end the run; the thread's end takes the
+    // window with it.
+    if (!DestroyWindow(window)) PostQuitMessage(0);
 }
