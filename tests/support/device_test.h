@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "sim/driver/driver.h"
@@ -63,10 +65,18 @@ inline ATOM RegisterTestClass(LPCWSTR name, WNDPROC proc) {
 // Lets a device program stop at numbered points while the test looks at the device.
 class Checkpoints {
   public:
+    // A test that returns lets every waiting program thread go and outlives its last look at
+    // these counters, which live on the test's stack.
+    ~Checkpoints() {
+        released_ = std::numeric_limits<int>::max();
+        while (inside_ > 0) std::this_thread::yield();
+    }
     // On the device: marks point `k` as reached and waits until the test lets it go on.
     void Pass(int k) {
+        ++inside_;
         reached_ = k;
         while (released_ < k) Sleep(2);
+        --inside_;
     }
     // From the test.
     bool AwaitReached(const sim::Driver& device, int k) const {
@@ -77,6 +87,7 @@ class Checkpoints {
   private:
     std::atomic<int> reached_ = 0;
     std::atomic<int> released_ = 0;
+    std::atomic<int> inside_ = 0;
 };
 
 // A handle as the trace writes it.
