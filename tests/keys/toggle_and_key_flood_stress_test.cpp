@@ -29,7 +29,7 @@ constexpr const char* kDisabled = "Quorvel is DISABLED!";
 constexpr const char* kEnabled = "Quorvel is ENABLED!";
 
 // Device time within which the bursts of volume-up presses start; the flood goes on until
-// their popups have all been taken.
+// their popups have all closed.
 constexpr std::uint32_t kStressMs = 2000;
 // Digit taps the flood lets be on their way at once: the input queue stays short, so that a
 // slow build (tsan on two cores) gets the same pattern, only fewer keys.
@@ -120,7 +120,7 @@ class DigitFlood {
     std::atomic<bool> stop_ = false;
     std::atomic<bool> stalled_ = false;
     int taps_[9] = {};
-    int total_ = 0;  // read by the flood's Await under the progress lock's guard of digitUps
+    int total_ = 0;  // the flood's thread's own until Stop
     std::thread thread_;
 };
 
@@ -165,7 +165,8 @@ class ToggleAndKeyFloodStressTest : public quorvel_test::DeviceTest {
 
 TEST_F(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrivesOnce) {
     const unsigned seed = StressSeed();
-    std::cout << "seed " << seed << " (QUORVEL_STRESS_SEED=" << seed << " repeats it)\n";
+    std::cout << "seed " << seed << " (QUORVEL_STRESS_SEED=" << seed
+              << " makes the same choices again)\n";
     RecordProperty("seed", std::to_string(seed));
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
