@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "sim/input/keypad_names.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_procedure.h"
@@ -211,6 +212,24 @@ HWND Device::NextForegroundCandidate(HWND leaving) const {
     return nullptr;
 }
 
+void Device::ReportUnreadKeys(const DeviceWindow& window) {
+    const DeviceThread* thread = Thread(window.tid);
+    if (thread == nullptr) return;
+    for (const MSG& msg : thread->queue.input) {
+        if (msg.hwnd != window.handle) continue;
+        std::vector<std::pair<std::string, EventValue>> fields = {
+            {"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(window.handle))},
+            {"class", Narrow(window.windowClass.name)},
+            {"msg", std::string(msg.message == WM_KEYDOWN ? "down" : "up")},
+            {"vk", static_cast<std::int64_t>(msg.wParam)}};
+        if (std::optional<std::string_view> name =
+                KeypadKeyName(static_cast<std::uint32_t>(msg.wParam))) {
+            fields.emplace_back("name", std::string(*name));
+        }
+        Emit("key-discarded", std::move(fields));
+    }
+}
+
 void Device::RemoveWindow(HWND handle) {
     DeviceWindow* window = Window(handle);
     if (window == nullptr) return;
@@ -232,6 +251,7 @@ void Device::RemoveWindow(HWND handle) {
     std::erase(zOrder, handle);
     ForgetWindow(*this, handle);
     bool report = !processes[window->pid].system;
+    if (report) ReportUnreadKeys(*window);
     windows.erase(reinterpret_cast<std::uintptr_t>(handle));
     for (auto& [value, other] : windows) {
         if (other.menuBar == handle) other.menuBar = nullptr;

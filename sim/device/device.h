@@ -130,6 +130,9 @@ class Device {
 
   private:
     Device() = default;
+    // Key messages still queued for a window that goes: no window will read them now, and
+    // the transcript says so rather than lose them without a word.
+    void ReportUnreadKeys(const DeviceWindow& window);
 };
 
 // The device thread the calling host thread is, or null for a host thread of the driver.

@@ -1,10 +1,12 @@
 // Where the device's message queues must do what the platform does: a digit's character
-// comes between its press and its release, and a thread waiting with a filter for messages
-// it will never get is idle. (Owned windows and the destroy order are conformance cases:
+// comes between its press and its release, a thread waiting with a filter for messages it
+// will never get is idle, and keys still queued for a window that is destroyed are reported
+// as discarded. (Owned windows and the destroy order are conformance cases:
 // tests/conformance/messages_cases.cpp.)
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "support/device_test.h"
@@ -93,6 +95,38 @@ TEST_F(MessageFidelityTest, ThreadWaitingWithAFilterForMessagesItWillNeverGetIsI
     ASSERT_TRUE(device_.WaitUntil([&] { return waiting == 2; }, kPatience));
     // Both threads now wait, as they would on the platform, for ever.
     EXPECT_TRUE(device_.WaitIdle(sim::Milliseconds(2000)));
+}
+
+// --- Keys left unread -----------------------------------------------------------------
+
+// As when a popup closes on its timer just after a key went to it: no window procedure ever
+// gets the key, and the transcript accounts for it.
+TEST_F(MessageFidelityTest, KeysQueuedForAWindowThatIsDestroyedAreReportedAsDiscarded) {
+    Checkpoints checkpoints;
+    std::atomic<std::uintptr_t> handle = 0;
+    std::uint32_t pid = device_.StartInProgram([&] {
+        RegisterTestClass(u"Unread", KeyRecordingProc);
+        HWND window = CreateTestWindow(u"Unread", u"Unread");
+        ShowWindow(window, SW_SHOW);
+        handle = reinterpret_cast<std::uintptr_t>(window);
+        checkpoints.Pass(1);
+        MSG msg;
+        while (!PeekMessageW(&msg, nullptr, WM_KEYUP, WM_KEYUP, PM_NOREMOVE)) Sleep(1);
+        DestroyWindow(window);
+        return 0;
+    });
+    ASSERT_TRUE(checkpoints.AwaitReached(device_, 1));
+    device_.Tap('7');
+    checkpoints.Release(1);
+    ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
+    std::vector<std::string> discarded;
+    for (const sim::DeviceEvent& event : device_.Events("key-discarded")) {
+        EXPECT_EQ(static_cast<std::int64_t>(handle.load()), event.Int("hwnd"));
+        EXPECT_EQ("Unread", event.Text("class"));
+        discarded.push_back(event.Text("msg") + " " + std::to_string(event.Int("vk")));
+    }
+    EXPECT_EQ((std::vector<std::string>{"down 55", "up 55"}), discarded);
+    EXPECT_TRUE(device_.Events("key").empty());
 }
 
 }  // namespace

@@ -6,24 +6,36 @@ namespace sim::browser {
 
 namespace {
 
-std::mutex statusMutex;
-std::optional<BrowserStatus> status;
+struct SharedStatus {
+    std::mutex mutex;
+    std::optional<BrowserStatus> status;
+};
+
+// Never destroyed, like the device itself: the browser's thread may still publish while the
+// host process runs its exit handlers.
+SharedStatus& Shared() {
+    static auto* shared = new SharedStatus();
+    return *shared;
+}
 
 }  // namespace
 
 void PublishStatus(const BrowserStatus& now) {
-    std::lock_guard lock(statusMutex);
-    status = now;
+    SharedStatus& shared = Shared();
+    std::lock_guard lock(shared.mutex);
+    shared.status = now;
 }
 
 void ClearStatus() {
-    std::lock_guard lock(statusMutex);
-    status.reset();
+    SharedStatus& shared = Shared();
+    std::lock_guard lock(shared.mutex);
+    shared.status.reset();
 }
 
 std::optional<BrowserStatus> CurrentStatus() {
-    std::lock_guard lock(statusMutex);
-    return status;
+    SharedStatus& shared = Shared();
+    std::lock_guard lock(shared.mutex);
+    return shared.status;
 }
 
 }  // namespace sim::browser

@@ -1,0 +1,338 @@
+// Volume-up toggles overlapping one another and their popups while another thread floods the
+// keypad with digits, for some seconds of device time, in a random (seeded) pattern: every
+// toggle flips the switch once and announces its own state in press order, and every key
+// reaches a window once, as the navigation key map makes it or unchanged. Meant for the tsan
+// preset above all, where a race or a lock taken in the wrong order shows.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "keys/navigation_key_map.h"
+#include "support/device_test.h"
+
+namespace {
+
+using quorvel_test::kPatience;
+
+constexpr std::uint8_t kVolumeUp = VK_TVOLUMEUP;
+constexpr const char* kDisabled = "Quorvel is DISABLED!";
+constexpr const char* kEnabled = "Quorvel is ENABLED!";
+
+// Device time within which the bursts of volume-up presses start; the flood goes on until
+// their popups have all closed.
+constexpr std::uint32_t kStressMs = 2000;
+// Digit taps the flood lets be on their way at once: the input queue stays short, so that a
+// slow build (tsan on two cores) gets the same pattern, only fewer keys.
+constexpr int kTapsInFlight = 8;
+// Toggles whose popups have not closed yet, at most, when a burst of presses starts: the
+// popups show one after another, 1.5 s each, and the test waits for them all.
+constexpr int kPendingBeforeBurst = 1;
+
+bool IsDigit(std::int64_t vk) {
+    return vk >= '1' && vk <= '9';
+}
+
+std::string KeyName(const std::string& msg, std::int64_t vk) {
+    return msg + " " + std::to_string(vk);
+}
+
+// What the test follows as the events come, to pace itself; the checks read the transcript.
+struct Progress {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t skip = 0;  // events before the stress
+    std::size_t seen = 0;
+    int digitUps = 0;       // digit releases that went to a window
+    int volumeUpDowns = 0;  // volume-up presses the hook took or that went to a window
+    int toggles = 0;        // volume-up presses the hook took
+    int popupsClosed = 0;
+
+    void Hear(const sim::DeviceEvent& event) {
+        std::lock_guard lock(mutex);
+        if (seen++ < skip) return;
+        const std::int64_t vk = event.Int("vk");
+        const bool down = event.Text("msg") == "down";
+        const bool arrived = event.event == "key" || event.event == "key-discarded";
+        if (arrived && !down && IsDigit(vk)) ++digitUps;
+        if ((arrived || event.event == "key-consumed") && down && vk == kVolumeUp) {
+            ++volumeUpDowns;
+            if (event.event == "key-consumed") ++toggles;
+        }
+        if (event.event == "popup-close") ++popupsClosed;
+        changed.notify_all();
+    }
+
+    // Waits until `condition` holds (with the lock held); false after the patience.
+    template <typename Condition>
+    bool Await(Condition condition, sim::Milliseconds patience = kPatience) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, patience, condition);
+    }
+};
+
+// Taps random digits from a host thread of its own until told to stop, a few in flight at a
+// time and at a random pace; counts what it tapped.
+class DigitFlood {
+  public:
+    DigitFlood(sim::Driver& device, Progress& progress, unsigned seed)
+        : device_(device), progress_(progress), random_(seed) {
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~DigitFlood() { Stop(); }
+
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    int Taps(char digit) const { return taps_[digit - '1']; }
+    int TotalTaps() const { return total_; }
+    bool Stalled() const { return stalled_; }
+
+  private:
+    void Run() {
+        while (!stop_) {
+            if (!progress_.Await([&] { return total_ - progress_.digitUps < kTapsInFlight; })) {
+                stalled_ = true;  // the keys stopped arriving
+                return;
+            }
+            const int digit = static_cast<int>(random_() % 9);
+            device_.Tap(static_cast<std::uint8_t>('1' + digit));
+            ++taps_[digit];
+            ++total_;
+            // Pace only: a few hundred taps a second, some of them back to back.
+            std::this_thread::sleep_for(std::chrono::microseconds(random_() % 4000));
+        }
+    }
+
+    sim::Driver& device_;
+    Progress& progress_;
+    std::mt19937 random_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<bool> stalled_ = false;
+    int taps_[9] = {};
+    int total_ = 0;  // the flood's thread's own until Stop
+    std::thread thread_;
+};
+
+unsigned StressSeed() {
+    if (const char* given = std::getenv("QUORVEL_STRESS_SEED")) {
+        return static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+    }
+    return std::random_device{}();
+}
+
+class ToggleAndKeyFloodStressTest : public quorvel_test::DeviceTest {
+  protected:
+    // Starts the program and chooses Enable: after its popup the browser is in front.
+    void Enable() {
+        program_ = device_.StartProgram();
+        ASSERT_NE(program_, 0u);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        device_.Tap(VK_TSOFT1);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        ASSERT_TRUE(BrowserInFront());
+    }
+
+    bool BrowserInFront() const {
+        std::optional<sim::WindowInfo> front = device_.Foreground();
+        return front && front->className == "IExplore";
+    }
+
+    std::string ClickSetting() const {
+        std::optional<sim::RegistryValue> value = device_.GetRegistryValue(
+            sim::kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script");
+        if (!value || value->data.size() < 2) return "(none)";
+        std::string text;
+        for (std::size_t i = 0; i + 1 < value->data.size(); i += 2) {
+            if (value->data[i] == 0 && value->data[i + 1] == 0) break;
+            text += static_cast<char>(value->data[i]);
+        }
+        return text;
+    }
+
+    std::uint32_t program_ = 0;
+};
+
+TEST_F(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrivesOnce) {
+    const unsigned seed = StressSeed();
+    std::cout << "seed " << seed << " (QUORVEL_STRESS_SEED=" << seed
+              << " makes the same choices again)\n";
+    RecordProperty("seed", std::to_string(seed));
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    const std::size_t mark = device_.Events().size();
+    auto progress = std::make_shared<Progress>();
+    progress->skip = mark;
+    device_.OnEvent([progress](const sim::DeviceEvent& event) { progress->Hear(event); });
+
+    // Bursts of volume-up presses at random moments while the browser is in front; some of
+    // their popups are slow to come, so that the next presses still find the browser.
+    int volumeUpTaps = 0;
+    DigitFlood flood(device_, *progress, random());
+    const std::uint32_t start = device_.Now();
+    for (bool first = true;; first = false) {
+        ASSERT_TRUE(progress->Await(
+            [&] { return progress->toggles - progress->popupsClosed <= kPendingBeforeBurst; },
+            sim::Milliseconds(30000)))
+            << "the popups stopped closing";
+        ASSERT_TRUE(device_.WaitUntil([&] { return BrowserInFront(); }, kPatience));
+        if (device_.Now() - start >= kStressMs) break;
+        // A slow popup leaves the browser in front for the next presses of its burst (the
+        // first burst has two or three, so that some presses overlap however the rest falls).
+        const int burst =
+            first ? 2 + static_cast<int>(random() % 2) : 1 + static_cast<int>(random() % 3);
+        if (burst > 1 || random() % 2 == 0) {
+            const std::uint32_t delayMs = 200 + random() % 300;
+            device_.InjectFault({"FindResourceW", program_, 0, 1, 0, delayMs});
+        }
+        for (int i = 0; i < burst; ++i) {
+            device_.Tap(kVolumeUp);
+            ++volumeUpTaps;
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 30));  // pace
+        }
+        ASSERT_TRUE(progress->Await([&] { return progress->volumeUpDowns == volumeUpTaps; }))
+            << "a volume-up press went nowhere";
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 300));  // pace
+    }
+    ASSERT_TRUE(progress->Await([&] { return progress->popupsClosed == progress->toggles; },
+                                sim::Milliseconds(30000)))
+        << "the popups stopped closing";
+    flood.Stop();
+    ASSERT_FALSE(flood.Stalled()) << "the digit keys stopped arriving";
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    ASSERT_TRUE(BrowserInFront());
+
+    const std::vector<sim::DeviceEvent> all = device_.Events();
+    const std::vector<sim::DeviceEvent> events(all.begin() + static_cast<std::ptrdiff_t>(mark),
+                                               all.end());
+
+    // The switch: on after Enable, flipped by each press the hook took. A digit press the hook
+    // translated must have found it on. When its key-consumed is written the switch has
+    // flipped at most once for each press taken so far, and at least once for each popup
+    // closed so far: a popup closes 1.5 s after its flip, and the hook answered within the
+    // 1 s the input system waits for it, or the press would not have been taken.
+    struct Popup {
+        std::string text;
+        std::uint32_t shownAt = 0;
+        std::uint32_t closedAt = 0;
+        bool closed = false;
+    };
+    std::vector<Popup> popups;
+    std::map<std::int64_t, std::size_t> popupByWindow;
+    int toggles = 0;
+    int closed = 0;
+    int overlapping = 0;  // presses taken while an earlier toggle's popup was still to close
+    int volumeUpUpsSwallowed = 0;
+    int discarded = 0;
+    std::map<char, int> translated;
+    std::map<std::string, int> received;
+    for (const sim::DeviceEvent& event : events) {
+        const std::int64_t vk = event.Int("vk");
+        const std::string msg = event.Text("msg");
+        if (event.event == "key-consumed") {
+            if (vk == kVolumeUp && msg == "down") {
+                if (closed < toggles) ++overlapping;
+                ++toggles;
+            } else if (vk == kVolumeUp && msg == "up") {
+                ++volumeUpUpsSwallowed;
+            } else if (IsDigit(vk) && msg == "down") {
+                ++translated[static_cast<char>(vk)];
+                EXPECT_TRUE(closed % 2 == 0 || toggles > closed)
+                    << "digit " << static_cast<char>(vk) << " translated at " << event.t
+                    << " ms while the switch was off";
+            } else {
+                ADD_FAILURE() << "the hook took " << event.ToJsonLine();
+            }
+        } else if (event.event == "key") {
+            ++received[KeyName(msg, vk)];
+        } else if (event.event == "key-discarded") {
+            // Gone to a popup that closed before it read them: the popup would have done
+            // nothing with them. The browser reads all of its own.
+            EXPECT_EQ("#32770", event.Text("class")) << event.ToJsonLine();
+            ++received[KeyName(msg, vk)];
+            ++discarded;
+        } else if (event.event == "popup-show") {
+            popupByWindow[event.Int("hwnd")] = popups.size();
+            popups.push_back(Popup{event.Text("text"), event.t});
+        } else if (event.event == "popup-close") {
+            auto shown = popupByWindow.find(event.Int("hwnd"));
+            ASSERT_NE(shown, popupByWindow.end()) << event.ToJsonLine();
+            popups[shown->second].closed = true;
+            popups[shown->second].closedAt = event.t;
+            popupByWindow.erase(shown);
+            ++closed;
+        } else if (event.event == "slow-hook") {
+            ADD_FAILURE() << "the hook was passed over: " << event.ToJsonLine();
+        }
+    }
+    std::cout << volumeUpTaps << " volume-up presses, " << toggles << " toggles (" << overlapping
+              << " before the popup before had closed), " << flood.TotalTaps()
+              << " digit taps over " << device_.Now() - start << " ms, " << discarded
+              << " keys discarded with their popup\n";
+
+    // Each toggle: one popup of its own, its text the state it flipped to, in press order and
+    // one at a time.
+    ASSERT_EQ(static_cast<std::size_t>(toggles), popups.size());
+    for (std::size_t i = 0; i < popups.size(); ++i) {
+        SCOPED_TRACE("toggle " + std::to_string(i + 1));
+        EXPECT_EQ(i % 2 == 0 ? kDisabled : kEnabled, popups[i].text);
+        EXPECT_TRUE(popups[i].closed);
+        if (i > 0) {
+            EXPECT_GE(popups[i].shownAt, popups[i - 1].closedAt);
+        }
+    }
+    EXPECT_GT(overlapping, 0) << "no toggle overlapped another: the stress missed its point";
+
+    // Every key once: a translated digit press as its keystrokes, any other press and every
+    // release as it was, to whichever window was in front (read by it, or discarded with a
+    // popup that closed first).
+    std::map<std::string, int> expected;
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        const int taps = flood.Taps(digit);
+        if (taps > translated[digit]) expected[KeyName("down", digit)] = taps - translated[digit];
+        if (taps > 0) expected[KeyName("up", digit)] = taps;
+        const NavigationKeyRow& row = NavigationKeyMap[digit - '1'];
+        for (const SyntheticKeystroke& keystroke : row.keystrokes) {
+            const bool up = (keystroke.flags & KEYEVENTF_KEYUP) != 0;
+            if (translated[digit] > 0) {
+                expected[KeyName(up ? "up" : "down", keystroke.virtualKey)] += translated[digit];
+            }
+        }
+    }
+    if (volumeUpTaps > toggles) expected[KeyName("down", kVolumeUp)] = volumeUpTaps - toggles;
+    if (volumeUpTaps > volumeUpUpsSwallowed) {
+        expected[KeyName("up", kVolumeUp)] = volumeUpTaps - volumeUpUpsSwallowed;
+    }
+    EXPECT_EQ(expected, received);
+
+    // The switch and the click setting end as the last popup said.
+    const bool on = toggles % 2 == 0;
+    EXPECT_EQ(on ? "" : "*default*", ClickSetting());
+    const std::size_t before = device_.Events().size();
+    device_.Tap('5');
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    std::vector<std::string> fiveGives;
+    const std::vector<sim::DeviceEvent> after = device_.Events();
+    for (std::size_t i = before; i < after.size(); ++i) {
+        if (after[i].event == "key" && after[i].Text("class") == "IExplore") {
+            fiveGives.push_back(KeyName(after[i].Text("msg"), after[i].Int("vk")));
+        }
+    }
+    const std::vector<std::string> translatedFive = {"down 13", "up 13", "up 53"};
+    const std::vector<std::string> passedFive = {"down 53", "up 53"};
+    EXPECT_EQ(on ? translatedFive : passedFive, fiveGives);
+}
+
+}  // namespace
