@@ -255,10 +255,20 @@ std::optional<std::string> FirstDifference(const std::vector<ScenarioLine>& expe
     int lastLine = 0;
     for (const ScenarioLine& line : expect) {
         std::string text = line.text;
-        for (const char* profile : {"qvga:", "176x220:"}) {
-            if (!text.starts_with(profile)) continue;
-            if (world.profile + ":" != profile) text.clear();
-            if (!text.empty()) text = text.substr(text.find(':') + 1);
+        // Prefixes of a phone and of a platform, in either order.
+        for (bool again = true; again;) {
+            again = false;
+            for (const char* prefix : {"qvga:", "176x220:", "device:", "wine:"}) {
+                if (!text.starts_with(prefix)) continue;
+                const std::string holds = prefix;
+                if (holds != world.profile + ":" && holds != world.platform + ":") {
+                    text.clear();
+                    break;
+                }
+                text = text.substr(holds.size());
+                text.erase(0, text.find_first_not_of(' '));
+                again = true;
+            }
         }
         lastLine = line.number;
         if (text.find_first_not_of(' ') == std::string::npos) continue;
