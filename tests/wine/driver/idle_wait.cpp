@@ -96,6 +96,7 @@ bool LooksIdle(ProcessWatch& watch, const std::wstring& eventFolder) {
     // A browser the program has just started may have no window yet.
     watch.AdoptRunning();
     if (watch.AnyWithoutWindow()) return false;
+    watch.AnnounceMade();
     for (const auto& [pid, process] : watch.Running()) {
         if (WaitForInputIdle(process, kAnswerPatienceMs) == WAIT_TIMEOUT) return false;
     }

@@ -166,7 +166,7 @@ void ProcessWatch::Ended(DWORD pid, Process& process) {
             ++it;
             continue;
         }
-        EventLine("window-destroy").Number("hwnd", HandleNumber(it->first)).Write();
+        Gone(it->second);
         it = windows_.erase(it);
     }
 }
@@ -191,6 +191,41 @@ void ProcessWatch::AdoptIfOurs(DWORD pid) {
     strangers_.insert(pid);
 }
 
+void ProcessWatch::AnnounceMade() {
+    std::lock_guard lock(mutex_);
+    for (auto& [hwnd, window] : windows_) {
+        if (!window.announced) Announce(window);
+    }
+}
+
+void ProcessWatch::Announce(WatchedWindow& window) {
+    window.announced = true;
+    RECT client = {};
+    GetClientRect(window.hwnd, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window.hwnd, &origin);
+    wchar_t title[256] = {};
+    InternalGetWindowText(window.hwnd, title, 256);
+    EventLine("window-create")
+        .Number("hwnd", HandleNumber(window.hwnd))
+        .Number("pid", window.pid)
+        .Text("class", window.windowClass.c_str())
+        .Text("title", title)
+        .Number("x", origin.x)
+        .Number("y", origin.y)
+        .Number("width", client.right)
+        .Number("height", client.bottom)
+        .Write();
+    ++changes_;
+}
+
+// A window made and gone between two looks is told too, with its class (its place is gone).
+void ProcessWatch::Gone(WatchedWindow& window) {
+    if (!window.announced) Announce(window);
+    EventLine("window-destroy").Number("hwnd", HandleNumber(window.hwnd)).Write();
+    ++changes_;
+}
+
 void ProcessWatch::Look() {
     std::vector<HWND> all;
     EnumWindows(Collect, reinterpret_cast<LPARAM>(&all));
@@ -206,26 +241,11 @@ void ProcessWatch::Look() {
         const bool visible = IsWindowVisible(hwnd) != FALSE;
         auto known = windows_.find(hwnd);
         if (known == windows_.end()) {
-            RECT client = {};
-            GetClientRect(hwnd, &client);
-            POINT origin = {0, 0};
-            ClientToScreen(hwnd, &origin);
-            wchar_t title[256] = {};
-            InternalGetWindowText(hwnd, title, 256);
-            EventLine("window-create")
-                .Number("hwnd", HandleNumber(hwnd))
-                .Number("pid", pid)
-                .Text("class", windowClass.c_str())
-                .Text("title", title)
-                .Number("x", origin.x)
-                .Number("y", origin.y)
-                .Number("width", client.right)
-                .Number("height", client.bottom)
-                .Write();
-            ++changes_;
-            known = windows_.emplace(hwnd, WatchedWindow{hwnd, pid, false}).first;
+            known =
+                windows_.emplace(hwnd, WatchedWindow{hwnd, pid, false, false, windowClass}).first;
         }
         if (known->second.visible != visible) {
+            if (!known->second.announced) Announce(known->second);
             known->second.visible = visible;
             EventLine(visible ? "window-show" : "window-hide")
                 .Number("hwnd", HandleNumber(hwnd))
@@ -238,8 +258,7 @@ void ProcessWatch::Look() {
             ++it;
             continue;
         }
-        EventLine("window-destroy").Number("hwnd", HandleNumber(it->first)).Write();
-        ++changes_;
+        Gone(it->second);
         it = windows_.erase(it);
     }
     HWND front = GetForegroundWindow();

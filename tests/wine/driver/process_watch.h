@@ -22,6 +22,10 @@ struct WatchedWindow {
     HWND hwnd = nullptr;
     DWORD pid = 0;
     bool visible = false;
+    // Written once made: when first shown, at an idle look, or as it goes, so that its place
+    // is where its creation put it (the desktop layer may still move it meanwhile).
+    bool announced = false;
+    std::wstring windowClass;
 };
 
 class ProcessWatch {
@@ -41,6 +45,8 @@ class ProcessWatch {
     // The processes still running, and the top-level windows of them the watch knows.
     std::vector<std::pair<DWORD, HANDLE>> Running();
     std::vector<WatchedWindow> Windows();
+    // Writes the creation of the windows made so far that were not yet written.
+    void AnnounceMade();
     // A process of ours that runs but has no window yet: still starting, or about to end.
     bool AnyWithoutWindow();
     // Grows with every event the watch writes.
@@ -61,6 +67,8 @@ class ProcessWatch {
     void AdoptIfOurs(DWORD pid);
     bool Logged(DWORD pid) const;
     void Ended(DWORD pid, Process& process);
+    void Announce(WatchedWindow& window);
+    void Gone(WatchedWindow& window);
 
     std::wstring eventFolder_;
     std::mutex mutex_;
