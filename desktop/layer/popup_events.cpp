@@ -3,8 +3,9 @@
 // paint has ended, and as closed ("popup-close", with its time on screen) when it is hidden or
 // destroyed, as the device tells its dialog boxes.
 //
-// The dialog's procedure is wrapped (subclassed) for the paint's end and the close; the program's
-// DrawTextW and BitBlt calls come through the layer (platform_windows.h) for what is drawn.
+// The dialog's procedure is wrapped (subclassed) for the paint's end and the close, and for the
+// phone's white background; the program's DrawTextW and BitBlt calls come through the layer
+// (platform_windows.h) for what is drawn.
 #include "event_log.h"
 #include "layer.h"
 
@@ -107,6 +108,10 @@ LRESULT CALLBACK PopupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     WNDPROC original = OriginalOf(dialog);
     if (original == nullptr) return DefWindowProcW(dialog, message, wParam, lParam);
     const LRESULT result = CallWindowProcW(original, dialog, message, wParam, lParam);
+    // The phone's dialogs are white where the desktop's are grey.
+    if (message == WM_CTLCOLORDLG) {
+        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    }
     if (message == WM_PAINT) {
         PaintEnded(dialog);
     } else if (message == WM_DESTROY ||

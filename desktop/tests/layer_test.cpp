@@ -358,6 +358,10 @@ void Popup() {
     CHECK(Same(place, RECT{0, 0, 240, 293}));
     UpdateWindow(dialog);
     Pump();
+    // White, as the phone's dialogs, where nothing was drawn.
+    HDC dc = GetDC(dialog);
+    CHECK(GetPixel(dc, 230, 280) == RGB(255, 255, 255));
+    ReleaseDC(dialog, dc);
     DestroyWindow(dialog);
     const std::string events = ReadEvents();
     char shown[128];
