@@ -1,6 +1,7 @@
 #include "wine/driver/idle_wait.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "wine/driver/event_files.h"
@@ -48,10 +49,11 @@ bool IsWatched(ProcessWatch& watch, HWND window) {
     return false;
 }
 
-bool WaitMarkers(const std::wstring& eventFolder, int count) {
+// False when the markers did not come in time, or as soon as they no longer can.
+bool WaitMarkers(const std::wstring& eventFolder, int count, const std::function<bool()>& canCome) {
     const DWORD start = GetTickCount();
     while (Markers(ReadEventLogs(eventFolder)) < count) {
-        if (GetTickCount() - start > kMarkerPatienceMs) return false;
+        if (GetTickCount() - start > kMarkerPatienceMs || !canCome()) return false;
         Sleep(1);
     }
     return true;
@@ -72,7 +74,9 @@ bool FlushKeys(ProcessWatch& watch, const std::wstring& eventFolder) {
     }
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, keys, sizeof(INPUT));
-    return WaitMarkers(eventFolder, before + 1);
+    // A window that goes meanwhile (its program ending) takes the marker with it.
+    return WaitMarkers(eventFolder, before + 1,
+                       [front] { return IsWindow(front) && GetForegroundWindow() == front; });
 }
 
 // The marker message posted to every thread with a window of the program or the browser:
@@ -81,13 +85,16 @@ bool FlushKeys(ProcessWatch& watch, const std::wstring& eventFolder) {
 bool ThreadsInTheirLoops(ProcessWatch& watch, const std::wstring& eventFolder) {
     static const UINT marker = RegisterWindowMessageW(L"Quorvel.Marker");
     const int before = Markers(ReadEventLogs(eventFolder));
-    int posted = 0;
+    std::vector<HWND> posted;
     std::set<DWORD> threads;
     for (const WatchedWindow& window : watch.Windows()) {
         if (!threads.insert(GetWindowThreadProcessId(window.hwnd, nullptr)).second) continue;
-        if (PostMessageW(window.hwnd, marker, 0, 0)) ++posted;
+        if (PostMessageW(window.hwnd, marker, 0, 0)) posted.push_back(window.hwnd);
     }
-    return WaitMarkers(eventFolder, before + posted);
+    return WaitMarkers(eventFolder, before + static_cast<int>(posted.size()), [&posted] {
+        return std::all_of(posted.begin(), posted.end(),
+                           [](HWND window) { return IsWindow(window); });
+    });
 }
 
 // One look: true when everything was waiting for input.
