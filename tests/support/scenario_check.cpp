@@ -1,6 +1,7 @@
 #include "support/scenario_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -57,6 +58,12 @@ std::optional<runner::RegistryStep> RegistryOf(const std::string& words, std::st
         return std::nullopt;
     }
     return steps->at(0).registry;
+}
+
+std::string Colour(sim::Rgb colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(colour));
+    return text;
 }
 
 std::string Described(const std::optional<sim::RegistryValue>& value) {
@@ -229,7 +236,9 @@ class Checker {
                 if (shot->Pixel(left + bx, top + by) != banner.Pixel(bx, by)) {
                     return "in " + name + " the banner is not at " + std::to_string(x) + "," +
                            std::to_string(y) + " (its pixel " + std::to_string(bx) + "," +
-                           std::to_string(by) + " differs)";
+                           std::to_string(by) + " is " + Colour(banner.Pixel(bx, by)) +
+                           ", the screenshot's " + Colour(shot->Pixel(left + bx, top + by)) +
+                           ")";
                 }
             }
         }

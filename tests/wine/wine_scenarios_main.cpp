@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "sim/gdi/png_writer.h"
-#include "support/res_image.h"
 #include "support/scenario_check.h"
 #include "support/scenario_file.h"
 #include "support/scenario_observed.h"
@@ -161,7 +160,7 @@ void ConvertShots(const fs::path& folder) {
 
 // The first difference of one scenario, or nullopt when every run shows what it expects.
 std::optional<std::string> RunScenario(const Options& options, const fs::path& file,
-                                       const fs::path& folder) {
+                                       const fs::path& folder, const sim::Surface& banner) {
     std::string error;
     std::optional<testsupport::Scenario> scenario = testsupport::ReadScenario(file, &error);
     if (!scenario) return error;
@@ -171,7 +170,6 @@ std::optional<std::string> RunScenario(const Options& options, const fs::path& f
         return "the phone's state could not be reset: " +
                testsupport::ReadAll(folder / "reset.txt");
     }
-    const sim::Surface banner = sim::test::DecodedProgramPicture(kBannerPicture);
     for (std::size_t i = 0; i < scenario->runs.size(); ++i) {
         const testsupport::ScenarioRun& run = scenario->runs[i];
         const fs::path runFolder = folder / ("run-" + std::to_string(i + 1));
@@ -220,6 +218,19 @@ int main(int argc, char** argv) {
                      "[--profile qvga|176x220] [--filter TEXT]\n";
         return 2;
     }
+    // The banner as Wine decodes it: the device's decoder rounds some pixels otherwise.
+    fs::create_directories(options->out);
+    const fs::path bannerFile = options->out / "banner.bmp";
+    std::optional<sim::Surface> banner;
+    if (RunDriver(*options, {"--picture", std::to_string(kBannerPicture), WinePath(bannerFile)},
+                  options->out / "banner.txt") == 0) {
+        banner = ReadShot(bannerFile);
+    }
+    if (!banner) {
+        std::cerr << "wine-scenarios: the banner could not be decoded on Wine: "
+                  << testsupport::ReadAll(options->out / "banner.txt") << "\n";
+        return 2;
+    }
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(options->scenarios)) {
         const fs::path& path = entry.path();
@@ -234,7 +245,8 @@ int main(int argc, char** argv) {
     for (const fs::path& file : files) {
         const auto started = std::chrono::steady_clock::now();
         const std::string name = file.stem().string();
-        std::optional<std::string> difference = RunScenario(*options, file, options->out / name);
+        std::optional<std::string> difference =
+            RunScenario(*options, file, options->out / name, *banner);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();

@@ -3,6 +3,7 @@
 // reads: the transcript (every process's events merged by time), the screenshots (BMP) and the
 // phone's registry values afterwards.
 //   scenario-driver --reset
+//   scenario-driver --picture ID BMP   (the program's picture ID as Wine decodes it)
 //   scenario-driver --run SCRIPT --out FOLDER [--profile qvga|176x220] [--timeout SECONDS]
 // Exit codes as quorvel-sim's: 2 for a script or step that cannot run, 3 when not idle in time.
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include "wine/driver/phone_registry.h"
 #include "wine/driver/process_watch.h"
 #include "wine/driver/screen_shot.h"
+#include "wine/driver/wine_banner.h"
 
 namespace {
 
@@ -234,11 +236,16 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring profile = L"qvga";
     DWORD timeoutMs = 20000;
     bool reset = false;
+    unsigned picture = 0;
+    std::wstring pictureFile;
     for (int i = 1; i < argc; ++i) {
         const std::wstring option = argv[i];
         const bool hasValue = i + 1 < argc;
         if (option == L"--reset") {
             reset = true;
+        } else if (option == L"--picture" && i + 2 < argc) {
+            picture = static_cast<unsigned>(_wtoi(argv[++i]));
+            pictureFile = argv[++i];
         } else if (option == L"--run" && hasValue) {
             script = argv[++i];
         } else if (option == L"--out" && hasValue) {
@@ -257,6 +264,11 @@ int wmain(int argc, wchar_t** argv) {
     if (reset) {
         winharness::ResetPhoneRegistry();
         return 0;
+    }
+    if (!pictureFile.empty()) {
+        std::string error;
+        if (winharness::SaveDecodedPicture(kProgram, picture, pictureFile, &error)) return 0;
+        return Fail(error, kBadUsage);
     }
     if (script.empty() || out.empty()) return Fail("--run and --out go together", kBadUsage);
     return RunScript(script, out, profile, timeoutMs);

@@ -103,11 +103,12 @@ bool LooksIdle(ProcessWatch& watch, const std::wstring& eventFolder) {
     // A browser the program has just started may have no window yet.
     watch.AdoptRunning();
     if (watch.AnyWithoutWindow()) return false;
-    watch.AnnounceMade();
     for (const auto& [pid, process] : watch.Running()) {
         if (WaitForInputIdle(process, kAnswerPatienceMs) == WAIT_TIMEOUT) return false;
     }
     if (!ThreadsInTheirLoops(watch, eventFolder)) return false;
+    // Their threads back in their loops, the windows they made are made.
+    watch.AnnounceMade();
     for (const WatchedWindow& window : watch.Windows()) {
         if (window.visible && IsDialog(window.hwnd)) return false;
     }
