@@ -237,8 +237,7 @@ class Checker {
                     return "in " + name + " the banner is not at " + std::to_string(x) + "," +
                            std::to_string(y) + " (its pixel " + std::to_string(bx) + "," +
                            std::to_string(by) + " is " + Colour(banner.Pixel(bx, by)) +
-                           ", the screenshot's " + Colour(shot->Pixel(left + bx, top + by)) +
-                           ")";
+                           ", the screenshot's " + Colour(shot->Pixel(left + bx, top + by)) + ")";
                 }
             }
         }
