@@ -3,8 +3,10 @@
 // runs, and what the run's transcript, screenshots and registry values show is checked by the
 // same code as on the device (ObserveTranscript, FirstDifference). Run by scripts/
 // scenarios-on-wine, which sets up Wine; ends with "scenarios-on-wine: N passed, N failed".
-//   wine-scenarios --app DIR --out DIR [--scenarios DIR] [--profile qvga|176x220]
+//   wine-scenarios --app DIR --out DIR [--scenarios DIR] [--profiles qvga,176x220]
 //                  [--filter TEXT]
+// The qvga phone is the prefix's 240 x 320 desktop; the 176 x 220 one a desktop of that size
+// that explorer makes for each run.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -36,7 +38,7 @@ struct Options {
     fs::path app;
     fs::path out;
     fs::path scenarios = "tests/scenarios";
-    std::string profile = "qvga";
+    std::vector<std::string> profiles = {"qvga", "176x220"};
     std::string filter;
 };
 
@@ -51,8 +53,13 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
             options.out = value;
         } else if (name == "--scenarios") {
             options.scenarios = value;
-        } else if (name == "--profile") {
-            options.profile = value;
+        } else if (name == "--profiles") {
+            options.profiles.clear();
+            std::istringstream list(value);
+            for (std::string profile; std::getline(list, profile, ',');) {
+                if (profile != "qvga" && profile != "176x220") return std::nullopt;
+                options.profiles.push_back(profile);
+            }
         } else if (name == "--filter") {
             options.filter = value;
         } else {
@@ -76,10 +83,13 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-// The driver on Wine with these arguments; its exit code, -1 when it did not exit.
+// The driver on Wine with these arguments, on the desktop of the profile (qvga: the prefix's);
+// its exit code, -1 when it did not exit.
 int RunDriver(const Options& options, const std::vector<std::string>& arguments,
-              const fs::path& messages) {
-    std::string command = "wine " + Quoted((options.app / "scenario-driver.exe").string());
+              const fs::path& messages, const std::string& profile = "qvga") {
+    std::string command = "wine ";
+    if (profile == "176x220") command += "explorer /desktop=Quorvel176x220,176x220 ";
+    command += Quoted((options.app / "scenario-driver.exe").string());
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     command += " < /dev/null > " + Quoted(messages.string()) + " 2>&1";
     const int status = std::system(command.c_str());
@@ -159,8 +169,18 @@ void ConvertShots(const fs::path& folder) {
 }
 
 // The first difference of one scenario, or nullopt when every run shows what it expects.
-std::optional<std::string> RunScenario(const Options& options, const fs::path& file,
-                                       const fs::path& folder, const sim::Surface& banner) {
+// The exit code the driver wrote beside its run, and its message.
+std::optional<int> DriverExit(const fs::path& runFolder, std::string* message) {
+    std::istringstream result(testsupport::ReadAll(runFolder / "driver-exit.txt"));
+    int code = 0;
+    if (!(result >> code)) return std::nullopt;
+    std::getline(result >> std::ws, *message);
+    return code;
+}
+
+std::optional<std::string> RunScenario(const Options& options, const std::string& profile,
+                                       const fs::path& file, const fs::path& folder,
+                                       const sim::Surface& banner) {
     std::string error;
     std::optional<testsupport::Scenario> scenario = testsupport::ReadScenario(file, &error);
     if (!scenario) return error;
@@ -178,21 +198,26 @@ std::optional<std::string> RunScenario(const Options& options, const fs::path& f
                                   runFolder.string() + ")";
         fs::create_directories(runFolder);
         std::ofstream(runFolder / "run.script") << run.script;
-        const int code = RunDriver(options,
-                                   {"--run", WinePath(runFolder / "run.script"), "--out",
-                                    WinePath(runFolder), "--profile", options.profile},
-                                   runFolder / "driver.txt");
+        const int ran = RunDriver(options,
+                                  {"--run", WinePath(runFolder / "run.script"), "--out",
+                                   WinePath(runFolder), "--profile", profile},
+                                  runFolder / "driver.txt", profile);
         ConvertShots(runFolder);
-        if (code != 0) {
-            return where + ": the driver exited " + std::to_string(code) + ": " +
-                   testsupport::ReadAll(runFolder / "driver.txt");
+        std::string message;
+        const std::optional<int> code = DriverExit(runFolder, &message);
+        if (!code) {
+            return where + ": the driver ended without its result (exit " + std::to_string(ran) +
+                   "): " + testsupport::ReadAll(runFolder / "driver.txt");
+        }
+        if (*code != 0) {
+            return where + ": the driver exited " + std::to_string(*code) + ": " + message;
         }
         std::optional<testsupport::ScenarioObserved> observed = testsupport::ObserveTranscript(
             testsupport::ReadAll(runFolder / "transcript.jsonl"), &error);
         if (!observed) return where + ": " + error;
         const RegistryValues registry = ReadRegistryValues(runFolder / "registry.txt");
         testsupport::ScenarioWorld world{
-            options.profile,
+            profile,
             [&](std::uint32_t root, const std::string& key,
                 const std::string& name) -> std::optional<sim::RegistryValue> {
                 auto found = registry.find(RegistryKey(RootName(root), key, name));
@@ -215,7 +240,7 @@ int main(int argc, char** argv) {
     std::optional<Options> options = ReadOptions(argc, argv);
     if (!options) {
         std::cerr << "usage: wine-scenarios --app DIR --out DIR [--scenarios DIR] "
-                     "[--profile qvga|176x220] [--filter TEXT]\n";
+                     "[--profiles qvga,176x220] [--filter TEXT]\n";
         return 2;
     }
     // The banner as Wine decodes it: the device's decoder rounds some pixels otherwise.
@@ -243,18 +268,20 @@ int main(int argc, char** argv) {
     int passed = 0;
     int failed = 0;
     for (const fs::path& file : files) {
-        const auto started = std::chrono::steady_clock::now();
-        const std::string name = file.stem().string();
-        std::optional<std::string> difference =
-            RunScenario(*options, file, options->out / name, *banner);
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - started)
-                            .count();
-        std::cout << (difference ? "FAILED " : "passed ") << name << " on " << options->profile
-                  << " (" << ms / 1000 << "." << ms % 1000 / 100 << " s)"
-                  << (difference ? ": " + file.filename().string() + ", " + *difference : "")
-                  << std::endl;
-        ++(difference ? failed : passed);
+        for (const std::string& profile : options->profiles) {
+            const auto started = std::chrono::steady_clock::now();
+            const std::string name = file.stem().string();
+            std::optional<std::string> difference =
+                RunScenario(*options, profile, file, options->out / name / profile, *banner);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - started)
+                                .count();
+            std::cout << (difference ? "FAILED " : "passed ") << name << " on " << profile << " ("
+                      << ms / 1000 << "." << ms % 1000 / 100 << " s)"
+                      << (difference ? ": " + file.filename().string() + ", " + *difference : "")
+                      << std::endl;
+            ++(difference ? failed : passed);
+        }
     }
     std::cout << "scenarios-on-wine: " << passed << " passed, " << failed << " failed" << std::endl;
     return failed == 0 ? 0 : 1;

@@ -225,6 +225,10 @@ int RunScript(const std::wstring& scriptPath, const std::wstring& out, const std
     if (!failed) failed = run.Idle();
     std::string error;
     if (!run.Finish(&error) && !failed) failed = Failure{error, kBadUsage};
+    // Also in a file: started on a desktop of its own through explorer, the driver's exit code
+    // and messages do not come back.
+    std::ofstream result((out + L"\\driver-exit.txt").c_str());
+    result << (failed ? failed->code : 0) << "\n" << (failed ? failed->message : "") << "\n";
     return failed ? Fail(failed->message, failed->code) : 0;
 }
 
