@@ -12,6 +12,7 @@ namespace {
 
 // How long the watch waits on the processes between two looks at the windows.
 constexpr DWORD kLookEveryMs = 1;
+constexpr DWORD kEndPatienceMs = 10000;
 
 using desktop::EventLine;
 using desktop::HandleNumber;
@@ -108,8 +109,9 @@ void ProcessWatch::EndAll() {
             TerminateProcess(process.handle, 0);
         }
     }
-    // The watch writes each end as it sees it.
-    for (;;) {
+    // The watch writes each end as it sees it; a process that will not end is left.
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < kEndPatienceMs) {
         {
             std::lock_guard lock(mutex_);
             if (processes_.empty()) break;
