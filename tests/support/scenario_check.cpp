@@ -1,6 +1,7 @@
 #include "support/scenario_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -57,6 +58,12 @@ std::optional<runner::RegistryStep> RegistryOf(const std::string& words, std::st
         return std::nullopt;
     }
     return steps->at(0).registry;
+}
+
+std::string Colour(sim::Rgb colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(colour));
+    return text;
 }
 
 std::string Described(const std::optional<sim::RegistryValue>& value) {
@@ -229,7 +236,8 @@ class Checker {
                 if (shot->Pixel(left + bx, top + by) != banner.Pixel(bx, by)) {
                     return "in " + name + " the banner is not at " + std::to_string(x) + "," +
                            std::to_string(y) + " (its pixel " + std::to_string(bx) + "," +
-                           std::to_string(by) + " differs)";
+                           std::to_string(by) + " is " + Colour(banner.Pixel(bx, by)) +
+                           ", the screenshot's " + Colour(shot->Pixel(left + bx, top + by)) + ")";
                 }
             }
         }
@@ -255,10 +263,20 @@ std::optional<std::string> FirstDifference(const std::vector<ScenarioLine>& expe
     int lastLine = 0;
     for (const ScenarioLine& line : expect) {
         std::string text = line.text;
-        for (const char* profile : {"qvga:", "176x220:"}) {
-            if (!text.starts_with(profile)) continue;
-            if (world.profile + ":" != profile) text.clear();
-            if (!text.empty()) text = text.substr(text.find(':') + 1);
+        // Prefixes of a phone and of a platform, in either order.
+        for (bool again = true; again;) {
+            again = false;
+            for (const char* prefix : {"qvga:", "176x220:", "device:", "wine:"}) {
+                if (!text.starts_with(prefix)) continue;
+                const std::string holds = prefix;
+                if (holds != world.profile + ":" && holds != world.platform + ":") {
+                    text.clear();
+                    break;
+                }
+                text = text.substr(holds.size());
+                text.erase(0, text.find_first_not_of(' '));
+                again = true;
+            }
         }
         lastLine = line.number;
         if (text.find_first_not_of(' ') == std::string::npos) continue;

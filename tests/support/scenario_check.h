@@ -1,5 +1,7 @@
 // A scenario run's expectations against what it showed. Each [expect] line is one of these
-// (a line that begins with "qvga:" or "176x220:" holds on that phone only):
+// (a line that begins with "qvga:" or "176x220:" holds on that phone only, one that begins
+// with "device:" or "wine:" on the simulated device or on Wine only; a scenario marks so what
+// must differ on Wine, with its reason in a comment beside it):
 //
 //   program exit CODE | program running    the first copy ended by itself with CODE, or still
 //                                          ran when the run ended (one such line a run)
@@ -44,7 +46,8 @@ struct ScenarioWorld {
         registry;
     // A screenshot the run's script took, by the name it gave.
     std::function<std::optional<sim::Surface>(const std::string&)> shot;
-    sim::Surface banner;  // the info screen's banner picture as decoded
+    sim::Surface banner;              // the info screen's banner picture as decoded
+    std::string platform = "device";  // or "wine"
 };
 
 // The first expectation that does not hold, as "line N: what was expected, what happened";

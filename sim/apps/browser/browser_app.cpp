@@ -41,7 +41,7 @@ ViewGeometry Measure(HWND window) {
     geometry.height = client.bottom - client.top;
     HDC dc = CreateCompatibleDC(nullptr);
     RECT line = {0, 0, 0, 0};
-    DrawTextW(dc, u"0123456789", -1, &line, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextW(dc, TEXT("0123456789"), -1, &line, DT_CALCRECT | DT_SINGLELINE);
     DeleteDC(dc);
     geometry.lineHeight = line.bottom - line.top;
     geometry.charWidth = (line.right - line.left) / 10;
@@ -87,7 +87,8 @@ void PaintPage(HDC dc) {
         SetTextColor(dc, i == focused ? kFocusText : line.link >= 0 ? kLinkColour : kTextColour);
         RECT place = {geometry.charWidth - view->scrollX(), top,
                       geometry.charWidth - view->scrollX() + 4 * geometry.width, top + lineHeight};
-        DrawTextW(dc, line.text.c_str(), -1, &place, DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc, reinterpret_cast<const WCHAR*>(line.text.c_str()), -1, &place,
+                  DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 
@@ -130,18 +131,19 @@ LRESULT CALLBACK BrowserProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
-DWORD RunBrowser() {
+DWORD RunBrowser(const BrowserPlace& place) {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = BrowserProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = kBrowserClass;
     if (RegisterClassW(&windowClass) == 0) return 1;
-    HWND window = CreateWindowExW(0, kBrowserClass, kBrowserTitle, 0, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window =
+        CreateWindowExW(0, kBrowserClass, kBrowserTitle, place.style, place.x, place.y, place.width,
+                        place.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) return 1;
     ShowWindow(window, SW_SHOW);
+    if (place.takeForeground) SetForegroundWindow(window);
     UpdateWindow(window);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) {

@@ -6,10 +6,21 @@
 
 namespace sim::browser {
 
-inline constexpr WCHAR kBrowserClass[] = u"IExplore";
-inline constexpr WCHAR kBrowserTitle[] = u"Internet Explorer";
+inline constexpr WCHAR kBrowserClass[] = TEXT("IExplore");
+inline constexpr WCHAR kBrowserTitle[] = TEXT("Internet Explorer");
+
+// Where the browser's window goes. The phone gives a default place the work area; a desktop
+// build names the work area itself, in a window without a frame, and takes the foreground.
+struct BrowserPlace {
+    DWORD style = 0;
+    int x = CW_USEDEFAULT;
+    int y = CW_USEDEFAULT;
+    int width = CW_USEDEFAULT;
+    int height = CW_USEDEFAULT;
+    bool takeForeground = false;
+};
 
 // The main thread of the browser's process.
-DWORD RunBrowser();
+DWORD RunBrowser(const BrowserPlace& place = BrowserPlace());
 
 }  // namespace sim::browser

@@ -1,0 +1,75 @@
+#include "wine/driver/event_files.h"
+
+#include <windows.h>
+
+#include <sstream>
+
+#include "wine/transcript_merge.h"
+
+namespace winharness {
+
+namespace {
+
+std::string ReadFileText(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string();
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text.append(buffer, got);
+    CloseHandle(file);
+    // A line still being written is left for the next look.
+    const std::size_t end = text.rfind('\n');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> ReadEventLogs(const std::wstring& folder) {
+    std::vector<std::string> logs;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\events-*.jsonl").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return logs;
+    do {
+        logs.push_back(ReadFileText(folder + L"\\" + found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return logs;
+}
+
+int OpenPopups(const std::vector<std::string>& logs) {
+    int open = 0;
+    for (const std::string& log : logs) {
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("\"event\":\"popup-show\"") != std::string::npos) ++open;
+            if (line.find("\"event\":\"popup-close\"") != std::string::npos) --open;
+        }
+    }
+    return open;
+}
+
+bool WriteTranscript(const std::wstring& folder, const std::wstring& transcript,
+                     std::string* error) {
+    std::optional<std::vector<std::string>> merged = MergeByTime(ReadEventLogs(folder), error);
+    if (!merged) return false;
+    std::string text;
+    for (const std::string& line : *merged) {
+        // The driver's markers are no event of the phone's.
+        if (line.find("\"event\":\"marker\"") == std::string::npos) text += line + "\n";
+    }
+    HANDLE file = CreateFileW(transcript.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool ok =
+        file != INVALID_HANDLE_VALUE &&
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+        written == text.size();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (!ok) *error = "cannot write the transcript";
+    return ok;
+}
+
+}  // namespace winharness

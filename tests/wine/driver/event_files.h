@@ -1,0 +1,21 @@
+// The run's event log folder as the driver reads it back: every process's file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace winharness {
+
+// The text of each events-*.jsonl in the folder.
+std::vector<std::string> ReadEventLogs(const std::wstring& folder);
+
+// Popups shown and not yet closed, by the popup-show and popup-close events.
+int OpenPopups(const std::vector<std::string>& logs);
+
+// Every log merged by time into one transcript file; false with *error when a line has no
+// time or the file cannot be written.
+bool WriteTranscript(const std::wstring& folder, const std::wstring& transcript,
+                     std::string* error);
+
+}  // namespace winharness
