@@ -6,7 +6,8 @@
 namespace desktop {
 
 // The phone's work area: QUORVEL_WORK_AREA ("LEFT TOP RIGHT BOTTOM") when set, else the screen
-// under a 27-pixel status bar and above a 27-pixel soft-key bar, as on the 240 x 320 phone.
+// between a status bar and a soft-key bar, 27 pixels each on the 240 x 320 phone and 20 on a
+// smaller one.
 RECT PhoneWorkArea();
 
 // Watches the calling thread's messages (once per thread): key messages are logged, the soft

@@ -8,8 +8,10 @@ namespace desktop {
 
 namespace {
 
-constexpr LONG kStatusBarHeight = 27;
-constexpr LONG kSoftKeyBarHeight = 27;
+// The 240 x 320 phone's status and soft-key bars are 27 pixels tall, a smaller phone's 20.
+constexpr LONG kQvgaHeight = 320;
+constexpr LONG kQvgaBarHeight = 27;
+constexpr LONG kSmallBarHeight = 20;
 
 }  // namespace
 
@@ -22,8 +24,9 @@ RECT PhoneWorkArea() {
             4) {
         return area;
     }
-    return RECT{0, kStatusBarHeight, GetSystemMetrics(SM_CXSCREEN),
-                GetSystemMetrics(SM_CYSCREEN) - kSoftKeyBarHeight};
+    const LONG height = GetSystemMetrics(SM_CYSCREEN);
+    const LONG bar = height >= kQvgaHeight ? kQvgaBarHeight : kSmallBarHeight;
+    return RECT{0, bar, GetSystemMetrics(SM_CXSCREEN), height - bar};
 }
 
 }  // namespace desktop
