@@ -58,6 +58,8 @@ class Device {
 
     std::mutex mutex;
     std::condition_variable changed;  // notified on every change a waiter may look for
+    // The idle input thread waits on this alone: of all changes, only new input wakes it.
+    std::condition_variable inputQueued;
 
     DeviceConfig config;
     ScreenRect workArea;

@@ -232,6 +232,7 @@ void Driver::Press(std::uint8_t vk) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     device.inputQueue.push_back(InputEvent{vk, 0, 0, 0, false});
+    device.inputQueued.notify_one();
     device.changed.notify_all();
 }
 
@@ -239,6 +240,7 @@ void Driver::Release(std::uint8_t vk) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     device.inputQueue.push_back(InputEvent{vk, 0, KEYEVENTF_KEYUP, 0, false});
+    device.inputQueued.notify_one();
     device.changed.notify_all();
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace sim {
 
@@ -14,6 +15,14 @@ const TextRenderer& DeviceFont(int pixelSize) {
     std::unique_ptr<TextRenderer>& font = (*fonts)[pixelSize];
     if (!font) font = std::make_unique<TextRenderer>(QUORVEL_DEVICE_FONT, pixelSize);
     return *font;
+}
+
+void PreloadDeviceFont(int pixelSize) {
+    std::thread([pixelSize] {
+        const TextRenderer& font = DeviceFont(pixelSize);
+        // One glyph per call: a drawing thread waits for one glyph at most, never the set.
+        for (char16_t c = 0x20; c < 0x7F; ++c) font.Measure(std::u16string_view(&c, 1));
+    }).detach();
 }
 
 }  // namespace sim

@@ -9,4 +9,9 @@ namespace sim {
 // process (device threads may draw while the process ends). Safe from any thread.
 const TextRenderer& DeviceFont(int pixelSize);
 
+// Loads the font at `pixelSize` and renders its printable ASCII glyphs on a host thread of
+// its own, so that the first program's first text need not wait for FreeType. Returns at
+// once; drawing meanwhile is safe and gives the same pixels.
+void PreloadDeviceFont(int pixelSize);
+
 }  // namespace sim

@@ -1,5 +1,6 @@
 #include "sim/gdi/jpeg_decoder.h"
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
@@ -47,13 +48,16 @@ struct DecodeState {
 
 struct DecodeTarget {
     Surface* surface;
-    std::vector<JSAMPLE>* row;
 };
 
 void PrepareTarget(DecodeTarget target, int width, int height) {
     *target.surface = Surface(width, height, kBlack);
-    target.row->assign(static_cast<std::size_t>(width) * 3, 0);
 }
+
+// A surface's pixel is 0x00RRGGBB: in memory on this little-endian host, blue, green, red and
+// a byte that libjpeg leaves as it likes. Decoding straight into the rows saves a copy.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(Rgb) == 4);
 
 Outcome Decode(const std::uint8_t* data, std::size_t size, DecodeTarget target,
                DecodeState* state) {
@@ -76,19 +80,17 @@ Outcome Decode(const std::uint8_t* data, std::size_t size, DecodeTarget target,
         jpeg_destroy_decompress(&cinfo);
         return Outcome::kBadSize;
     }
-    cinfo.out_color_space = JCS_RGB;
+    cinfo.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&cinfo);
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
     PrepareTarget(target, width, height);
-    JSAMPROW row = target.row->data();
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = static_cast<int>(cinfo.output_scanline);
-        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
         Rgb* out = target.surface->Row(y).data();
-        for (int x = 0; x < width; ++x) {
-            out[x] = MakeRgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
-        }
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(out);
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+        for (int x = 0; x < width; ++x) out[x] &= 0x00FFFFFF;
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -107,9 +109,8 @@ std::optional<Surface> DecodeJpeg(std::span<const std::uint8_t> bytes, std::stri
         return std::nullopt;
     }
     Surface surface;
-    std::vector<JSAMPLE> row;
     DecodeState state;
-    switch (Decode(bytes.data(), bytes.size(), DecodeTarget{&surface, &row}, &state)) {
+    switch (Decode(bytes.data(), bytes.size(), DecodeTarget{&surface}, &state)) {
         case Outcome::kDecoded:
             return surface;
         case Outcome::kBadSize:

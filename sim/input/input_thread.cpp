@@ -83,7 +83,7 @@ DWORD RunInputThread() {
     for (;;) {
         while (device.inputQueue.empty()) {
             self->state = ThreadState::WaitingForMessage;
-            device.changed.wait(lock);
+            device.inputQueued.wait(lock);
         }
         self->state = ThreadState::Running;
         InputEvent event = device.inputQueue.front();

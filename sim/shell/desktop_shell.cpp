@@ -1,6 +1,7 @@
 #include "sim/shell/desktop_shell.h"
 
 #include "sim/device/device.h"
+#include "sim/gdi/device_font.h"
 #include "sim/screen/screen_composer.h"
 #include "sim/screen/window_surface.h"
 #include "sim/shell/key_click_setting.h"
@@ -73,6 +74,8 @@ DWORD RunDesktopShell() {
         device.desktop = desktop;
         device.changed.notify_all();
     }
+    // Off the boot's path: the first program's text is drawn well after this.
+    PreloadDeviceFont(Device::Get().config.profile.fontPixelSize);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);
