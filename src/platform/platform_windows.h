@@ -101,6 +101,10 @@ BOOL WINAPI DesktopBitBlt(HDC target, int x, int y, int width, int height, HDC s
                           int sourceY, DWORD rop);
 // A start that fails only fails: no error box.
 BOOL WINAPI DesktopShellExecuteExW(SHELLEXECUTEINFOW* info);
+// Seen by whoever waits for the program to be idle: its threads' starts and ends.
+HANDLE WINAPI DesktopCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize,
+                                  LPTHREAD_START_ROUTINE procedure, LPVOID parameter, DWORD flags,
+                                  LPDWORD threadId);
 }
 #if defined(QUORVEL_DESKTOP_LAYER)
 #define RegOpenKeyExW DesktopRegOpenKeyExW
@@ -110,6 +114,7 @@ BOOL WINAPI DesktopShellExecuteExW(SHELLEXECUTEINFOW* info);
 #define DrawTextW DesktopDrawTextW
 #define BitBlt DesktopBitBlt
 #define ShellExecuteExW DesktopShellExecuteExW
+#define CreateThread DesktopCreateThread
 #endif
 
 // The low-level hook functions, as the program reaches them through GetProcAddressW.

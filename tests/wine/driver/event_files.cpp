@@ -51,14 +51,34 @@ int OpenPopups(const std::vector<std::string>& logs) {
     return open;
 }
 
+int RunningThreads(const std::vector<std::string>& logs, unsigned long pid) {
+    const std::string ofProcess = "\"pid\":" + std::to_string(pid) + ",";
+    const std::string ofProcessLast = "\"pid\":" + std::to_string(pid) + "}";
+    int running = 0;
+    for (const std::string& log : logs) {
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(ofProcess) == std::string::npos &&
+                line.find(ofProcessLast) == std::string::npos) {
+                continue;
+            }
+            if (line.find("\"event\":\"thread-start\"") != std::string::npos) ++running;
+            if (line.find("\"event\":\"thread-end\"") != std::string::npos) --running;
+        }
+    }
+    return running;
+}
+
 bool WriteTranscript(const std::wstring& folder, const std::wstring& transcript,
                      std::string* error) {
     std::optional<std::vector<std::string>> merged = MergeByTime(ReadEventLogs(folder), error);
     if (!merged) return false;
     std::string text;
     for (const std::string& line : *merged) {
-        // The driver's markers are no event of the phone's.
-        if (line.find("\"event\":\"marker\"") == std::string::npos) text += line + "\n";
+        // The driver's markers and the layer's thread events are no events of the phone's.
+        const bool ours = line.find("\"event\":\"marker\"") != std::string::npos ||
+                          line.find("\"event\":\"thread-") != std::string::npos;
+        if (!ours) text += line + "\n";
     }
     HANDLE file = CreateFileW(transcript.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -13,6 +13,10 @@ std::vector<std::string> ReadEventLogs(const std::wstring& folder);
 // Popups shown and not yet closed, by the popup-show and popup-close events.
 int OpenPopups(const std::vector<std::string>& logs);
 
+// The threads the program started that have not ended yet, by the events of the process
+// `pid` (a process that has ended takes its threads with it, written or not).
+int RunningThreads(const std::vector<std::string>& logs, unsigned long pid);
+
 // Every log merged by time into one transcript file; false with *error when a line has no
 // time or the file cannot be written.
 bool WriteTranscript(const std::wstring& folder, const std::wstring& transcript,

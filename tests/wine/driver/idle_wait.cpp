@@ -112,7 +112,12 @@ bool LooksIdle(ProcessWatch& watch, const std::wstring& eventFolder) {
     for (const WatchedWindow& window : watch.Windows()) {
         if (window.visible && IsDialog(window.hwnd)) return false;
     }
-    return OpenPopups(ReadEventLogs(eventFolder)) == 0;
+    // A thread the program has started may not have made its window yet (a toggle's popup).
+    const std::vector<std::string> logs = ReadEventLogs(eventFolder);
+    for (const auto& [pid, process] : watch.Running()) {
+        if (RunningThreads(logs, pid) != 0) return false;
+    }
+    return OpenPopups(logs) == 0;
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // must be in), every process of the program and the browser has a window (or has ended) and
 // has come to wait for input, every thread with a window of theirs has taken the marker
 // message posted to it in its own message loop, no popup is showing
-// (its timer still runs), and two such looks in a row find no new event.
+// (its timer still runs), no thread the program started still runs (the desktop layer's
+// thread events), and two such looks in a row find no new event.
 #pragma once
 
 #include <windows.h>
