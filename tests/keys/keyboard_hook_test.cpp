@@ -76,17 +76,7 @@ class KeyboardHookTest : public quorvel_test::DeviceTest {
         return out;
     }
 
-    std::string ClickSetting() const {
-        std::optional<sim::RegistryValue> value = device_.GetRegistryValue(
-            sim::kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script");
-        if (!value || value->data.size() < 2) return "(none)";
-        std::string text;
-        for (std::size_t i = 0; i + 1 < value->data.size(); i += 2) {
-            if (value->data[i] == 0 && value->data[i + 1] == 0) break;
-            text += static_cast<char>(value->data[i]);
-        }
-        return text;
-    }
+    std::string ClickSetting() const { return quorvel_test::KeyClickScript(device_); }
 
     std::uint32_t program_ = 0;
     std::size_t mark_ = 0;

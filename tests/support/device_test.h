@@ -110,6 +110,20 @@ inline std::u16string Wide(std::string_view text) {
     return out;
 }
 
+// The key-click sound the phone's registry holds ("Script" of
+// HKEY_CURRENT_USER\ControlPanel\Sounds\Keypress), as ASCII; "(none)" without one.
+inline std::string KeyClickScript(const sim::Driver& device) {
+    std::optional<sim::RegistryValue> value = device.GetRegistryValue(
+        sim::kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script");
+    if (!value || value->data.size() < 2) return "(none)";
+    std::string text;
+    for (std::size_t i = 0; i + 1 < value->data.size(); i += 2) {
+        if (value->data[i] == 0 && value->data[i + 1] == 0) break;
+        text += static_cast<char>(value->data[i]);
+    }
+    return text;
+}
+
 // A string of the program's own resources.
 inline std::string ProgramString(std::uint32_t id) {
     std::optional<sim::ResourceFile> file =
