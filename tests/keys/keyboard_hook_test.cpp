@@ -28,15 +28,7 @@ std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std:
 
 class KeyboardHookTest : public quorvel_test::DeviceTest {
   protected:
-    // Starts the program and chooses Enable: after its popup the browser is in front.
-    void Enable() {
-        program_ = device_.StartProgram();
-        ASSERT_NE(program_, 0u);
-        ASSERT_TRUE(device_.WaitIdle(kPatience));
-        device_.Tap(VK_TSOFT1);
-        ASSERT_TRUE(device_.WaitIdle(kPatience));
-        ASSERT_TRUE(InFront("IExplore"));
-    }
+    void Enable() { StartAndEnable(&program_); }
 
     // A second start shows the hidden window again; then Exit.
     void ShowAgainAndExit() {
@@ -46,11 +38,6 @@ class KeyboardHookTest : public quorvel_test::DeviceTest {
         device_.Tap(VK_TSOFT2);
         ASSERT_TRUE(device_.WaitForExit(program_, kPatience));
         EXPECT_EQ(0, device_.ExitCode(program_).value_or(-1));
-    }
-
-    bool InFront(const std::string& className) const {
-        std::optional<sim::WindowInfo> front = device_.Foreground();
-        return front && front->className == className;
     }
 
     // Marks the transcript: keys and events from here on.

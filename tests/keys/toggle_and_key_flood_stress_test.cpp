@@ -133,20 +133,8 @@ unsigned StressSeed() {
 
 class ToggleAndKeyFloodStressTest : public quorvel_test::DeviceTest {
   protected:
-    // Starts the program and chooses Enable: after its popup the browser is in front.
-    void Enable() {
-        program_ = device_.StartProgram();
-        ASSERT_NE(program_, 0u);
-        ASSERT_TRUE(device_.WaitIdle(kPatience));
-        device_.Tap(VK_TSOFT1);
-        ASSERT_TRUE(device_.WaitIdle(kPatience));
-        ASSERT_TRUE(BrowserInFront());
-    }
-
-    bool BrowserInFront() const {
-        std::optional<sim::WindowInfo> front = device_.Foreground();
-        return front && front->className == "IExplore";
-    }
+    void Enable() { StartAndEnable(&program_); }
+    bool BrowserInFront() const { return InFront("IExplore"); }
 
     std::string ClickSetting() const { return quorvel_test::KeyClickScript(device_); }
 

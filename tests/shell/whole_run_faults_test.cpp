@@ -103,11 +103,6 @@ const WholeRunFault kFaults[] = {
 class WholeRunFaultTest : public quorvel_test::DeviceTest,
                           public ::testing::WithParamInterface<WholeRunFault> {
   protected:
-    bool InFront(const std::string& className) const {
-        std::optional<sim::WindowInfo> front = device_.Foreground();
-        return front && front->className == className;
-    }
-
     // A start, and another when the window did not come to the front, as a person would.
     void BringForward(std::uint32_t* firstPid) {
         const std::uint32_t pid = device_.StartProgram();

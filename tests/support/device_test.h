@@ -40,6 +40,22 @@ class DeviceTest : public ::testing::Test {
                         sim::ProgramImage program = sim::QuorvelProgram())
         : device_(sim::DriverOptions{profile, state_.path(), program}) {}
 
+    // Whether a window of that class is in front.
+    bool InFront(const std::string& className) const {
+        std::optional<sim::WindowInfo> front = device_.Foreground();
+        return front && front->className == className;
+    }
+
+    // Starts the program and chooses Enable: after its popup the browser is in front.
+    void StartAndEnable(std::uint32_t* program) {
+        *program = device_.StartProgram();
+        ASSERT_NE(*program, 0u);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        device_.Tap(VK_TSOFT1);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        ASSERT_TRUE(InFront("IExplore"));
+    }
+
     ScratchDir state_;
     sim::Driver device_;
 };
