@@ -39,34 +39,29 @@ std::vector<std::string> ReadEventLogs(const std::wstring& folder) {
     return logs;
 }
 
-int OpenPopups(const std::vector<std::string>& logs) {
-    int open = 0;
+int CountEvents(const std::vector<std::string>& logs, const char* event,
+                const std::string& within) {
+    const std::string name = std::string("\"event\":\"") + event + "\"";
+    int count = 0;
     for (const std::string& log : logs) {
         std::istringstream lines(log);
         for (std::string line; std::getline(lines, line);) {
-            if (line.find("\"event\":\"popup-show\"") != std::string::npos) ++open;
-            if (line.find("\"event\":\"popup-close\"") != std::string::npos) --open;
+            if (line.find(name) != std::string::npos && line.find(within) != std::string::npos)
+                ++count;
         }
     }
-    return open;
+    return count;
+}
+
+int OpenPopups(const std::vector<std::string>& logs) {
+    return CountEvents(logs, "popup-show") - CountEvents(logs, "popup-close");
 }
 
 int RunningThreads(const std::vector<std::string>& logs, unsigned long pid) {
-    const std::string ofProcess = "\"pid\":" + std::to_string(pid) + ",";
-    const std::string ofProcessLast = "\"pid\":" + std::to_string(pid) + "}";
-    int running = 0;
-    for (const std::string& log : logs) {
-        std::istringstream lines(log);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find(ofProcess) == std::string::npos &&
-                line.find(ofProcessLast) == std::string::npos) {
-                continue;
-            }
-            if (line.find("\"event\":\"thread-start\"") != std::string::npos) ++running;
-            if (line.find("\"event\":\"thread-end\"") != std::string::npos) --running;
-        }
-    }
-    return running;
+    // Thread events carry only the pid, last.
+    const std::string ofProcess = "\"pid\":" + std::to_string(pid) + "}";
+    return CountEvents(logs, "thread-start", ofProcess) -
+           CountEvents(logs, "thread-end", ofProcess);
 }
 
 bool WriteTranscript(const std::wstring& folder, const std::wstring& transcript,

@@ -10,6 +10,10 @@ namespace winharness {
 // The text of each events-*.jsonl in the folder.
 std::vector<std::string> ReadEventLogs(const std::wstring& folder);
 
+// The lines of `event` among the logs, only those holding `within` when it is given.
+int CountEvents(const std::vector<std::string>& logs, const char* event,
+                const std::string& within = std::string());
+
 // Popups shown and not yet closed, by the popup-show and popup-close events.
 int OpenPopups(const std::vector<std::string>& logs);
 

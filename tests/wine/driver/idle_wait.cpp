@@ -21,14 +21,7 @@ bool IsDialog(HWND window) {
 }
 
 int Markers(const std::vector<std::string>& logs) {
-    int markers = 0;
-    for (const std::string& log : logs) {
-        for (std::size_t at = log.find("\"event\":\"marker\""); at != std::string::npos;
-             at = log.find("\"event\":\"marker\"", at + 1)) {
-            ++markers;
-        }
-    }
-    return markers;
+    return CountEvents(logs, "marker");
 }
 
 // The events so far, the driver's own markers left out.
