@@ -67,7 +67,7 @@ HBITMAP WINAPI SHLoadImageFile(LPCWSTR fileName) {
         call.SetLastError(path.error);
         return nullptr;
     }
-    if (!files.IsFile(fileName)) {
+    if (!DeviceFiles::IsFile(path)) {
         call.SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
     }

@@ -46,11 +46,20 @@ DWORD ErrorFromErrno(int code) {
     }
 }
 
-// Why `host` cannot be found: its folder is missing too, or only the file is.
-DWORD MissingError(const fs::path& host) {
+// Why `resolved` cannot be found: its folder is missing too, or only the file is.
+DWORD MissingError(const ResolvedPath& resolved) {
+    if (resolved.inFolder) return ERROR_FILE_NOT_FOUND;
     std::error_code error;
-    return fs::is_directory(host.parent_path(), error) ? ERROR_FILE_NOT_FOUND
-                                                       : ERROR_PATH_NOT_FOUND;
+    return fs::is_directory(resolved.host.parent_path(), error) ? ERROR_FILE_NOT_FOUND
+                                                                : ERROR_PATH_NOT_FOUND;
+}
+
+// What is at `resolved`, without symbolic links followed: as the lookup found it, or looked at
+// again where it could not tell.
+fs::file_type TypeOf(const ResolvedPath& resolved) {
+    if (resolved.type != fs::file_type::none) return resolved.type;
+    std::error_code error;
+    return fs::symlink_status(resolved.host, error).type();
 }
 
 }  // namespace
@@ -81,11 +90,10 @@ void* DeviceFiles::Open(std::uint32_t pid, std::u16string_view devicePath, std::
         *error = resolved.error;
         return nullptr;
     }
-    std::error_code status;
-    const fs::file_type type = fs::status(resolved.host, status).type();
+    const fs::file_type type = TypeOf(resolved);
     if (type == fs::file_type::not_found) {
         // Writing makes a new file, but never a new folder.
-        DWORD missing = MissingError(resolved.host);
+        DWORD missing = MissingError(resolved);
         if (parsed->access == 'r' || missing == ERROR_PATH_NOT_FOUND) {
             *error = missing;
             return nullptr;
@@ -155,10 +163,9 @@ bool DeviceFiles::Delete(std::u16string_view devicePath, DWORD* error) {
         *error = resolved.error;
         return false;
     }
-    std::error_code status;
-    const fs::file_type type = fs::symlink_status(resolved.host, status).type();
+    const fs::file_type type = TypeOf(resolved);
     if (type == fs::file_type::not_found) {
-        *error = MissingError(resolved.host);
+        *error = MissingError(resolved);
         return false;
     }
     if (type != fs::file_type::regular) {
@@ -199,9 +206,11 @@ std::optional<std::vector<std::uint8_t>> DeviceFiles::ReadWhole(
 }
 
 bool DeviceFiles::IsFile(std::u16string_view devicePath) const {
-    ResolvedPath resolved = Resolve(devicePath);
-    std::error_code error;
-    return resolved.ok() && fs::is_regular_file(fs::symlink_status(resolved.host, error));
+    return IsFile(Resolve(devicePath));
+}
+
+bool DeviceFiles::IsFile(const ResolvedPath& resolved) {
+    return resolved.ok() && TypeOf(resolved) == fs::file_type::regular;
 }
 
 }  // namespace sim

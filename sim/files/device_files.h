@@ -48,6 +48,8 @@ class DeviceFiles {
     bool WriteWhole(std::u16string_view devicePath, std::span<const std::uint8_t> bytes);
     std::optional<std::vector<std::uint8_t>> ReadWhole(std::u16string_view devicePath) const;
     bool IsFile(std::u16string_view devicePath) const;
+    // Whether a path this file system resolved names a file, from what the lookup found.
+    static bool IsFile(const ResolvedPath& resolved);
 
   private:
     struct Stream {

@@ -64,18 +64,30 @@ std::vector<std::u16string_view> Split(std::u16string_view path) {
     return components;
 }
 
-// The name of the entry of `folder` that `component` names: the exact one, or else one
-// equal without regard to case.
-std::optional<std::string> FindEntry(const fs::path& folder, std::u16string_view component) {
+struct Entry {
+    std::string name;
+    fs::file_type type = fs::file_type::none;
+};
+
+// The entry of `folder` that `component` names: the exact one, or else one equal without
+// regard to case. *listed tells whether `folder` was found to be a folder.
+std::optional<Entry> FindEntry(const fs::path& folder, std::u16string_view component,
+                               bool* listed) {
     std::error_code error;
     const std::string exact = Narrow(std::u16string(component));
-    if (fs::symlink_status(folder / exact, error).type() != fs::file_type::not_found && !error) {
-        return exact;
+    const fs::file_type type = fs::symlink_status(folder / exact, error).type();
+    if (type != fs::file_type::not_found && !error) {
+        *listed = true;
+        return Entry{exact, type};
     }
-    if (!fs::is_directory(folder, error)) return std::nullopt;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    fs::directory_iterator it(folder, error);
+    *listed = !error;
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (EqualsIgnoringCase(Widen(name), component)) return name;
+        if (EqualsIgnoringCase(Widen(name), component)) {
+            std::error_code ignored;
+            return Entry{name, it->symlink_status(ignored).type()};
+        }
     }
     return std::nullopt;
 }
@@ -100,19 +112,22 @@ ResolvedPath ResolveDevicePath(const fs::path& root, std::u16string_view deviceP
         if (!IsPlainName(component)) return Refuse(ERROR_PATH_NOT_FOUND);
     }
 
-    fs::path host = root;
+    ResolvedPath resolved{root, ERROR_SUCCESS};
+    if (components.empty()) return resolved;  // the root itself, looked at by the caller
     bool existing = true;
     for (std::u16string_view component : components) {
-        std::optional<std::string> name;
-        if (existing) name = FindEntry(host, component);
-        existing = name.has_value();
-        host /= name ? *name : Narrow(std::u16string(component));
-        std::error_code error;
-        if (existing && fs::is_symlink(fs::symlink_status(host, error))) {
-            return Refuse(ERROR_ACCESS_DENIED);
-        }
+        std::optional<Entry> entry;
+        bool listed = false;
+        if (existing) entry = FindEntry(resolved.host, component, &listed);
+        resolved.inFolder = listed;
+        existing = entry.has_value();
+        resolved.host /= entry ? entry->name : Narrow(std::u16string(component));
+        resolved.type = entry ? entry->type : fs::file_type::not_found;
+        if (resolved.type == fs::file_type::symlink) return Refuse(ERROR_ACCESS_DENIED);
     }
-    return ResolvedPath{host, ERROR_SUCCESS};
+    // A lookup that could not list its folder cannot tell what is there.
+    if (!existing && !resolved.inFolder) resolved.type = fs::file_type::none;
+    return resolved;
 }
 
 }  // namespace sim

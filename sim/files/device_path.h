@@ -16,6 +16,10 @@ constexpr std::size_t kMaxDevicePathLength = 259;
 struct ResolvedPath {
     std::filesystem::path host;  // empty when refused
     DWORD error = ERROR_SUCCESS;
+    // What the lookup found there (not_found for a new name), so callers need not look again;
+    // none when it could not tell.
+    std::filesystem::file_type type = std::filesystem::file_type::none;
+    bool inFolder = false;  // the folder it names an entry of exists
     bool ok() const { return error == ERROR_SUCCESS; }
 };
 

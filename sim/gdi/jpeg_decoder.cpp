@@ -1,10 +1,14 @@
 #include "sim/gdi/jpeg_decoder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
-#include <system_error>
+#include <cstring>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -124,21 +128,40 @@ std::optional<Surface> DecodeJpeg(std::span<const std::uint8_t> bytes, std::stri
 }
 
 std::optional<Surface> DecodeJpegFile(const std::filesystem::path& path, std::string* error) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        SetError(error, "cannot read " + path.string() + ": " + ec.message());
+    // One open, one look at what was opened and one read: a FIFO or a device neither blocks
+    // the open nor is read, and the size checked is that of the file read.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        SetError(error, "cannot read " + path.string() + ": " + std::strerror(errno));
         return std::nullopt;
     }
-    if (size > kMaxJpegFileBytes) {
+    struct stat status {};
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (fstat(fd, &status) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        why = S_ISDIR(status.st_mode) ? "a folder" : "not a regular file";
+    } else if (static_cast<std::uintmax_t>(status.st_size) > kMaxJpegFileBytes) {
+        close(fd);
         SetError(error, path.string() + " is too large for a JPEG picture");
         return std::nullopt;
+    } else {
+        bytes.resize(static_cast<std::size_t>(status.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                why = n < 0 ? std::strerror(errno) : "the file became shorter";
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()),
-                        static_cast<std::streamsize>(bytes.size()))) {
-        SetError(error, "cannot read " + path.string());
+    close(fd);
+    if (!why.empty()) {
+        SetError(error, "cannot read " + path.string() + ": " + why);
         return std::nullopt;
     }
     return DecodeJpeg(bytes, error);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -215,6 +216,13 @@ TEST(JpegDecoderTest, MissingOrUnreadableFileFails) {
     EXPECT_FALSE(DecodeJpegFile(empty, &error));
     EXPECT_FALSE(error.empty());
     std::filesystem::remove(empty);
+
+    // Refused without waiting for a writer.
+    const auto fifo = scratch.path() / "pipe.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    error.clear();
+    EXPECT_FALSE(DecodeJpegFile(fifo, &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 }  // namespace
