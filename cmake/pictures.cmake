@@ -4,6 +4,7 @@
 add_executable(quorvel-make-pictures
   ${CMAKE_SOURCE_DIR}/tools/make_pictures/make_pictures.cpp
   ${CMAKE_SOURCE_DIR}/sim/gdi/surface.cpp
+  ${CMAKE_SOURCE_DIR}/sim/gdi/pixel_memory.cpp
   ${CMAKE_SOURCE_DIR}/sim/gdi/text_renderer.cpp)
 target_include_directories(quorvel-make-pictures PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(quorvel-make-pictures PRIVATE ${QUORVEL_WARNINGS})

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "sim/gdi/pixel_memory.h"
+
 namespace sim {
 
 // One pixel, 0x00RRGGBB. (The platform's COLORREF is 0x00BBGGRR; the device
@@ -76,7 +78,7 @@ class Surface {
   private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<Rgb> pixels_;
+    std::vector<Rgb, PixelAllocator<Rgb>> pixels_;
 };
 
 // Copies the w x h block at (sx, sy) of src to (dx, dy) of dst, but only the
