@@ -14,7 +14,8 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
     }
     ParkIfEnded();
     traceIndex_ = device_.trace.Entries().size();
-    device_.trace.Record(TraceEntry{thread_->pid, thread_->tid, device_.Now(), function, {}});
+    device_.trace.Record(TraceEntry{
+        thread_->pid, thread_->tid, device_.Now(), function, {}, std::chrono::steady_clock::now()});
     std::optional<FaultOutcome> fault = device_.faults.Check(function, thread_->pid);
     if (fault && fault->delayMs != 0) {
         // A slowed call: it waits without the lock, then goes on as usual.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -17,6 +18,7 @@ struct TraceEntry {
     std::uint32_t t = 0;
     std::string function;
     std::string detail;  // arguments worth checking, in the platform's order
+    std::chrono::steady_clock::time_point at{};  // on the host's clock, for timings
 };
 
 // Counts every call; keeps the entries up to a bound so that busy polling loops cannot
