@@ -63,7 +63,12 @@ std::uint32_t Device::Now() const {
 }
 
 void Device::Emit(std::string event, std::vector<std::pair<std::string, EventValue>> fields) {
-    events.Add(DeviceEvent{Now(), std::move(event), std::move(fields)});
+    Emit(Now(), std::move(event), std::move(fields));
+}
+
+void Device::Emit(std::uint32_t t, std::string event,
+                  std::vector<std::pair<std::string, EventValue>> fields) {
+    events.Add(DeviceEvent{t, std::move(event), std::move(fields)});
 }
 
 DeviceProcess* Device::Process(std::uint32_t pid) {

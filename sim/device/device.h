@@ -106,6 +106,10 @@ class Device {
 
     // --- Events ------------------------------------------------------------------------
     void Emit(std::string event, std::vector<std::pair<std::string, EventValue>> fields);
+    // The same, at a time the caller took from Now(), so that the event and what it reports
+    // were read off one clock reading.
+    void Emit(std::uint32_t t, std::string event,
+              std::vector<std::pair<std::string, EventValue>> fields);
 
     // --- Processes and threads (lock held) ---------------------------------------------
     DeviceProcess* Process(std::uint32_t pid);

@@ -93,8 +93,9 @@ LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
     hookCall->state = HookCall::State::Abandoned;
     if (slow) {
         const std::uint32_t pid = (*hookCall->chain)[hookCall->position]->pid;
-        device.Emit("slow-hook",
-                    {{"pid", std::int64_t{pid}}, {"ms", std::int64_t{device.Now() - started}}});
+        const std::uint32_t now = device.Now();
+        device.Emit(now, "slow-hook",
+                    {{"pid", std::int64_t{pid}}, {"ms", std::int64_t{now - started}}});
     }
     return 0;
 }

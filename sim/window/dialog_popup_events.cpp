@@ -48,9 +48,10 @@ void NotePaintEnded(Device& device, HWND handle) {
     dialog.shown = true;
     dialog.shownAt = device.Now();
     if (!Reported(device, *window)) return;
-    device.Emit("popup-show", {{"hwnd", HandleValue(handle)},
-                               {"text", Narrow(dialog.text)},
-                               {"picture", std::int64_t{dialog.picture}}});
+    device.Emit(dialog.shownAt, "popup-show",
+                {{"hwnd", HandleValue(handle)},
+                 {"text", Narrow(dialog.text)},
+                 {"picture", std::int64_t{dialog.picture}}});
 }
 
 void NoteDialogClosed(Device& device, HWND handle) {
@@ -60,8 +61,10 @@ void NoteDialogClosed(Device& device, HWND handle) {
     if (!dialog.shown || dialog.closed) return;
     dialog.closed = true;
     if (!Reported(device, *window)) return;
-    device.Emit("popup-close", {{"hwnd", HandleValue(handle)},
-                                {"ms", static_cast<std::int64_t>(device.Now() - dialog.shownAt)}});
+    const std::uint32_t now = device.Now();
+    device.Emit(
+        now, "popup-close",
+        {{"hwnd", HandleValue(handle)}, {"ms", static_cast<std::int64_t>(now - dialog.shownAt)}});
 }
 
 }  // namespace sim
