@@ -19,6 +19,7 @@
 #include "wine/driver/phone_registry.h"
 #include "wine/driver/process_watch.h"
 #include "wine/driver/screen_shot.h"
+#include "wine/driver/whole_file.h"
 #include "wine/driver/wine_banner.h"
 
 namespace {
@@ -37,11 +38,7 @@ struct Failure {
 };
 
 std::wstring Wide(const std::string& utf8) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), size);
-    wide.pop_back();
-    return wide;
+    return winharness::WideFromUtf8(utf8);
 }
 
 // Wine keeps a work area set with SPI_SETWORKAREA in the process that set it; the desktop

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "wine/driver/whole_file.h"
 #include "wine/transcript_merge.h"
 
 namespace winharness {
@@ -75,14 +76,7 @@ bool WriteTranscript(const std::wstring& folder, const std::wstring& transcript,
                           line.find("\"event\":\"thread-") != std::string::npos;
         if (!ours) text += line + "\n";
     }
-    HANDLE file = CreateFileW(transcript.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    const bool ok =
-        file != INVALID_HANDLE_VALUE &&
-        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-        written == text.size();
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    const bool ok = WriteWholeFile(transcript, text);
     if (!ok) *error = "cannot write the transcript";
     return ok;
 }

@@ -6,6 +6,7 @@
 
 #include "sim/registry/registry_defaults.h"
 #include "sim/registry/registry_status.h"
+#include "wine/driver/whole_file.h"
 
 namespace winharness {
 
@@ -51,11 +52,7 @@ std::wstring Wide(std::u16string_view text) {
 }
 
 std::wstring Wide(const std::string& utf8) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), size);
-    wide.pop_back();
-    return wide;
+    return WideFromUtf8(utf8);
 }
 
 // The first key of each default's path, below its root: what a scenario may change.
@@ -163,14 +160,7 @@ bool DumpPhoneRegistry(const std::wstring& path, std::string* error) {
         DumpKey(root, key, name, out);
         RegCloseKey(key);
     }
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    const bool ok =
-        file != INVALID_HANDLE_VALUE &&
-        WriteFile(file, out.data(), static_cast<DWORD>(out.size()), &written, nullptr) &&
-        written == out.size();
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    const bool ok = WriteWholeFile(path, out);
     if (!ok) *error = "cannot write the registry's values";
     return ok;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "wine/bitmap_file.h"
+#include "wine/driver/whole_file.h"
 
 namespace winharness {
 
@@ -44,13 +45,7 @@ bool SaveScreenBmp(const std::wstring& path, std::string* error) {
         return false;
     }
     const std::vector<std::uint8_t> file = EncodeBmp(width, height, pixels);
-    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    ok = out != INVALID_HANDLE_VALUE &&
-         WriteFile(out, file.data(), static_cast<DWORD>(file.size()), &written, nullptr) &&
-         written == file.size();
-    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    ok = WriteWholeFile(path, file);
     if (!ok) *error = "cannot write the screenshot";
     return ok;
 }

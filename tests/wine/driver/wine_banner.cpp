@@ -6,6 +6,7 @@
 
 #include "platform_windows.h"
 #include "wine/bitmap_file.h"
+#include "wine/driver/whole_file.h"
 
 namespace winharness {
 
@@ -72,14 +73,7 @@ bool SaveDecodedPicture(const std::wstring& program, unsigned id, const std::wst
         pixels[i] = Pixel{bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i]};
     }
     const std::vector<std::uint8_t> file = EncodeBmp(size.bmWidth, size.bmHeight, pixels);
-    HANDLE out = CreateFileW(bmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    const bool ok =
-        out != INVALID_HANDLE_VALUE &&
-        WriteFile(out, file.data(), static_cast<DWORD>(file.size()), &written, nullptr) &&
-        written == file.size();
-    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    const bool ok = WriteWholeFile(bmp, file);
     if (!ok) *error = "cannot write the decoded picture";
     return ok;
 }
