@@ -208,6 +208,10 @@ TEST_F(HookWaitTest, HookProceduresRunWithoutTheDeviceLock) {
         lockNext = hooks.next;
         CreateShownWindow(u"Receiver");
         hooks.Install(WaitingForTheTestHook);
+        // A thread that has never retrieved messages counts as not responding, and its hook
+        // would be passed over if the press came before the loop below.
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
         installed = true;
         RunMessageLoop();
         return 0;
