@@ -44,6 +44,13 @@ void RunMessageLoop() {
     while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
 }
 
+// A thread that has never retrieved messages counts as not responding, and its hook is passed
+// over at once: a hook's thread retrieves once before the test presses a key.
+void RetrieveOnce() {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
 bool HasKey(const sim::Driver& device, std::uintptr_t hwnd, const std::string& key) {
     std::size_t seen = 0;
     for (const std::string& each : KeysOf(device, hwnd, &seen)) {
@@ -83,8 +90,7 @@ LRESULT CALLBACK LoggingHook(int code, WPARAM wParam, LPARAM lParam) {
 
 DWORD WINAPI LateHookThread(LPVOID) {
     HookFunctions::Load().Install(LoggingHook);
-    MSG msg;
-    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    RetrieveOnce();
     idleInstalled = true;
     while (!idlePumps) Sleep(2);  // busy elsewhere for a moment: not retrieving messages
     RunMessageLoop();
@@ -208,10 +214,7 @@ TEST_F(HookWaitTest, HookProceduresRunWithoutTheDeviceLock) {
         lockNext = hooks.next;
         CreateShownWindow(u"Receiver");
         hooks.Install(WaitingForTheTestHook);
-        // A thread that has never retrieved messages counts as not responding, and its hook
-        // would be passed over if the press came before the loop below.
-        MSG msg;
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        RetrieveOnce();
         installed = true;
         RunMessageLoop();
         return 0;
