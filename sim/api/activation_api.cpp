@@ -122,7 +122,7 @@ HWND WINAPI SetFocus(HWND handle) {
         if (InForeground(call) || device.foregroundTid == thread.tid) {
             MakeForeground(device, &call, top);
         } else {
-            if (PlaceWindow(device, top, HWND_TOP)) device.changed.notify_all();
+            if (PlaceWindow(device, top, HWND_TOP)) device.cpu.Changed();
             SetThreadActive(device, &call, thread, top);
         }
     }

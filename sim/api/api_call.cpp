@@ -12,15 +12,15 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
                      function);
         std::abort();
     }
+    device_.cpu.Charge(lock_, *thread_, function);
     ParkIfEnded();
     traceIndex_ = device_.trace.Entries().size();
     device_.trace.Record(TraceEntry{
         thread_->pid, thread_->tid, device_.Now(), function, {}, std::chrono::steady_clock::now()});
     std::optional<FaultOutcome> fault = device_.faults.Check(function, thread_->pid);
     if (fault && fault->delayMs != 0) {
-        // A slowed call: it waits without the lock, then goes on as usual.
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(fault->delayMs);
-        while (std::chrono::steady_clock::now() < until) WaitUntil(until);
+        // A slowed call: it waits, then goes on as usual.
+        SleepUntil(device_.cpu.NowUs() + std::uint64_t{fault->delayMs} * 1000);
     } else if (fault) {
         fault_ = fault->error;
     }
@@ -42,9 +42,20 @@ void ApiCall::Detail(std::string detail) {
     device_.trace.SetDetail(traceIndex_, std::move(detail));
 }
 
-void ApiCall::Wait() {
-    device_.changed.wait(lock_);
+void ApiCall::Wait(DeviceCpu::WakeTest wake, std::optional<std::uint64_t> untilUs) {
+    if (wake) {
+        // The end of its process ends every wait.
+        wake = [this, wake = std::move(wake)] {
+            const DeviceProcess* process = device_.Process(thread_->pid);
+            return process == nullptr || process->ended || wake();
+        };
+    }
+    device_.cpu.Block(lock_, *thread_, wake, untilUs);
     ParkIfEnded();
+}
+
+void ApiCall::SleepUntil(std::uint64_t untilUs) {
+    while (device_.cpu.NowUs() < untilUs) Wait([] { return false; }, untilUs);
 }
 
 void ApiCall::ParkIfEnded() {
@@ -52,8 +63,8 @@ void ApiCall::ParkIfEnded() {
     if (process == nullptr || !process->ended) return;
     // Its process has been ended: like a terminated thread, it never returns to its code.
     thread_->state = ThreadState::Parked;
-    device_.changed.notify_all();
-    for (;;) device_.changed.wait(lock_);
+    device_.cpu.Changed();
+    device_.cpu.Park(lock_, *thread_);
 }
 
 std::string HandleText(const void* handle) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "sim/device/device.h"
@@ -39,13 +40,11 @@ class ApiCall {
         return call();
     }
 
-    // Waits for a change of device state; parks the thread if its process ends meanwhile.
-    void Wait();
-    template <typename Clock, typename Duration>
-    void WaitUntil(const std::chrono::time_point<Clock, Duration>& deadline) {
-        device_.changed.wait_until(lock_, deadline);
-        ParkIfEnded();
-    }
+    // Gives the processor up until a change that `wake` accepts (any change, without one) or
+    // until device time `untilUs`; parks the thread if its process ends meanwhile.
+    void Wait(DeviceCpu::WakeTest wake = {}, std::optional<std::uint64_t> untilUs = std::nullopt);
+    // Waits until device time `untilUs` whatever changes meanwhile.
+    void SleepUntil(std::uint64_t untilUs);
     void ParkIfEnded();
 
   private:

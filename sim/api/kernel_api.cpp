@@ -1,6 +1,4 @@
 // Kernel operations: named mutexes, threads, last error, time, libraries.
-#include <thread>
-
 #include "sim/api/api_call.h"
 
 using namespace sim;
@@ -50,7 +48,7 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    call.device().changed.notify_all();
+    call.device().cpu.Changed();
     return TRUE;
 }
 
@@ -60,12 +58,12 @@ void WINAPI Sleep(DWORD milliseconds) {
     DeviceThread& thread = call.thread();
     ThreadState before = thread.state;
     thread.state = ThreadState::Sleeping;
-    call.device().changed.notify_all();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    call.device().cpu.Changed();
     if (milliseconds == 0) {
-        call.Unlocked([] { std::this_thread::yield(); });
+        call.device().cpu.Yield(call.lock(), thread);
+    } else {
+        call.SleepUntil(call.device().cpu.NowUs() + std::uint64_t{milliseconds} * 1000);
     }
-    while (std::chrono::steady_clock::now() < deadline) call.WaitUntil(deadline);
     thread.state = before;
 }
 

@@ -38,7 +38,7 @@ void WINAPI PostQuitMessage(int exitCode) {
     call.Detail(std::to_string(exitCode));
     call.thread().queue.quitPosted = true;
     call.thread().queue.quitCode = exitCode;
-    call.device().changed.notify_all();
+    call.device().cpu.Changed();
 }
 
 BOOL WINAPI PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -57,7 +57,7 @@ BOOL WINAPI PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
     if (thread == nullptr) return FALSE;
     thread->queue.posted.push_back(
         MSG{handle, message, wParam, lParam, device.TickCount(), {0, 0}});
-    device.changed.notify_all();
+    device.cpu.Changed();
     return TRUE;
 }
 

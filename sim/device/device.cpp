@@ -39,7 +39,7 @@ Device& Device::Boot(const DeviceConfig& config) {
     theDevice->config = config;
     theDevice->programImages = ProgramImages(config.program);
     theDevice->workArea = config.profile.WorkArea();
-    theDevice->bootTime = std::chrono::steady_clock::now();
+    theDevice->cpu.Configure(config.pace, config.scheduleSeed);
     theDevice->files.SetRoot(config.stateDir / "files");
     return *theDevice;
 }
@@ -57,9 +57,7 @@ bool Device::Booted() {
 }
 
 std::uint32_t Device::Now() const {
-    auto elapsed = std::chrono::steady_clock::now() - bootTime;
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return static_cast<std::uint32_t>(cpu.NowUs() / 1000);
 }
 
 void Device::Emit(std::string event, std::vector<std::pair<std::string, EventValue>> fields) {
@@ -86,10 +84,15 @@ std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::functi
     thread->tid = nextTid++;
     thread->pid = pid;
     threads[thread->tid] = thread;
+    cpu.Admit(*thread);
     std::thread([this, thread, body = std::move(body)]() {
         SetCurrentThread(thread.get());
+        {
+            std::unique_lock lock(mutex);
+            cpu.AwaitFirstTurn(lock, *thread);
+        }
         DWORD code = body();
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         thread->state = ThreadState::Exited;
         thread->exitCode = code;
         std::vector<HWND> own;
@@ -101,7 +104,8 @@ std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::functi
         if (process != nullptr && process->mainTid == thread->tid && !process->ended) {
             EndProcess(thread->pid, static_cast<int>(code), false);
         }
-        changed.notify_all();
+        cpu.Changed();
+        cpu.Leave(*thread);
     }).detach();
     return thread;
 }
@@ -118,7 +122,7 @@ std::uint32_t Device::StartProcess(std::string image, HMODULE module, bool syste
         Emit("process-start", {{"pid", std::int64_t{pid}}, {"image", process.image}});
     }
     process.mainTid = StartThread(pid, std::move(mainBody))->tid;
-    changed.notify_all();
+    cpu.Changed();
     return pid;
 }
 
@@ -148,7 +152,7 @@ void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
         if (byShutdown) fields.emplace_back("ended-by", std::string("shutdown"));
         Emit("process-exit", std::move(fields));
     }
-    changed.notify_all();
+    cpu.Changed();
 }
 
 bool Device::IsIdle() {
@@ -197,7 +201,7 @@ void Device::SetForeground(HWND handle) {
     Emit("foreground",
          {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))},
           {"class", window == nullptr ? std::string() : Narrow(window->windowClass.name)}});
-    changed.notify_all();
+    cpu.Changed();
 }
 
 HWND Device::NextForegroundCandidate(HWND leaving) const {
@@ -267,7 +271,7 @@ void Device::RemoveWindow(HWND handle) {
              {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
     }
     if (wasForeground) MakeForeground(*this, nullptr, next);
-    changed.notify_all();
+    cpu.Changed();
 }
 
 void Device::ShowState(DeviceWindow& window, bool visible) {
@@ -282,7 +286,7 @@ void Device::ShowState(DeviceWindow& window, bool visible) {
         InvalidateTree(*this, window);
     }
     if (!visible) DropUpdateTree(*this, window);
-    changed.notify_all();
+    cpu.Changed();
 }
 
 }  // namespace sim

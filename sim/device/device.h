@@ -5,12 +5,12 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +25,7 @@
 #include "sim/device/program_images.h"
 #include "sim/files/device_files.h"
 #include "sim/gdi/gdi_object_table.h"
+#include "sim/kernel/device_cpu.h"
 #include "sim/kernel/device_module.h"
 #include "sim/kernel/device_process.h"
 #include "sim/kernel/device_thread.h"
@@ -47,6 +48,8 @@ struct DeviceConfig {
     DeviceProfile profile;
     std::filesystem::path stateDir;
     ProgramImage program;
+    Pace pace = Pace::Fast;
+    std::optional<std::uint64_t> scheduleSeed;  // varies the schedule, replayably
 };
 
 class Device {
@@ -57,13 +60,11 @@ class Device {
     static bool Booted();
 
     std::mutex mutex;
-    std::condition_variable changed;  // notified on every change a waiter may look for
-    // The idle input thread waits on this alone: of all changes, only new input wakes it.
-    std::condition_variable inputQueued;
+    // The one processor and the clock; told of every change a waiter may look for.
+    DeviceCpu cpu;
 
     DeviceConfig config;
     ScreenRect workArea;
-    std::chrono::steady_clock::time_point bootTime;
     std::uint32_t tickOffset = 0;
 
     EventLog events;

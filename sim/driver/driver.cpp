@@ -20,6 +20,8 @@ namespace sim {
 namespace {
 
 constexpr int kShutdownExitCode = 1;
+// Device time the shell has to show its Home screen at boot.
+constexpr std::uint64_t kBootLimitUs = 60'000'000;
 const HMODULE kProgramModule = reinterpret_cast<HMODULE>(0x00010000);
 const HMODULE kShellModule = reinterpret_cast<HMODULE>(0x00020000);
 const HMODULE kPeerModule = reinterpret_cast<HMODULE>(0x00030000);
@@ -29,6 +31,10 @@ const HMODULE kCoredllModule = reinterpret_cast<HMODULE>(0x03F00000);
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "device: %s\n", message.c_str());
     std::exit(2);
+}
+
+std::uint64_t MicrosecondsOf(Milliseconds duration) {
+    return duration.count() <= 0 ? 0 : static_cast<std::uint64_t>(duration.count()) * 1000;
 }
 
 std::u16string FileName(const std::string& path) {
@@ -96,7 +102,7 @@ std::filesystem::path FreshStateDir() {
 
 }  // namespace
 
-Driver::Driver(const DriverOptions& options) {
+Driver::Driver(const DriverOptions& options, const Schedule& schedule) {
     std::optional<DeviceProfile> profile = DeviceProfile::Named(options.profile);
     if (!profile) Fail("unknown device profile '" + options.profile + "' (qvga or 176x220)");
     ownsStateDir_ = options.stateDir.empty();
@@ -111,7 +117,8 @@ Driver::Driver(const DriverOptions& options) {
     if (!registry) Fail(registryError);
     if (std::string why = UnusableStateDir(stateDir_); !why.empty()) Fail(why);
 
-    Device& device = Device::Boot(DeviceConfig{*profile, stateDir_, options.program});
+    Device& device = Device::Boot(DeviceConfig{*profile, stateDir_, options.program,
+                                               schedule.pace, schedule.seed});
     std::unique_lock lock(device.mutex);
     device.registry = std::move(registry);
     device.events.KeepLatest(options.keptEvents);
@@ -151,7 +158,17 @@ Driver::Driver(const DriverOptions& options) {
                                           [] { return RunDesktopShell(); });
     auto input = device.StartThread(device.shellPid, [] { return RunInputThread(); });
     input->isInputThread = true;
-    device.changed.wait(lock, [&] { return device.desktop != nullptr; });
+    // Input goes first, as the raw input thread of Win32 and the phone's input thread do.
+    input->priority = THREAD_PRIORITY_HIGHEST;
+    const bool booted =
+        device.cpu.Run(
+            lock,
+            [&] {
+                std::lock_guard look(device.mutex);
+                return device.desktop != nullptr;
+            },
+            kBootLimitUs) == DeviceCpu::RunEnd::Done;
+    if (!booted) Fail("the shell did not start");
 }
 
 Driver::~Driver() {
@@ -220,28 +237,28 @@ std::optional<int> Driver::ExitCode(std::uint32_t pid) const {
 }
 
 bool Driver::WaitForExit(std::uint32_t pid, Milliseconds timeout) const {
-    Device& device = Device::Get();
-    std::unique_lock lock(device.mutex);
-    return device.changed.wait_for(lock, timeout, [&] {
-        const DeviceProcess* process = device.Process(pid);
-        return process == nullptr || process->ended;
-    });
+    return WaitUntil(
+        [&] {
+            Device& device = Device::Get();
+            std::lock_guard lock(device.mutex);
+            const DeviceProcess* process = device.Process(pid);
+            return process == nullptr || process->ended;
+        },
+        timeout);
 }
 
 void Driver::Press(std::uint8_t vk) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     device.inputQueue.push_back(InputEvent{vk, 0, 0, 0, false});
-    device.inputQueued.notify_one();
-    device.changed.notify_all();
+    device.cpu.Changed();
 }
 
 void Driver::Release(std::uint8_t vk) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     device.inputQueue.push_back(InputEvent{vk, 0, KEYEVENTF_KEYUP, 0, false});
-    device.inputQueued.notify_one();
-    device.changed.notify_all();
+    device.cpu.Changed();
 }
 
 void Driver::Tap(std::uint8_t vk) {
@@ -250,20 +267,42 @@ void Driver::Tap(std::uint8_t vk) {
 }
 
 bool Driver::WaitIdle(Milliseconds timeout) const {
-    Device& device = Device::Get();
-    std::unique_lock lock(device.mutex);
-    return device.changed.wait_for(lock, timeout, [&] { return device.IsIdle(); });
+    return WaitUntil(
+        [] {
+            Device& device = Device::Get();
+            std::lock_guard lock(device.mutex);
+            return device.IsIdle();
+        },
+        timeout);
 }
 
 bool Driver::WaitUntil(const std::function<bool()>& condition, Milliseconds timeout) const {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
     Device& device = Device::Get();
-    for (;;) {
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::unique_lock lock(device.mutex);
-        device.changed.wait_for(lock, Milliseconds(10));
+    std::unique_lock lock(device.mutex);
+    return device.cpu.Run(lock, condition, MicrosecondsOf(timeout)) == DeviceCpu::RunEnd::Done;
+}
+
+void Driver::Run(Milliseconds duration, const std::function<bool()>& stop) const {
+    Device& device = Device::Get();
+    std::unique_lock lock(device.mutex);
+    device.cpu.Run(lock, stop ? stop : [] { return false; }, MicrosecondsOf(duration));
+}
+
+std::string Driver::Waits() const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    std::string report;
+    for (const auto& [tid, thread] : device.threads) {
+        if (thread->waitingFor.empty() || thread->cpuState != DeviceThread::CpuState::Blocked) {
+            continue;
+        }
+        const DeviceProcess* process = device.Process(thread->pid);
+        if (process == nullptr || process->ended) continue;
+        if (!report.empty()) report += "; ";
+        report += "thread " + std::to_string(tid) + " of " + process->image + " (pid " +
+                  std::to_string(thread->pid) + ") waits for " + thread->waitingFor;
     }
+    return report;
 }
 
 std::vector<WindowInfo> Driver::Windows() const {
@@ -362,7 +401,9 @@ bool Driver::NamedMutexExists(const std::u16string& name) const {
 }
 
 std::uint32_t Driver::Now() const {
-    return Device::Get().Now();
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    return device.Now();
 }
 
 const DeviceProfile& Driver::Profile() const {
@@ -437,7 +478,7 @@ bool Driver::PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint6
                                        static_cast<LPARAM>(lParam),
                                        device.TickCount(),
                                        {0, 0}});
-    device.changed.notify_all();
+    device.cpu.Changed();
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "sim/driver/popup_info.h"
 #include "sim/driver/window_info.h"
 #include "sim/gdi/surface.h"
+#include "sim/kernel/device_cpu.h"
 #include "sim/registry/registry_record.h"
 #include "sim/registry/registry_status.h"
 
@@ -36,12 +37,21 @@ struct DriverOptions {
     std::size_t keptEvents = SIZE_MAX;
 };
 
+struct Schedule {
+    // How device time goes: as fast as the host can (the default), never ahead of the wall
+    // clock (for a person watching), or free on the host's clock with every device thread at
+    // once (for ThreadSanitizer); QUORVEL_DEVICE_PACE in the environment chooses the default.
+    Pace pace = PaceFromEnvironment();
+    // A seed varies which ready thread runs at each switch; the same seed gives the same run.
+    std::optional<std::uint64_t> seed;
+};
+
 using Milliseconds = std::chrono::milliseconds;
 
 class Driver {
   public:
     // Boots the device of this host process. A bad option aborts with a message.
-    explicit Driver(const DriverOptions& options);
+    explicit Driver(const DriverOptions& options, const Schedule& schedule = {});
     ~Driver();
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
@@ -70,10 +80,20 @@ class Driver {
     void Tap(std::uint8_t vk);
 
     // --- Waiting -------------------------------------------------------------------------
+    // The device runs only while the driver waits on it: between waits it stands still, so
+    // that what the driver does lands at one device time. Timeouts are device time.
+    //
     // Nothing left to do: no queued input or messages, every device thread waiting for a
     // message.
     bool WaitIdle(Milliseconds timeout) const;
+    // `condition` is asked each time the device's processor changes hands, never while a
+    // device thread runs.
     bool WaitUntil(const std::function<bool()>& condition, Milliseconds timeout) const;
+    // Lets `duration` of device time pass (less when `stop` answers true first).
+    void Run(Milliseconds duration, const std::function<bool()>& stop = {}) const;
+    // The threads that wait for an answer that has not come (a sent message's reply, a hook's
+    // answer), one clause each; empty when none does.
+    std::string Waits() const;
 
     // --- Observation ---------------------------------------------------------------------
     std::vector<WindowInfo> Windows() const;  // top-level windows, front first
@@ -93,7 +113,7 @@ class Driver {
     // Kernel handles (mutexes, threads, processes, hooks, registry keys) that `pid` holds open.
     std::size_t HandleCount(std::uint32_t pid) const;
     bool NamedMutexExists(const std::u16string& name) const;
-    std::uint32_t Now() const;  // milliseconds since boot
+    std::uint32_t Now() const;  // milliseconds of device time since boot
     const DeviceProfile& Profile() const;
     const std::filesystem::path& StateDir() const { return stateDir_; }
 

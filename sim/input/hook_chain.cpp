@@ -6,11 +6,9 @@ namespace sim {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// How long a hook may take to answer before it is passed over: desktop Windows allows at
-// most this.
-constexpr auto kHookTimeout = std::chrono::milliseconds(1000);
+// How long a hook may take to answer before it is passed over, in device time: desktop
+// Windows allows at most this.
+constexpr std::uint64_t kHookTimeoutUs = 1'000'000;
 
 // A thread that is busy elsewhere and has not retrieved messages for this long is not
 // responding.
@@ -60,33 +58,44 @@ LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
     auto sent = std::make_shared<SentMessage>();
     sent->hookCall = hookCall;
     owner.queue.sent.push_back(sent);
-    device.changed.notify_all();
+    device.cpu.Changed();
 
     DeviceThread& self = waiter.thread();
     const ThreadState before = self.state;
     if (waiter.call() != nullptr) self.state = ThreadState::WaitingForReply;
     ++self.hookWaits;
     const std::uint32_t started = device.Now();
-    Clock::time_point deadline = Clock::now() + kHookTimeout;
+    std::uint64_t deadline = device.cpu.NowUs() + kHookTimeoutUs;
     bool slow = false;
+    self.waitingFor = "the answer of a hook of thread " + std::to_string(owner.tid);
     for (;;) {
         waiter.Serve();
         if (hookCall->state == HookCall::State::Answered) break;
         if (Ended(device, &owner)) break;
+        // Wakes for the answer, the end of the hook's thread, a change of what that thread
+        // waits for, or something sent to the waiter.
+        const HookCall::State seenState = hookCall->state;
+        const bool seenOwnerWaits = owner.hookWaits > 0;
+        auto wake = [&, seenState, seenOwnerWaits] {
+            return hookCall->state != seenState || Ended(device, &owner) ||
+                   (owner.hookWaits > 0) != seenOwnerWaits ||
+                   (waiter.call() != nullptr && !self.queue.sent.empty());
+        };
         if (hookCall->state == HookCall::State::Running && owner.hookWaits > 0) {
-            waiter.Wait();
-            deadline = Clock::now() + kHookTimeout;
+            waiter.Wait(wake, std::nullopt);
+            deadline = device.cpu.NowUs() + kHookTimeoutUs;
             continue;
         }
-        if (Clock::now() >= deadline) {
+        if (device.cpu.NowUs() >= deadline) {
             slow = true;
             break;
         }
-        waiter.WaitUntil(deadline);
+        waiter.Wait(wake, deadline);
     }
+    self.waitingFor.clear();
     --self.hookWaits;
     self.state = before;
-    device.changed.notify_all();  // a waiter for this thread's own hook call counts time again
+    device.cpu.Changed();  // a waiter for this thread's own hook call counts time again
     if (hookCall->state == HookCall::State::Answered) return hookCall->result;
 
     if (hookCall->state == HookCall::State::Queued) std::erase(owner.queue.sent, sent);
@@ -134,19 +143,11 @@ void HookWaiter::Serve() {
     if (call_ != nullptr) ServeSentMessages(*call_);
 }
 
-void HookWaiter::Wait() {
+void HookWaiter::Wait(const DeviceCpu::WakeTest& wake, std::optional<std::uint64_t> untilUs) {
     if (call_ != nullptr) {
-        call_->Wait();
+        call_->Wait(wake, untilUs);
     } else {
-        Device::Get().changed.wait(lock_);
-    }
-}
-
-void HookWaiter::WaitUntil(Clock::time_point deadline) {
-    if (call_ != nullptr) {
-        call_->WaitUntil(deadline);
-    } else {
-        Device::Get().changed.wait_until(lock_, deadline);
+        Device::Get().cpu.Block(lock_, thread_, wake, untilUs);
     }
 }
 
@@ -171,7 +172,7 @@ LRESULT CallNextHook(ApiCall& call, int code, WPARAM wParam, LPARAM lParam) {
 void ServeHookCall(ApiCall& call, const std::shared_ptr<HookCall>& hookCall) {
     if (hookCall->state != HookCall::State::Queued) return;
     CallHere(call, hookCall);
-    call.device().changed.notify_all();
+    call.device().cpu.Changed();
 }
 
 }  // namespace sim

@@ -3,9 +3,9 @@
 // for messages; whoever waits for a hook's answer waits at most the hook timeout.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "sim/api/api_call.h"
 #include "sim/device/device.h"
@@ -24,8 +24,8 @@ class HookWaiter {
     DeviceThread& thread() { return thread_; }
     ApiCall* call() { return call_; }
     void Serve();
-    void Wait();
-    void WaitUntil(std::chrono::steady_clock::time_point deadline);
+    // Until a change that `wake` accepts, or device time `untilUs`.
+    void Wait(const DeviceCpu::WakeTest& wake, std::optional<std::uint64_t> untilUs);
 
   private:
     std::unique_lock<std::mutex>& lock_;

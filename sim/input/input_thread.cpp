@@ -83,16 +83,19 @@ DWORD RunInputThread() {
     for (;;) {
         while (device.inputQueue.empty()) {
             self->state = ThreadState::WaitingForMessage;
-            device.inputQueued.wait(lock);
+            device.cpu.Block(lock, *self, [&] { return !device.inputQueue.empty(); });
         }
         self->state = ThreadState::Running;
+        // Taking an event is the input thread's platform call: it costs time, and may end its
+        // turn.
+        device.cpu.Charge(lock, *self, "input");
         InputEvent event = device.inputQueue.front();
         device.inputQueue.pop_front();
         device.inputBusy = true;
         HookWaiter waiter(lock, *self);
         ProcessInputEvent(waiter, event);
         device.inputBusy = false;
-        device.changed.notify_all();
+        device.cpu.Changed();
     }
 }
 

@@ -1,10 +1,14 @@
 // One thread of a device process: a host thread with the device's per-thread state.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform.h"
@@ -65,6 +69,18 @@ struct DeviceThread {
     int hookWaits = 0;
     DWORD exitCode = 0;
     std::uint32_t randState = 1;  // the runtime's generator, as if seeded with 1
+    // What it waits for, in the words of a report on threads that wait for good; empty
+    // while it waits for nothing in particular.
+    std::string waitingFor;
+
+    // --- The device processor's view of it (sim/kernel/device_cpu.h) ----------------------
+    enum class CpuState { Ready, Running, Blocked, Gone };
+    CpuState cpuState = CpuState::Ready;
+    bool hasCpu = false;
+    std::condition_variable turn;  // its turn has come
+    std::function<bool()> wake;    // while blocked: what ends the wait early
+    std::uint64_t wakeAtUs = std::numeric_limits<std::uint64_t>::max();
+    const char* lastCall = "(none yet)";  // its latest platform call
 };
 
 }  // namespace sim

@@ -72,7 +72,7 @@ DWORD RunDesktopShell() {
         std::lock_guard lock(device.mutex);
         device.keyClicksOn = KeyClickSettingOn(*device.registry);  // the setting at boot
         device.desktop = desktop;
-        device.changed.notify_all();
+        device.cpu.Changed();
     }
     // Off the boot's path: the first program's text is drawn well after this.
     PreloadDeviceFont(Device::Get().config.profile.fontPixelSize);

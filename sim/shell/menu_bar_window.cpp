@@ -96,6 +96,6 @@ BOOL WINAPI SHCreateMenuBar(PSHMENUBARINFO info) {
     barWindow->softKeys = std::move(buttons);
     owner->menuBar = bar;
     info->hwndMB = bar;
-    device.changed.notify_all();
+    device.cpu.Changed();
     return TRUE;
 }

@@ -35,7 +35,7 @@ void NotifyWindow(Device& device, ApiCall* call, HWND handle, UINT message, WPAR
     auto sent = std::make_shared<SentMessage>();
     *sent = SentMessage{handle, message, wParam, lParam, 0, false, nullptr};
     target->queue.sent.push_back(sent);
-    device.changed.notify_all();
+    device.cpu.Changed();
 }
 
 HWND TopLevelOf(const Device& device, HWND handle) {
@@ -78,7 +78,7 @@ void SetThreadActive(Device& device, ApiCall* call, DeviceThread& thread, HWND w
 void MakeForeground(Device& device, ApiCall* call, HWND handle) {
     const DeviceWindow* window = device.Window(handle);
     if (handle != nullptr && (window == nullptr || !window->IsTopLevel())) return;
-    if (window != nullptr && PlaceWindow(device, handle, HWND_TOP)) device.changed.notify_all();
+    if (window != nullptr && PlaceWindow(device, handle, HWND_TOP)) device.cpu.Changed();
     DeviceThread* newThread = window == nullptr ? nullptr : device.Thread(window->tid);
     DeviceThread* oldThread = device.Thread(device.foregroundTid);
     device.foregroundTid = newThread == nullptr ? 0 : newThread->tid;

@@ -63,7 +63,7 @@ void WakeModalLoop(Device& device, const DeviceWindow& dialog) {
     DeviceThread* thread = device.Thread(dialog.tid);
     if (thread == nullptr) return;
     thread->queue.posted.push_back(MSG{dialog.handle, WM_NULL, 0, 0, device.TickCount(), {0, 0}});
-    device.changed.notify_all();
+    device.cpu.Changed();
 }
 
 }  // namespace sim

@@ -47,7 +47,7 @@ void Invalidate(Device& device, DeviceWindow& window, const RECT* area, bool era
             if (part.right > part.left) Invalidate(device, *child, &part, erase);
         }
     }
-    device.changed.notify_all();
+    device.cpu.Changed();
 }
 
 void Validate(Device& device, DeviceWindow& window, const RECT* area) {
@@ -71,7 +71,7 @@ void InvalidateTree(Device& device, DeviceWindow& window) {
     for (HWND handle : ChildrenFrontFirst(device, window.handle)) {
         InvalidateTree(device, *device.Window(handle));
     }
-    device.changed.notify_all();
+    device.cpu.Changed();
 }
 
 void DropUpdateTree(Device& device, DeviceWindow& window) {

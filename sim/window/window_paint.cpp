@@ -34,7 +34,7 @@ HDC BeginWindowPaint(ApiCall& call, HWND handle, PAINTSTRUCT* paint) {
     window->update.region = RectRegion();
     window->update.erase = false;
     HDC dc = device.gdi.AddPaintDc(call.pid(), handle, region);
-    device.changed.notify_all();
+    device.cpu.Changed();
     if (erase) SendErase(call, handle, dc);
     BOOL leftToErase = FALSE;
     if (DeviceWindow* still = device.Window(handle)) {

@@ -61,7 +61,7 @@ void ServeSentMessages(ApiCall& call) {
         sent->result =
             CallWindowProcedure(call, sent->window, sent->message, sent->wParam, sent->lParam);
         sent->done = true;
-        call.device().changed.notify_all();
+        call.device().cpu.Changed();
     }
 }
 
@@ -83,17 +83,22 @@ LRESULT SendToWindow(ApiCall& call, HWND handle, UINT message, WPARAM wParam, LP
     sent->wParam = wParam;
     sent->lParam = lParam;
     target->queue.sent.push_back(sent);
-    device.changed.notify_all();
+    device.cpu.Changed();
 
     DeviceThread& self = call.thread();
     ThreadState before = self.state;
     self.state = ThreadState::WaitingForReply;
+    auto gone = [target] {
+        return target->state == ThreadState::Exited || target->state == ThreadState::Parked;
+    };
     while (!sent->done) {
         ServeSentMessages(call);
-        if (sent->done) break;
-        if (target->state == ThreadState::Exited || target->state == ThreadState::Parked) break;
-        call.Wait();
+        if (sent->done || gone()) break;
+        self.waitingFor = "the reply to message " + std::to_string(message) + " from thread " +
+                          std::to_string(target->tid);
+        call.Wait([&] { return sent->done || gone() || !self.queue.sent.empty(); });
     }
+    self.waitingFor.clear();
     self.state = before;
     return sent->done ? sent->result : 0;
 }
@@ -169,9 +174,9 @@ bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filt
             thread.waitMin = filterMin;
             thread.waitMax = filterMax;
             thread.state = ThreadState::WaitingForMessage;
-            device.changed.notify_all();
+            device.cpu.Changed();
         }
-        call.Wait();
+        call.Wait([&] { return !thread.queue.sent.empty() || HasMessage(device, thread); });
     }
 }
 

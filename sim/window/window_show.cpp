@@ -92,7 +92,7 @@ void Minimize(ApiCall& call, HWND handle) {
     const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : 0);
     WINDOWPOS position = {handle, device.desktop, 0, 0, 0, 0, flags};
     if (!SendPositionChanging(call, position)) return;
-    if (PlaceWindow(device, handle, device.desktop)) device.changed.notify_all();
+    if (PlaceWindow(device, handle, device.desktop)) device.cpu.Changed();
     device.Window(handle)->minimized = true;
     if (show) device.ShowState(*device.Window(handle), true);
     SendPositionChanged(call, handle, device.desktop, flags);
@@ -167,7 +167,7 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
     const bool hide = (flags & SWP_HIDEWINDOW) != 0 && window->visible;
     if (show || hide) device.ShowState(*window, show);
     // A pass that changes nothing (a popup kept in front) wakes no waiter.
-    if (moved || sized || ordered) device.changed.notify_all();
+    if (moved || sized || ordered) device.cpu.Changed();
     const bool activate = (flags & SWP_NOACTIVATE) == 0 && Activates(*window) && window->visible &&
                           device.foreground != handle;
     if (activate) MakeForeground(device, &call, handle);
@@ -190,7 +190,7 @@ void HideForDestroy(ApiCall& call, HWND handle) {
         if (device.Window(handle) == nullptr || !SendPositionChanging(call, position)) return;
         // Quietly: the transcript reports the destruction itself.
         device.Window(handle)->visible = false;
-        device.changed.notify_all();
+        device.cpu.Changed();
         SendPositionChanged(call, handle, HWND_TOP, flags);
     }
     PassActivationFrom(device, &call, handle);

@@ -1,8 +1,6 @@
 #include "tools/quorvel_sim/step_runner.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "sim/text/unicode_text.h"
 #include "tools/quorvel_sim/shown_text.h"
@@ -68,12 +66,8 @@ std::optional<StepFailure> StepRunner::Run(const ScriptStep& step) {
 }
 
 std::optional<StepFailure> StepRunner::Wait(std::uint32_t milliseconds) {
-    // In slices, so that a reason to stop ends a long wait early.
-    const auto end = std::chrono::steady_clock::now() + sim::Milliseconds(milliseconds);
-    while (!stopWaiting_() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            end - std::chrono::steady_clock::now(), sim::Milliseconds(50)));
-    }
+    // Device time; a reason to stop ends a long wait early.
+    device_.Run(sim::Milliseconds(milliseconds), stopWaiting_);
     return std::nullopt;
 }
 

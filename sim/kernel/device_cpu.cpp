@@ -1,0 +1,309 @@
+#include "sim/kernel/device_cpu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "sim/kernel/device_thread.h"
+
+namespace sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How far the real-time pace lets device time run ahead of the wall clock before the running
+// thread waits for it.
+constexpr std::uint64_t kRealTimeSlackUs = 2000;
+
+// How often a dispatcher waiting for the processor back looks at the watchdog.
+constexpr auto kWatchdogLook = std::chrono::milliseconds(500);
+
+constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+
+}  // namespace
+
+Pace PaceFromEnvironment() {
+    const char* pace = std::getenv("QUORVEL_DEVICE_PACE");
+    if (pace == nullptr) return Pace::Fast;
+    const std::string name = pace;
+    if (name == "free") return Pace::Free;
+    if (name == "real") return Pace::RealTime;
+    return Pace::Fast;
+}
+
+void DeviceCpu::Configure(Pace pace, std::optional<std::uint64_t> seed) {
+    pace_ = pace;
+    if (seed) chooser_.emplace(*seed);
+    wallBase_ = Clock::now();
+}
+
+std::uint64_t DeviceCpu::WallUs() const {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - wallBase_).count());
+}
+
+std::uint64_t DeviceCpu::NowUs() const {
+    return Deterministic() ? nowUs_ : WallUs();
+}
+
+// --- Device threads ---------------------------------------------------------------------------
+
+void DeviceCpu::Admit(DeviceThread& thread) {
+    if (!Deterministic()) return;
+    MakeReady(thread, false);
+}
+
+void DeviceCpu::AwaitFirstTurn(Lock& lock, DeviceThread& thread) {
+    if (!Deterministic()) return;
+    WaitForTurn(lock, thread);
+}
+
+void DeviceCpu::Charge(Lock& lock, DeviceThread& thread, const char* function) {
+    thread.lastCall = function;
+    if (!Deterministic()) return;
+    nowUs_ += kCallCostUs;
+    lastCallWall_ = Clock::now();
+    if (pace_ == Pace::RealTime && nowUs_ > WallUs() + kRealTimeSlackUs) {
+        WaitUntilWall(lock, thread.turn, nowUs_);
+    }
+    ReadyThoseDue();
+    const bool outOfTime = nowUs_ >= limitUs_;
+    const bool higherReady = ReadyAtOrAbove(thread.priority - 1);
+    if (outOfTime || higherReady) {
+        // Preempted: it goes on first once the processor is back for its priority.
+        MakeReady(thread, true);
+        SwitchAway(lock, thread);
+    } else if (nowUs_ - sliceStartUs_ >= kQuantumUs && ReadyAtOrAbove(thread.priority)) {
+        MakeReady(thread, false);
+        SwitchAway(lock, thread);
+    }
+}
+
+void DeviceCpu::Block(Lock& lock, DeviceThread& thread, const WakeTest& wake,
+                      std::optional<std::uint64_t> untilUs) {
+    if (!Deterministic()) {
+        if (untilUs) {
+            freeChanged_.wait_until(lock, wallBase_ + std::chrono::microseconds(*untilUs));
+        } else {
+            freeChanged_.wait(lock);
+        }
+        return;
+    }
+    if (wake && wake()) {
+        // What it would wait for is there already: only the rest of its turn goes.
+        MakeReady(thread, false);
+    } else {
+        thread.wake = wake;
+        thread.wakeAtUs = untilUs.value_or(kNever);
+        thread.cpuState = DeviceThread::CpuState::Blocked;
+        blocked_.push_back(&thread);
+    }
+    SwitchAway(lock, thread);
+}
+
+void DeviceCpu::Yield(Lock& lock, DeviceThread& thread) {
+    if (!Deterministic()) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+        return;
+    }
+    MakeReady(thread, false);
+    SwitchAway(lock, thread);
+}
+
+void DeviceCpu::Park(Lock& lock, DeviceThread& thread) {
+    if (Deterministic()) {
+        std::erase(ready_, &thread);
+        std::erase(blocked_, &thread);
+        if (current_ == &thread) Leave(thread);
+        thread.cpuState = DeviceThread::CpuState::Gone;
+    }
+    for (;;) thread.turn.wait(lock);
+}
+
+void DeviceCpu::Leave(DeviceThread& thread) {
+    if (!Deterministic()) {
+        hostTurn_.notify_all();
+        return;
+    }
+    thread.cpuState = DeviceThread::CpuState::Gone;
+    thread.hasCpu = false;
+    if (current_ == &thread) {
+        current_ = nullptr;
+        holder_ = Holder::Host;
+        hostTurn_.notify_all();
+    }
+}
+
+void DeviceCpu::Changed() {
+    if (!Deterministic()) {
+        freeChanged_.notify_all();
+        hostTurn_.notify_all();
+        return;
+    }
+    for (auto it = blocked_.begin(); it != blocked_.end();) {
+        DeviceThread* thread = *it;
+        if (thread->wake && !thread->wake()) {
+            ++it;
+            continue;
+        }
+        it = blocked_.erase(it);
+        MakeReady(*thread, false);
+    }
+}
+
+// --- Scheduling -------------------------------------------------------------------------------
+
+void DeviceCpu::MakeReady(DeviceThread& thread, bool atFront) {
+    thread.cpuState = DeviceThread::CpuState::Ready;
+    thread.wake = nullptr;
+    thread.wakeAtUs = kNever;
+    if (atFront) {
+        ready_.push_front(&thread);
+    } else {
+        ready_.push_back(&thread);
+    }
+}
+
+bool DeviceCpu::ReadyAtOrAbove(int priority) const {
+    // Lower numbers are higher priorities, as THREAD_PRIORITY_* has them on the phone.
+    return std::any_of(ready_.begin(), ready_.end(),
+                       [priority](const DeviceThread* t) { return t->priority <= priority; });
+}
+
+DeviceThread* DeviceCpu::TakeNextReady() {
+    if (ready_.empty()) return nullptr;
+    int best = ready_.front()->priority;
+    for (const DeviceThread* t : ready_) best = std::min(best, t->priority);
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < ready_.size(); ++i) {
+        if (ready_[i]->priority == best) candidates.push_back(i);
+    }
+    // In order of becoming ready, unless a seed varies the schedule.
+    std::size_t pick = candidates.front();
+    if (chooser_) pick = candidates[(*chooser_)() % candidates.size()];
+    DeviceThread* thread = ready_[pick];
+    ready_.erase(ready_.begin() + static_cast<std::ptrdiff_t>(pick));
+    return thread;
+}
+
+void DeviceCpu::ReadyThoseDue() {
+    for (;;) {
+        auto due = std::min_element(blocked_.begin(), blocked_.end(),
+                                    [](const DeviceThread* a, const DeviceThread* b) {
+                                        return a->wakeAtUs < b->wakeAtUs;
+                                    });
+        if (due == blocked_.end() || (*due)->wakeAtUs > nowUs_) return;
+        DeviceThread* thread = *due;
+        blocked_.erase(due);
+        MakeReady(*thread, false);
+    }
+}
+
+std::optional<std::uint64_t> DeviceCpu::NextDeadline() const {
+    std::uint64_t next = kNever;
+    for (const DeviceThread* t : blocked_) next = std::min(next, t->wakeAtUs);
+    if (next == kNever) return std::nullopt;
+    return next;
+}
+
+void DeviceCpu::SwitchAway(Lock& lock, DeviceThread& thread) {
+    thread.hasCpu = false;
+    current_ = nullptr;
+    holder_ = Holder::Host;
+    hostTurn_.notify_all();
+    WaitForTurn(lock, thread);
+}
+
+void DeviceCpu::WaitForTurn(Lock& lock, DeviceThread& thread) {
+    while (!thread.hasCpu) thread.turn.wait(lock);
+    thread.cpuState = DeviceThread::CpuState::Running;
+}
+
+void DeviceCpu::GiveTo(DeviceThread& thread) {
+    thread.hasCpu = true;
+    thread.cpuState = DeviceThread::CpuState::Running;
+    current_ = &thread;
+    holder_ = Holder::Thread;
+    sliceStartUs_ = nowUs_;
+    lastCallWall_ = Clock::now();
+    thread.turn.notify_all();
+}
+
+void DeviceCpu::WaitUntilWall(Lock& lock, std::condition_variable& cv, std::uint64_t deviceUs) {
+    const Clock::time_point at = wallBase_ + std::chrono::microseconds(deviceUs);
+    while (Clock::now() < at) cv.wait_until(lock, at);
+}
+
+void DeviceCpu::CheckRunningThread() const {
+    if (holder_ != Holder::Thread || current_ == nullptr) return;
+    const auto held = Clock::now() - lastCallWall_;
+    if (held < kWatchdog) return;
+    std::fprintf(stderr,
+                 "device: thread %u of process %u has run %lld s of host time without a platform "
+                 "call (its latest: %s); it holds the device's one processor for good\n",
+                 current_->tid, current_->pid,
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::seconds>(held).count()),
+                 current_->lastCall);
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
+// --- The driver -------------------------------------------------------------------------------
+
+DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
+                                 std::uint64_t forUs) {
+    lock.unlock();
+    std::unique_lock turn(runTurn_);
+    if (!Deterministic()) {
+        const Clock::time_point end = Clock::now() + std::chrono::microseconds(forUs);
+        for (;;) {
+            if (done()) {
+                lock.lock();
+                return RunEnd::Done;
+            }
+            lock.lock();
+            if (Clock::now() >= end) return RunEnd::TimeUp;
+            hostTurn_.wait_for(lock, std::chrono::milliseconds(10));
+            lock.unlock();
+        }
+    }
+    bool finished = done();
+    lock.lock();
+    if (finished) return RunEnd::Done;
+    const std::uint64_t start = pace_ == Pace::RealTime ? std::max(nowUs_, WallUs()) : nowUs_;
+    limitUs_ = forUs > kNever - start ? kNever : start + forUs;
+    running_ = true;
+    struct Stopped {
+        bool& running;
+        ~Stopped() { running = false; }
+    } stopped{running_};
+    for (;;) {
+        ReadyThoseDue();
+        if (ready_.empty()) {
+            // Nothing to run: time goes on to the next deadline, or to the end of the run.
+            const std::optional<std::uint64_t> next = NextDeadline();
+            const std::uint64_t to = next && *next < limitUs_ ? *next : limitUs_;
+            if (pace_ == Pace::RealTime) WaitUntilWall(lock, hostTurn_, to);
+            nowUs_ = std::max(nowUs_, to);
+            if (nowUs_ >= limitUs_) return RunEnd::TimeUp;
+            continue;
+        }
+        if (nowUs_ >= limitUs_) return RunEnd::TimeUp;
+        GiveTo(*TakeNextReady());
+        while (holder_ != Holder::Host) {
+            hostTurn_.wait_for(lock, kWatchdogLook);
+            CheckRunningThread();
+        }
+        lock.unlock();
+        finished = done();
+        lock.lock();
+        if (finished) return RunEnd::Done;
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,131 @@
+// The phone's one processor and its clock.
+//
+// At most one device thread runs program or device code at a time; it gives the processor up
+// only at platform calls: when it waits, when a thread of higher priority is ready, when its
+// quantum ends. The driver's host thread is the dispatcher: the device runs only while the
+// driver waits on it (Run), and between its waits the device stands still, so whatever the
+// driver does lands at a device time of its own and the same input gives the same run.
+//
+// Device time advances by a fixed cost for each platform call and jumps to the next deadline
+// when no thread is ready. The real-time pace keeps it from running ahead of the wall clock;
+// the free pace lets every thread run at once on the host's clock, for ThreadSanitizer.
+//
+// Every member is used with the device lock held, unless it says otherwise.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct DeviceThread;
+
+enum class Pace {
+    Fast,      // device time as fast as the host can go
+    RealTime,  // device time never ahead of the wall clock
+    Free,      // every device thread free on the host's cores, on the wall clock
+};
+
+// Free when QUORVEL_DEVICE_PACE is "free" (the ThreadSanitizer build's tests set it), real
+// time when it is "real", fast otherwise.
+Pace PaceFromEnvironment();
+
+class DeviceCpu {
+  public:
+    using Lock = std::unique_lock<std::mutex>;
+    // A blocked thread is made ready again when this answers true (asked under the lock at
+    // each change), or at its deadline; a wait without one wakes at every change.
+    using WakeTest = std::function<bool()>;
+
+    // What one platform call costs the calling thread: a call into the window manager on a
+    // phone's 200 MHz ARM, with its trap and checks, is tens of microseconds.
+    static constexpr std::uint64_t kCallCostUs = 50;
+    // Windows CE's default quantum.
+    static constexpr std::uint64_t kQuantumUs = 100'000;
+    // Host time a device thread may run without a platform call before the watchdog ends the
+    // run: it would hold the one processor for good.
+    static constexpr std::chrono::seconds kWatchdog{20};
+
+    // Before anything runs. A seed makes each switch choose among the ready threads of the
+    // highest priority by it, instead of the one that became ready first.
+    void Configure(Pace pace, std::optional<std::uint64_t> seed);
+    Pace pace() const { return pace_; }
+    // Device time since boot.
+    std::uint64_t NowUs() const;
+
+    // --- Device threads --------------------------------------------------------------------
+    // A new thread: ready, in line behind those that are ready already.
+    void Admit(DeviceThread& thread);
+    // On the new thread's host thread, before its body: waits until it holds the processor.
+    void AwaitFirstTurn(Lock& lock, DeviceThread& thread);
+    // At every platform call: the call's cost, and the processor handed on when the thread's
+    // turn is over.
+    void Charge(Lock& lock, DeviceThread& thread, const char* function);
+    // Gives the processor up until `wake` answers true (at a change) or `untilUs` of device
+    // time has come; returns holding the processor again.
+    void Block(Lock& lock, DeviceThread& thread, const WakeTest& wake,
+               std::optional<std::uint64_t> untilUs = std::nullopt);
+    // Sleep(0): the rest of the quantum to threads of the same priority.
+    void Yield(Lock& lock, DeviceThread& thread);
+    // The thread never runs again: its process has ended. Does not return.
+    [[noreturn]] void Park(Lock& lock, DeviceThread& thread);
+    // The thread's body has returned: the processor goes on.
+    void Leave(DeviceThread& thread);
+    // A change of device state: blocked threads whose wait it may end become ready.
+    void Changed();
+
+    // --- The driver --------------------------------------------------------------------------
+    enum class RunEnd { Done, TimeUp };
+    // Runs the device until `done` answers true (asked with the lock released, at the start and
+    // each time the processor changes hands) or `forUs` of device time have passed. Runs of
+    // several host threads take turns.
+    RunEnd Run(Lock& lock, const std::function<bool()>& done, std::uint64_t forUs);
+    // Whether a driver's Run is under way: device threads run only then.
+    bool Running() const { return running_; }
+
+  private:
+    enum class Holder { Host, Thread };
+
+    bool Deterministic() const { return pace_ != Pace::Free; }
+    std::uint64_t WallUs() const;
+    void MakeReady(DeviceThread& thread, bool atFront);
+    DeviceThread* TakeNextReady();
+    bool ReadyAtOrAbove(int priority) const;
+    void ReadyThoseDue();
+    std::optional<std::uint64_t> NextDeadline() const;
+    // The running thread hands the processor to the dispatcher and waits for its next turn.
+    void SwitchAway(Lock& lock, DeviceThread& thread);
+    void WaitForTurn(Lock& lock, DeviceThread& thread);
+    void GiveTo(DeviceThread& thread);
+    void WaitUntilWall(Lock& lock, std::condition_variable& cv, std::uint64_t deviceUs);
+    // The watchdog: the running thread has made no platform call for too long.
+    void CheckRunningThread() const;
+
+    Pace pace_ = Pace::Fast;
+    std::optional<std::mt19937_64> chooser_;
+    std::uint64_t nowUs_ = 0;
+    std::chrono::steady_clock::time_point wallBase_ = std::chrono::steady_clock::now();
+
+    Holder holder_ = Holder::Host;
+    DeviceThread* current_ = nullptr;  // the thread that holds the processor
+    std::uint64_t sliceStartUs_ = 0;
+    std::chrono::steady_clock::time_point lastCallWall_{};
+    std::deque<DeviceThread*> ready_;
+    std::vector<DeviceThread*> blocked_;  // in the order they blocked
+    std::condition_variable hostTurn_;
+    bool running_ = false;
+    std::uint64_t limitUs_ = 0;
+
+    std::mutex runTurn_;                       // one Run at a time (taken without the lock)
+    std::condition_variable freeChanged_;      // the free pace: every waiter, at every change
+};
+
+}  // namespace sim
