@@ -40,6 +40,13 @@ class ApiCall {
         return call();
     }
 
+    // Runs `work` with the lock released, as host work (see DeviceCpu::HostWork): for saves to
+    // the host's disk.
+    template <typename Work>
+    auto HostWork(Work&& work) {
+        return device_.cpu.HostWork(lock_, *thread_, std::forward<Work>(work));
+    }
+
     // Gives the processor up until a change that `wake` accepts (any change, without one) or
     // until device time `untilUs`; parks the thread if its process ends meanwhile.
     void Wait(DeviceCpu::WakeTest wake = {}, std::optional<std::uint64_t> untilUs = std::nullopt);

@@ -118,7 +118,7 @@ LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR key
     if (!base) return ERROR_INVALID_HANDLE;
     RegistryStore& registry = *call.device().registry;
     const KeyCreateResult created =
-        call.Unlocked([&] { return registry.CreateKey(*base, Text(subKey)); });
+        call.HostWork([&] { return registry.CreateKey(*base, Text(subKey)); });
     if (created.status != kErrorSuccess) return created.status;
     *result = AddKeyHandle(call, created.key);
     if (disposition != nullptr) *disposition = static_cast<DWORD>(created.disposition);
@@ -171,7 +171,7 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
     const std::span<const std::uint8_t> bytes(data, data == nullptr ? 0 : dataSize);
     RegistryStore& registry = *call.device().registry;
     std::unique_lock<std::recursive_mutex> changes;
-    const RegStatus status = call.Unlocked([&] {
+    const RegStatus status = call.HostWork([&] {
         changes = registry.HoldChanges();
         return registry.SetValue(*opened, Text(valueName), type, bytes);
     });
@@ -208,7 +208,7 @@ LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     RegistryStore& registry = *call.device().registry;
     std::unique_lock<std::recursive_mutex> changes;
     std::optional<KeyLocation> where;
-    const RegStatus status = call.Unlocked([&] {
+    const RegStatus status = call.HostWork([&] {
         changes = registry.HoldChanges();
         // Where the key is, in its stored spelling, for the transcript; found before it goes.
         const KeyOpenResult target = registry.OpenKey(*base, Text(subKey));
@@ -229,7 +229,7 @@ LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     RegistryStore& registry = *call.device().registry;
     std::unique_lock<std::recursive_mutex> changes;
     std::optional<KeyLocation> where;
-    const RegStatus status = call.Unlocked([&] {
+    const RegStatus status = call.HostWork([&] {
         changes = registry.HoldChanges();
         where = registry.Locate(*opened);
         return registry.DeleteValue(*opened, Text(valueName));

@@ -39,7 +39,7 @@ Device& Device::Boot(const DeviceConfig& config) {
     theDevice->config = config;
     theDevice->programImages = ProgramImages(config.program);
     theDevice->workArea = config.profile.WorkArea();
-    theDevice->cpu.Configure(config.pace, config.scheduleSeed);
+    theDevice->cpu.Configure(config.pace, config.scheduleSeed, config.watchdog);
     theDevice->files.SetRoot(config.stateDir / "files");
     return *theDevice;
 }

@@ -50,6 +50,7 @@ struct DeviceConfig {
     ProgramImage program;
     Pace pace = Pace::Fast;
     std::optional<std::uint64_t> scheduleSeed;  // varies the schedule, replayably
+    std::chrono::milliseconds watchdog{20000};
 };
 
 class Device {

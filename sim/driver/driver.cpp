@@ -93,6 +93,14 @@ std::string UnusableStateDir(const std::filesystem::path& stateDir) {
     return {};
 }
 
+// The device runs while the driver waits: a device thread that waited on it would wait for
+// itself.
+void RefuseDeviceThread(const char* what) {
+    if (CurrentThread() == nullptr) return;
+    std::fprintf(stderr, "device: Driver::%s called from a device thread\n", what);
+    std::abort();
+}
+
 std::filesystem::path FreshStateDir() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "quorvel-device-XXXXXX").string();
@@ -118,7 +126,7 @@ Driver::Driver(const DriverOptions& options, const Schedule& schedule) {
     if (std::string why = UnusableStateDir(stateDir_); !why.empty()) Fail(why);
 
     Device& device = Device::Boot(DeviceConfig{*profile, stateDir_, options.program,
-                                               schedule.pace, schedule.seed});
+                                               schedule.pace, schedule.seed, schedule.watchdog});
     std::unique_lock lock(device.mutex);
     device.registry = std::move(registry);
     device.events.KeepLatest(options.keptEvents);
@@ -277,12 +285,14 @@ bool Driver::WaitIdle(Milliseconds timeout) const {
 }
 
 bool Driver::WaitUntil(const std::function<bool()>& condition, Milliseconds timeout) const {
+    RefuseDeviceThread("WaitUntil");
     Device& device = Device::Get();
     std::unique_lock lock(device.mutex);
     return device.cpu.Run(lock, condition, MicrosecondsOf(timeout)) == DeviceCpu::RunEnd::Done;
 }
 
 void Driver::Run(Milliseconds duration, const std::function<bool()>& stop) const {
+    RefuseDeviceThread("Run");
     Device& device = Device::Get();
     std::unique_lock lock(device.mutex);
     device.cpu.Run(lock, stop ? stop : [] { return false; }, MicrosecondsOf(duration));
@@ -367,6 +377,10 @@ void Driver::OnEvent(std::function<void(const DeviceEvent&)> listener) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     device.events.AddListener(std::move(listener));
+}
+
+void Driver::WaitForListeners() const {
+    Device::Get().events.WaitDelivered();
 }
 
 std::vector<TraceEntry> Driver::Trace(std::uint32_t pid) const {
@@ -517,6 +531,12 @@ void Driver::SetTickOffset(std::uint32_t offset) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     device.tickOffset = offset;
+}
+
+void Driver::SetPace(Pace pace) {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    device.cpu.SetPace(pace);
 }
 
 void Driver::SetWorkArea(const ScreenRect& workArea) {

@@ -44,6 +44,9 @@ struct Schedule {
     Pace pace = PaceFromEnvironment();
     // A seed varies which ready thread runs at each switch; the same seed gives the same run.
     std::optional<std::uint64_t> seed;
+    // Host time a device thread may run without a platform call before the run ends with
+    // exit code 3, naming it.
+    std::chrono::milliseconds watchdog{20000};
 };
 
 using Milliseconds = std::chrono::milliseconds;
@@ -105,6 +108,9 @@ class Driver {
     // never under the device lock: a slow listener holds up no device thread. Shutdown returns
     // once the listeners have had every event.
     void OnEvent(std::function<void(const DeviceEvent&)> listener);
+    // Returns once the listeners have had every event so far: they hear on a host thread of
+    // their own, in host time. Never call it from a listener.
+    void WaitForListeners() const;
     // The device's browser: where its view is, or nullopt while it is not running.
     std::optional<browser::BrowserStatus> Browser() const;
     std::vector<TraceEntry> Trace(std::uint32_t pid) const;
@@ -180,6 +186,8 @@ class Driver {
     void InjectFault(FaultSpec fault);
     void ClearFaults();
     void SetTickOffset(std::uint32_t offset);
+    // Fast or real time from now on; a free device stays free.
+    void SetPace(Pace pace);
     void SetWorkArea(const ScreenRect& workArea);
 
     // Ends every device process still running (noting each in the events) and stops, once the

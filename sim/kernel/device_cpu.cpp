@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t kRealTimeSlackUs = 2000;
 
 // How often a dispatcher waiting for the processor back looks at the watchdog.
-constexpr auto kWatchdogLook = std::chrono::milliseconds(500);
+constexpr auto kWatchdogLook = std::chrono::milliseconds(100);
 
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 
@@ -33,10 +33,18 @@ Pace PaceFromEnvironment() {
     return Pace::Fast;
 }
 
-void DeviceCpu::Configure(Pace pace, std::optional<std::uint64_t> seed) {
+void DeviceCpu::Configure(Pace pace, std::optional<std::uint64_t> seed,
+                          std::chrono::milliseconds watchdog) {
     pace_ = pace;
+    watchdog_ = watchdog;
     if (seed) chooser_.emplace(*seed);
     wallBase_ = Clock::now();
+}
+
+void DeviceCpu::SetPace(Pace pace) {
+    if (pace_ == Pace::Free || pace == Pace::Free) return;
+    pace_ = pace;
+    wallBase_ = Clock::now() - std::chrono::microseconds(nowUs_);
 }
 
 std::uint64_t DeviceCpu::WallUs() const {
@@ -155,6 +163,33 @@ void DeviceCpu::Changed() {
     }
 }
 
+void DeviceCpu::BeginHostWork(DeviceThread& thread) {
+    thread.inHostWork = true;
+    thread.hostWorkSince = Clock::now();
+}
+
+void DeviceCpu::EndHostWork(Lock& lock, DeviceThread& thread) {
+    thread.inHostWork = false;
+    if (!Deterministic() || !thread.demoted) return;
+    thread.demoted = false;
+    --demoted_;
+    MakeReady(thread, false);
+    hostTurn_.notify_all();
+    WaitForTurn(lock, thread);
+}
+
+void DeviceCpu::DemoteSlowHostWork() {
+    if (holder_ != Holder::Thread || current_ == nullptr || !current_->inHostWork) return;
+    if (Clock::now() - current_->hostWorkSince < kHostWorkPatience) return;
+    DeviceThread& thread = *current_;
+    thread.demoted = true;
+    thread.hasCpu = false;
+    thread.cpuState = DeviceThread::CpuState::Blocked;
+    ++demoted_;
+    current_ = nullptr;
+    holder_ = Holder::Host;
+}
+
 // --- Scheduling -------------------------------------------------------------------------------
 
 void DeviceCpu::MakeReady(DeviceThread& thread, bool atFront) {
@@ -239,9 +274,9 @@ void DeviceCpu::WaitUntilWall(Lock& lock, std::condition_variable& cv, std::uint
 }
 
 void DeviceCpu::CheckRunningThread() const {
-    if (holder_ != Holder::Thread || current_ == nullptr) return;
+    if (holder_ != Holder::Thread || current_ == nullptr || current_->inHostWork) return;
     const auto held = Clock::now() - lastCallWall_;
-    if (held < kWatchdog) return;
+    if (held < watchdog_) return;
     std::fprintf(stderr,
                  "device: thread %u of process %u has run %lld s of host time without a platform "
                  "call (its latest: %s); it holds the device's one processor for good\n",
@@ -284,6 +319,12 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
     } stopped{running_};
     for (;;) {
         ReadyThoseDue();
+        if (ready_.empty() && demoted_ > 0) {
+            // Host work is under way and nothing else is to run: device time stands still
+            // for it.
+            hostTurn_.wait_for(lock, kWatchdogLook);
+            continue;
+        }
         if (ready_.empty()) {
             // Nothing to run: time goes on to the next deadline, or to the end of the run.
             const std::optional<std::uint64_t> next = NextDeadline();
@@ -297,6 +338,7 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
         GiveTo(*TakeNextReady());
         while (holder_ != Holder::Host) {
             hostTurn_.wait_for(lock, kWatchdogLook);
+            DemoteSlowHostWork();
             CheckRunningThread();
         }
         lock.unlock();

@@ -50,14 +50,15 @@ class DeviceCpu {
     static constexpr std::uint64_t kCallCostUs = 50;
     // Windows CE's default quantum.
     static constexpr std::uint64_t kQuantumUs = 100'000;
-    // Host time a device thread may run without a platform call before the watchdog ends the
-    // run: it would hold the one processor for good.
-    static constexpr std::chrono::seconds kWatchdog{20};
-
     // Before anything runs. A seed makes each switch choose among the ready threads of the
-    // highest priority by it, instead of the one that became ready first.
-    void Configure(Pace pace, std::optional<std::uint64_t> seed);
+    // highest priority by it, instead of the one that became ready first. A device thread that
+    // runs `watchdog` of host time without a platform call ends the run: it would hold the one
+    // processor for good.
+    void Configure(Pace pace, std::optional<std::uint64_t> seed,
+                   std::chrono::milliseconds watchdog);
     Pace pace() const { return pace_; }
+    // Between fast and real time; device time goes on from where it is.
+    void SetPace(Pace pace);
     // Device time since boot.
     std::uint64_t NowUs() const;
 
@@ -75,6 +76,26 @@ class DeviceCpu {
                std::optional<std::uint64_t> untilUs = std::nullopt);
     // Sleep(0): the rest of the quantum to threads of the same priority.
     void Yield(Lock& lock, DeviceThread& thread);
+    // Runs `work` with the lock released: host work such as a save to the host's disk. A
+    // quick one keeps the processor, so that device time stands still for it and runs stay
+    // the same; one slower than kHostWorkPatience gives the processor up, as a thread blocked
+    // on a slow disk does, and takes its turn again once its work is done.
+    template <typename Work>
+    auto HostWork(Lock& lock, DeviceThread& thread, Work&& work) {
+        BeginHostWork(thread);
+        struct End {
+            DeviceCpu& cpu;
+            Lock& lock;
+            DeviceThread& thread;
+            ~End() {
+                lock.lock();
+                cpu.EndHostWork(lock, thread);
+            }
+        } end{*this, lock, thread};
+        lock.unlock();
+        return work();
+    }
+    static constexpr std::chrono::seconds kHostWorkPatience{1};
     // The thread never runs again: its process has ended. Does not return.
     [[noreturn]] void Park(Lock& lock, DeviceThread& thread);
     // The thread's body has returned: the processor goes on.
@@ -106,11 +127,16 @@ class DeviceCpu {
     void WaitForTurn(Lock& lock, DeviceThread& thread);
     void GiveTo(DeviceThread& thread);
     void WaitUntilWall(Lock& lock, std::condition_variable& cv, std::uint64_t deviceUs);
+    void BeginHostWork(DeviceThread& thread);
+    void EndHostWork(Lock& lock, DeviceThread& thread);
+    // The running thread's host work has taken too long: the processor goes on without it.
+    void DemoteSlowHostWork();
     // The watchdog: the running thread has made no platform call for too long.
     void CheckRunningThread() const;
 
     Pace pace_ = Pace::Fast;
     std::optional<std::mt19937_64> chooser_;
+    std::chrono::milliseconds watchdog_{20000};
     std::uint64_t nowUs_ = 0;
     std::chrono::steady_clock::time_point wallBase_ = std::chrono::steady_clock::now();
 
@@ -119,6 +145,7 @@ class DeviceCpu {
     std::uint64_t sliceStartUs_ = 0;
     std::chrono::steady_clock::time_point lastCallWall_{};
     std::deque<DeviceThread*> ready_;
+    int demoted_ = 0;  // threads in host work that the processor went on without
     std::vector<DeviceThread*> blocked_;  // in the order they blocked
     std::condition_variable hostTurn_;
     bool running_ = false;

@@ -1,6 +1,7 @@
 // One thread of a device process: a host thread with the device's per-thread state.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -81,6 +82,11 @@ struct DeviceThread {
     std::function<bool()> wake;    // while blocked: what ends the wait early
     std::uint64_t wakeAtUs = std::numeric_limits<std::uint64_t>::max();
     const char* lastCall = "(none yet)";  // its latest platform call
+    // In host work (a save to the host's disk) since `hostWorkSince`; `demoted` once the
+    // processor went on without it.
+    bool inHostWork = false;
+    bool demoted = false;
+    std::chrono::steady_clock::time_point hostWorkSince{};
 };
 
 }  // namespace sim

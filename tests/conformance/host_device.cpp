@@ -10,6 +10,7 @@ namespace host {
 namespace {
 
 sim::Driver* driver = nullptr;
+constexpr DWORD kPollMs = 10;
 
 }  // namespace
 
@@ -38,7 +39,12 @@ Process StartProcess(const char* role) {
 bool WaitProcess(Process process, DWORD timeoutMs, DWORD* exitCode) {
     if (process.id == 0) return false;
     auto pid = static_cast<std::uint32_t>(process.id);
-    if (!driver->WaitForExit(pid, sim::Milliseconds(timeoutMs))) return false;
+    // The case runs on the device: it waits as a device thread would, letting the other run.
+    const DWORD start = GetTickCount();
+    while (driver->IsRunning(pid)) {
+        if (GetTickCount() - start >= timeoutMs) return false;
+        Sleep(kPollMs);
+    }
     if (exitCode != nullptr) *exitCode = static_cast<DWORD>(driver->ExitCode(pid).value_or(-1));
     return true;
 }

@@ -415,9 +415,11 @@ CONFORMANCE_CASE(HookChain, HookWhoseThreadDoesNotRetrieveMessagesIsPassedOver) 
     auto sleeping = [](const std::atomic<bool>& until) {
         while (!until) Sleep(10);
     };
+    // It reads the clock as it computes: the device's one processor changes hands only at
+    // platform calls, and a loop without any would hold it for good (the device's watchdog
+    // ends such a run), where the phone would preempt it.
     auto computing = [](const std::atomic<bool>& until) {
-        while (!until) {
-        }
+        while (!until) GetTickCount();
     };
     const Row rows[] = {
         {"sleeping", true, 0, sleeping, true},

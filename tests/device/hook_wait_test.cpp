@@ -194,14 +194,13 @@ std::atomic<bool> lookedAtDevice = false;
 std::atomic<bool> sawLook = false;
 CallNextHookExFunc lockNext = nullptr;
 
-// Waits, without a platform call, until the test has looked at the device from outside.
+// Waits, inside the hook call, until the test has looked at the device from outside: the
+// device stands still for the test while the hook's thread sleeps in its hook.
 LRESULT CALLBACK WaitingForTheTestHook(int code, WPARAM wParam, LPARAM lParam) {
     if (wParam == WM_KEYDOWN) {
         inHook = true;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (!lookedAtDevice && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        const DWORD start = GetTickCount();
+        while (!lookedAtDevice && GetTickCount() - start < 3000) Sleep(1);
         sawLook = lookedAtDevice.load();
     }
     return lockNext(nullptr, code, wParam, lParam);

@@ -39,7 +39,7 @@ TEST_F(IdleTest, ThreadInSleepIsNotIdle) {
 TEST_F(IdleTest, BusyThreadIsNotIdle) {
     std::atomic<bool> stop = false;
     device_.StartInProgram([&] {
-        while (!stop) std::this_thread::yield();
+        while (!stop) GetTickCount();
         WaitForMessagesForever();
         return 0;
     });

@@ -65,24 +65,23 @@ class RegistryApiTest : public ::testing::Test {
 
 TEST_F(RegistryApiTest, KeyHandlesBelongToTheirProcess) {
     HKEY shared = nullptr;
-    std::promise<void> opened;
-    std::promise<void> tried;
-    std::shared_future<void> triedDone = tried.get_future().share();
+    std::atomic<bool> opened = false;
+    std::atomic<bool> tried = false;
     const std::uint32_t owner = driver_.StartInProgram([&] {
         shared = Open(HKEY_CURRENT_USER, u"Quorvel\\Test", KEY_QUERY_VALUE);
-        opened.set_value();
-        triedDone.wait();
+        opened = true;
+        while (!tried) Sleep(1);
         EXPECT_EQ(RegQueryValueExW(shared, u"Word", nullptr, nullptr, nullptr, nullptr),
                   ERROR_SUCCESS);
         return 0;  // ends with the key open: the process's end closes it
     });
-    ASSERT_EQ(opened.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(driver_.WaitUntil([&] { return opened.load(); }, std::chrono::seconds(10)));
     Run([&] {
         EXPECT_EQ(RegQueryValueExW(shared, u"Word", nullptr, nullptr, nullptr, nullptr),
                   ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegCloseKey(shared), ERROR_INVALID_HANDLE);
     });
-    tried.set_value();
+    tried = true;
     EXPECT_TRUE(driver_.WaitForExit(owner, std::chrono::seconds(10)));
 }
 

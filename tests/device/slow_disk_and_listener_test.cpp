@@ -113,8 +113,14 @@ TEST_F(SlowDiskAndListenerTest, KeysGoOnWhileARegistrySaveWaitsForItsDisk) {
                                  reinterpret_cast<const BYTE*>(&one), sizeof one);
         return 0;
     });
-    pollfd started{disk, POLLIN, 0};
-    const bool saving = ::poll(&started, 1, static_cast<int>(kPatience.count())) == 1;
+    // The device runs while the driver waits: the save begins, and once its disk has kept it
+    // waiting a while the device's processor goes on without it.
+    const bool saving = device_.WaitUntil(
+        [&] {
+            pollfd started{disk, POLLIN, 0};
+            return ::poll(&started, 1, 0) == 1;
+        },
+        kPatience);
     EXPECT_TRUE(saving) << "the save never began";
     if (saving) {
         EXPECT_TRUE(KeysGetThrough(device_)) << "the keys waited for the save";
@@ -194,13 +200,9 @@ TEST_F(SlowDiskAndListenerTest, KeysGoOnWhileAListenerTakesItsTimeAndItHearsEver
 
     hearing->Release();
     const std::vector<sim::DeviceEvent> events = device_.Events();
-    ASSERT_TRUE(device_.WaitUntil(
-        [&] {
-            std::lock_guard lock(hearing->mutex);
-            return hearing->heard.size() >= events.size();
-        },
-        kPatience));
+    device_.WaitForListeners();
     std::lock_guard lock(hearing->mutex);
+    ASSERT_GE(hearing->heard.size(), events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(hearing->heard[i], events[i].ToJsonLine()) << "event " << i;
     }

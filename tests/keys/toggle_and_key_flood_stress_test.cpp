@@ -1,12 +1,12 @@
-// Volume-up toggles overlapping one another and their popups while another thread floods the
-// keypad with digits, for some seconds of device time, in a random (seeded) pattern: every
+// Volume-up toggles overlapping one another and their popups while the keypad is flooded with
+// digits, for some seconds of device time, in a random (seeded) pattern and schedule: every
 // toggle flips the switch once and announces its own state in press order, and every key
-// reaches a window once, as the navigation key map makes it or unchanged. Meant for the tsan
-// preset above all, where a race or a lock taken in the wrong order shows.
+// reaches a window once, as the navigation key map makes it or unchanged. The seed varies
+// which ready thread the device runs at each switch too; on the tsan preset's free pace the
+// threads race on the host's cores, where a race or a lock taken in the wrong order shows.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -14,7 +14,6 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "keys/navigation_key_map.h"
@@ -30,7 +29,7 @@ constexpr const char* kEnabled = "Quorvel is ENABLED!";
 
 // Device time within which the bursts of volume-up presses start; the flood goes on until
 // their popups have all closed.
-constexpr std::uint32_t kStressMs = 2000;
+constexpr std::uint32_t kStressMs = 5000;
 // Digit taps the flood lets be on their way at once: the input queue stays short, so that a
 // slow build (tsan on two cores) gets the same pattern, only fewer keys.
 constexpr int kTapsInFlight = 8;
@@ -47,9 +46,9 @@ std::string KeyName(const std::string& msg, std::int64_t vk) {
 }
 
 // What the test follows as the events come, to pace itself; the checks read the transcript.
+// Read after WaitForListeners, when it has heard everything so far.
 struct Progress {
     std::mutex mutex;
-    std::condition_variable changed;
     std::size_t skip = 0;  // events before the stress
     std::size_t seen = 0;
     int digitUps = 0;       // digit releases that went to a window
@@ -69,108 +68,83 @@ struct Progress {
             if (event.event == "key-consumed") ++toggles;
         }
         if (event.event == "popup-close") ++popupsClosed;
-        changed.notify_all();
-    }
-
-    // Waits until `condition` holds (with the lock held); false after the patience.
-    template <typename Condition>
-    bool Await(Condition condition, sim::Milliseconds patience = kPatience) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, patience, condition);
     }
 };
 
-// Taps random digits from a host thread of its own until told to stop, a few in flight at a
-// time and at a random pace; counts what it tapped.
-class DigitFlood {
-  public:
-    DigitFlood(sim::Driver& device, Progress& progress, unsigned seed)
-        : device_(device), progress_(progress), random_(seed) {
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~DigitFlood() { Stop(); }
-
-    void Stop() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    int Taps(char digit) const { return taps_[digit - '1']; }
-    int TotalTaps() const { return total_; }
-    bool Stalled() const { return stalled_; }
-
-  private:
-    void Run() {
-        while (!stop_) {
-            if (!progress_.Await([&] { return total_ - progress_.digitUps < kTapsInFlight; })) {
-                stalled_ = true;  // the keys stopped arriving
-                return;
-            }
-            const int digit = static_cast<int>(random_() % 9);
-            device_.Tap(static_cast<std::uint8_t>('1' + digit));
-            ++taps_[digit];
-            ++total_;
-            // Pace only: a few hundred taps a second, some of them back to back.
-            std::this_thread::sleep_for(std::chrono::microseconds(random_() % 4000));
-        }
-    }
-
-    sim::Driver& device_;
-    Progress& progress_;
-    std::mt19937 random_;
-    std::atomic<bool> stop_ = false;
-    std::atomic<bool> stalled_ = false;
-    int taps_[9] = {};
-    int total_ = 0;  // the flood's thread's own until Stop
-    std::thread thread_;
-};
-
-unsigned StressSeed() {
+// The seed of the press pattern and of the device's schedule: from QUORVEL_STRESS_SEED, or the
+// test's own.
+unsigned StressSeed(unsigned own) {
     if (const char* given = std::getenv("QUORVEL_STRESS_SEED")) {
         return static_cast<unsigned>(std::strtoul(given, nullptr, 10));
     }
-    return std::random_device{}();
+    return own;
 }
 
-class ToggleAndKeyFloodStressTest : public quorvel_test::DeviceTest {
+class ToggleAndKeyFloodStressTest : public quorvel_test::DeviceTest,
+                                    public ::testing::WithParamInterface<unsigned> {
   protected:
+    ToggleAndKeyFloodStressTest()
+        : DeviceTest("qvga", sim::QuorvelProgram(), sim::Schedule{.seed = StressSeed(GetParam())}) {}
+
     void Enable() { StartAndEnable(&program_); }
     bool BrowserInFront() const { return InFront("IExplore"); }
 
     std::string ClickSetting() const { return quorvel_test::KeyClickScript(device_); }
 
+    // What the listener has heard so far, all of it.
+    Progress& Heard() {
+        device_.WaitForListeners();
+        return *progress_;
+    }
+
     std::uint32_t program_ = 0;
+    std::shared_ptr<Progress> progress_ = std::make_shared<Progress>();
 };
 
-TEST_F(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrivesOnce) {
-    const unsigned seed = StressSeed();
+TEST_P(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrivesOnce) {
+    const unsigned seed = StressSeed(GetParam());
     std::cout << "seed " << seed << " (QUORVEL_STRESS_SEED=" << seed
-              << " makes the same choices again)\n";
+              << " makes the same run again)\n";
     RecordProperty("seed", std::to_string(seed));
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
 
     ASSERT_NO_FATAL_FAILURE(Enable());
     const std::size_t mark = device_.Events().size();
-    auto progress = std::make_shared<Progress>();
-    progress->skip = mark;
-    device_.OnEvent([progress](const sim::DeviceEvent& event) { progress->Hear(event); });
+    progress_->skip = mark;
+    device_.OnEvent([progress = progress_](const sim::DeviceEvent& event) {
+        progress->Hear(event);
+    });
 
-    // Bursts of volume-up presses at random moments while the browser is in front; some of
-    // their popups are slow to come, so that the next presses still find the browser.
+    // Digits tapped at a random pace, a few in flight at a time, with bursts of volume-up
+    // presses at random moments while the browser is in front; some of their popups are slow
+    // to come, so that the next presses still find the browser. All in device time: the same
+    // seed gives the same run.
+    int taps[9] = {};
+    int totalTaps = 0;
     int volumeUpTaps = 0;
-    DigitFlood flood(device_, *progress, random());
+    auto tapDigit = [&] {
+        if (totalTaps - Heard().digitUps >= kTapsInFlight) return;
+        const int digit = static_cast<int>(random() % 9);
+        device_.Tap(static_cast<std::uint8_t>('1' + digit));
+        ++taps[digit];
+        ++totalTaps;
+    };
     const std::uint32_t start = device_.Now();
-    for (bool first = true;; first = false) {
-        ASSERT_TRUE(progress->Await(
-            [&] { return progress->toggles - progress->popupsClosed <= kPendingBeforeBurst; },
-            sim::Milliseconds(30000)))
-            << "the popups stopped closing";
-        ASSERT_TRUE(device_.WaitUntil([&] { return BrowserInFront(); }, kPatience));
-        if (device_.Now() - start >= kStressMs) break;
+    for (bool first = true; device_.Now() - start < kStressMs;) {
+        tapDigit();
+        device_.Run(sim::Milliseconds(random() % 4));
+        const Progress& heard = Heard();
+        const bool burstDue = random() % 40 == 0 || first;
+        if (!burstDue || heard.toggles - heard.popupsClosed > kPendingBeforeBurst ||
+            !BrowserInFront()) {
+            continue;
+        }
         // A slow popup leaves the browser in front for the next presses of its burst (the
         // first burst has two or three, so that some presses overlap however the rest falls).
         const int burst =
             first ? 2 + static_cast<int>(random() % 2) : 1 + static_cast<int>(random() % 3);
+        first = false;
         if (burst > 1 || random() % 2 == 0) {
             const std::uint32_t delayMs = 200 + random() % 300;
             device_.InjectFault({"FindResourceW", program_, 0, 1, 0, delayMs});
@@ -178,18 +152,21 @@ TEST_F(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
         for (int i = 0; i < burst; ++i) {
             device_.Tap(kVolumeUp);
             ++volumeUpTaps;
-            std::this_thread::sleep_for(std::chrono::milliseconds(random() % 30));  // pace
+            device_.Run(sim::Milliseconds(random() % 30));
         }
-        ASSERT_TRUE(progress->Await([&] { return progress->volumeUpDowns == volumeUpTaps; }))
+        ASSERT_TRUE(device_.WaitUntil([&] { return Heard().volumeUpDowns == volumeUpTaps; },
+                                      kPatience))
             << "a volume-up press went nowhere";
-        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 300));  // pace
     }
-    ASSERT_TRUE(progress->Await([&] { return progress->popupsClosed == progress->toggles; },
-                                sim::Milliseconds(30000)))
-        << "the popups stopped closing";
-    flood.Stop();
-    ASSERT_FALSE(flood.Stalled()) << "the digit keys stopped arriving";
+    // The flood goes on until every popup has closed.
+    const std::uint32_t closing = device_.Now();
+    while (Heard().popupsClosed != Heard().toggles) {
+        ASSERT_LT(device_.Now() - closing, 30000u) << "the popups stopped closing";
+        tapDigit();
+        device_.Run(sim::Milliseconds(random() % 4));
+    }
     ASSERT_TRUE(device_.WaitIdle(kPatience));
+    ASSERT_EQ(Heard().digitUps, totalTaps) << "the digit keys stopped arriving";
     ASSERT_TRUE(BrowserInFront());
 
     const std::vector<sim::DeviceEvent> all = device_.Events();
@@ -256,7 +233,7 @@ TEST_F(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
         }
     }
     std::cout << volumeUpTaps << " volume-up presses, " << toggles << " toggles (" << overlapping
-              << " before the popup before had closed), " << flood.TotalTaps()
+              << " before the popup before had closed), " << totalTaps
               << " digit taps over " << device_.Now() - start << " ms, " << discarded
               << " keys discarded with their popup\n";
 
@@ -278,9 +255,11 @@ TEST_F(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
     // popup that closed first).
     std::map<std::string, int> expected;
     for (char digit = '1'; digit <= '9'; ++digit) {
-        const int taps = flood.Taps(digit);
-        if (taps > translated[digit]) expected[KeyName("down", digit)] = taps - translated[digit];
-        if (taps > 0) expected[KeyName("up", digit)] = taps;
+        const int tapped = taps[digit - '1'];
+        if (tapped > translated[digit]) {
+            expected[KeyName("down", digit)] = tapped - translated[digit];
+        }
+        if (tapped > 0) expected[KeyName("up", digit)] = tapped;
         const NavigationKeyRow& row = NavigationKeyMap[digit - '1'];
         for (const SyntheticKeystroke& keystroke : row.keystrokes) {
             const bool up = (keystroke.flags & KEYEVENTF_KEYUP) != 0;
@@ -312,5 +291,9 @@ TEST_F(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
     const std::vector<std::string> passedFive = {"down 53", "up 53"};
     EXPECT_EQ(on ? translatedFive : passedFive, fiveGives);
 }
+
+// A few seeds of the pattern and the schedule each time; QUORVEL_STRESS_SEED replays one.
+INSTANTIATE_TEST_SUITE_P(Seeds, ToggleAndKeyFloodStressTest,
+                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
 }  // namespace

@@ -730,7 +730,8 @@ TEST_F(RunnerTest, CopiesStartedAtOnceLeaveOneRunningEveryTime) {
 // --- Signals ---------------------------------------------------------------------------
 
 // A run without --state keeps its state in a temporary directory; a signal that ends the run
-// takes the directory with it, and the run ends by that signal.
+// takes the directory with it, and the run ends by that signal. In real time, so that the
+// long wait is still going on when the signal comes.
 TEST_F(RunnerTest, SignalsEndARunWithoutLeavingItsTemporaryState) {
     const std::filesystem::path temp = Path("tmp");
     const std::filesystem::path script = WriteFile("long.txt", "idle\nwait 600000\n");
@@ -739,7 +740,7 @@ TEST_F(RunnerTest, SignalsEndARunWithoutLeavingItsTemporaryState) {
         std::filesystem::create_directories(temp);
         std::filesystem::remove(Path("t.jsonl"));
         std::vector<std::string> args = {QUORVEL_SIM_PATH, "--script", script.string(),
-                                         "--transcript", Path("t.jsonl").string()};
+                                         "--transcript", Path("t.jsonl").string(), "--real-time"};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

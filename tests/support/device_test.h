@@ -37,8 +37,9 @@ using ScratchDir = testsupport::ScratchDir;
 class DeviceTest : public ::testing::Test {
   protected:
     explicit DeviceTest(const std::string& profile = "qvga",
-                        sim::ProgramImage program = sim::QuorvelProgram())
-        : device_(sim::DriverOptions{profile, state_.path(), program}) {}
+                        sim::ProgramImage program = sim::QuorvelProgram(),
+                        const sim::Schedule& schedule = {})
+        : device_(sim::DriverOptions{profile, state_.path(), program}, schedule) {}
 
     // Whether a window of that class is in front.
     bool InFront(const std::string& className) const {
@@ -85,6 +86,9 @@ class Checkpoints {
     // these counters, which live on the test's stack.
     ~Checkpoints() {
         released_ = std::numeric_limits<int>::max();
+        // On the one processor no device thread runs after the test's last wait; on the free
+        // pace they do.
+        if (sim::PaceFromEnvironment() != sim::Pace::Free) return;
         while (inside_ > 0) std::this_thread::yield();
     }
     // On the device: marks point `k` as reached and waits until the test lets it go on.

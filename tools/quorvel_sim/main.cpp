@@ -121,8 +121,11 @@ int main(int argc, char** argv) {
     // The window looks back through every event for the program's window when it opens, after
     // the script, and the story through those of each stage; by hand, or in a story, a run
     // makes few events.
+    sim::Schedule schedule;
+    if (options->realTime) schedule.pace = sim::Pace::RealTime;
     sim::Driver device(sim::DriverOptions{options->device, *stateDir, sim::QuorvelProgram(),
-                                          options->window || story ? SIZE_MAX : kKeptEvents});
+                                          options->window || story ? SIZE_MAX : kKeptEvents},
+                       schedule);
     device.OnEvent(
         [](const sim::DeviceEvent& event) { transcript->WriteLine(event.ToJsonLine()); });
     auto stop = [&](int line, const std::string& why, int code) {
@@ -171,6 +174,8 @@ int main(int argc, char** argv) {
         if (std::string lost = transcript->Error(); !lost.empty()) return stop(0, lost, kBadUsage);
     }
     if (options->window) {
+        // A person is watching: from here on the phone keeps to the wall clock.
+        device.SetPace(sim::Pace::RealTime);
         if (!window.Run(device, program, &error)) return stop(0, error, kBadUsage);
     } else if (!device.WaitIdle(sim::Milliseconds(options->timeoutSeconds * 1000))) {
         return stop(0, runner.NotIdle().message, runner::kNotIdle);

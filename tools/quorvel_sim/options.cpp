@@ -17,14 +17,17 @@ bool IsValueOption(const std::string& arg) {
 
 const char* Usage() {
     return "usage: quorvel-sim [--device qvga|176x220] [--state DIR] [--script FILE|-]\n"
-           "                   [--transcript FILE] [--timeout SECONDS] [--window]\n"
+           "                   [--transcript FILE] [--timeout SECONDS] [--window] [--real-time]\n"
            "       quorvel-sim [--device qvga|176x220] [--state DIR] [--timeout SECONDS]\n"
            "                   [--demo DIR]\n"
            "Runs Quorvel on a simulated Smartphone, drives it with a keypad script and writes\n"
            "what happened as JSON lines. --window then shows the phone in a window to use by\n"
            "hand, until it is closed. Without --script, --transcript and --window (or with\n"
            "--demo) it tells the built-in story: an account of each stage, and a screenshot of\n"
-           "each, a contact sheet and the transcript in DIR (default quorvel-demo).\n";
+           "each, a contact sheet and the transcript in DIR (default quorvel-demo).\n"
+           "The phone keeps its own time, as fast as it can go: the same script gives the same\n"
+           "transcript every time. --real-time lets it run no faster than the wall clock, as\n"
+           "the window always does; the timeout counts the phone's time.\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -38,6 +41,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
         if (arg == "--window") {
             options.window = true;
+            continue;
+        }
+        if (arg == "--real-time") {
+            options.realTime = true;
             continue;
         }
         if (!IsValueOption(arg)) {

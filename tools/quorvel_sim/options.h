@@ -14,6 +14,7 @@ struct Options {
     std::string transcript;  // empty: standard output
     int timeoutSeconds = 30;
     bool window = false;  // --window: the device in a window, after the script
+    bool realTime = false;  // --real-time: device time never ahead of the wall clock
     std::string demo;     // --demo DIR: where the story's pictures and transcript go
     bool help = false;
 

@@ -39,10 +39,12 @@ bool WindowLoop::Run(std::string* error) {
         if (std::optional<Clock::time_point> repeat = held_.NextRepeat()) {
             wake = std::min(wake, *repeat);
         }
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
+        // The phone runs only while the window waits on it, in real time: what the person
+        // does then lands between two of its moments.
+        if (wait.count() > 0) device_.Run(wait);
         SDL_Event event;
-        bool got = wait > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0
-                            : SDL_PollEvent(&event) != 0;
+        bool got = SDL_PollEvent(&event) != 0;
         while (got) {
             Handle(event);
             got = SDL_PollEvent(&event) != 0;
