@@ -1,5 +1,8 @@
 #include "sim/kernel/device_cpu.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +40,9 @@ void DeviceCpu::Configure(Pace pace, std::optional<std::uint64_t> seed,
                           std::chrono::milliseconds watchdog) {
     pace_ = pace;
     watchdog_ = watchdog;
+    // Whichever core the host's scheduler put the booting thread on; a free device runs on
+    // all of them.
+    hostCore_ = pace == Pace::Free ? -1 : sched_getcpu();
     if (seed) chooser_.emplace(*seed);
     wallBase_ = Clock::now();
 }
@@ -63,8 +69,18 @@ void DeviceCpu::Admit(DeviceThread& thread) {
     MakeReady(thread, false);
 }
 
+void DeviceCpu::StayOnDeviceCore() const {
+    if (hostCore_ < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(hostCore_, &set);
+    // Only a matter of speed: where it cannot be had, the device runs as well elsewhere.
+    (void)pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
 void DeviceCpu::AwaitFirstTurn(Lock& lock, DeviceThread& thread) {
     if (!Deterministic()) return;
+    StayOnDeviceCore();
     WaitForTurn(lock, thread);
 }
 
@@ -129,7 +145,7 @@ void DeviceCpu::Park(Lock& lock, DeviceThread& thread) {
         if (current_ == &thread) Leave(thread);
         thread.cpuState = DeviceThread::CpuState::Gone;
     }
-    for (;;) thread.turn.wait(lock);
+    for (;;) freeChanged_.wait(lock);
 }
 
 void DeviceCpu::Leave(DeviceThread& thread) {
@@ -141,8 +157,7 @@ void DeviceCpu::Leave(DeviceThread& thread) {
     thread.hasCpu = false;
     if (current_ == &thread) {
         current_ = nullptr;
-        holder_ = Holder::Host;
-        hostTurn_.notify_all();
+        Signal(DispatchNext());
     }
 }
 
@@ -174,7 +189,7 @@ void DeviceCpu::EndHostWork(Lock& lock, DeviceThread& thread) {
     thread.demoted = false;
     --demoted_;
     MakeReady(thread, false);
-    hostTurn_.notify_all();
+    hostSignal_.release();
     WaitForTurn(lock, thread);
 }
 
@@ -248,14 +263,52 @@ std::optional<std::uint64_t> DeviceCpu::NextDeadline() const {
 void DeviceCpu::SwitchAway(Lock& lock, DeviceThread& thread) {
     thread.hasCpu = false;
     current_ = nullptr;
-    holder_ = Holder::Host;
-    hostTurn_.notify_all();
+    DeviceThread* next = DispatchNext();
+    // Told with the lock released, so that it does not wake only to wait for the lock.
+    lock.unlock();
+    Signal(next);
+    lock.lock();
     WaitForTurn(lock, thread);
 }
 
+DeviceThread* DeviceCpu::DispatchNext() {
+    // Straight to the next ready thread, unless the dispatcher is due a look: nothing is
+    // ready, the run's time is up, or its condition has not been asked for a while.
+    ReadyThoseDue();
+    if (!ready_.empty() && nowUs_ < limitUs_ && nowUs_ - lastLookUs_ < kLookEveryUs) {
+        DeviceThread* next = TakeNextReady();
+        GiveTo(*next);
+        return next;
+    }
+    holder_ = Holder::Host;
+    return nullptr;
+}
+
+void DeviceCpu::Signal(DeviceThread* next) {
+    if (next != nullptr) {
+        next->turnSignal.release();
+    } else {
+        hostSignal_.release();
+    }
+}
+
 void DeviceCpu::WaitForTurn(Lock& lock, DeviceThread& thread) {
-    while (!thread.hasCpu) thread.turn.wait(lock);
+    while (!thread.hasCpu) {
+        lock.unlock();
+        thread.turnSignal.acquire();
+        lock.lock();
+    }
     thread.cpuState = DeviceThread::CpuState::Running;
+}
+
+void DeviceCpu::WaitForHost(Lock& lock) {
+    while (holder_ != Holder::Host) {
+        lock.unlock();
+        (void)hostSignal_.try_acquire_for(kWatchdogLook);
+        lock.lock();
+        DemoteSlowHostWork();
+        CheckRunningThread();
+    }
 }
 
 void DeviceCpu::GiveTo(DeviceThread& thread) {
@@ -265,7 +318,6 @@ void DeviceCpu::GiveTo(DeviceThread& thread) {
     holder_ = Holder::Thread;
     sliceStartUs_ = nowUs_;
     lastCallWall_ = Clock::now();
-    thread.turn.notify_all();
 }
 
 void DeviceCpu::WaitUntilWall(Lock& lock, std::condition_variable& cv, std::uint64_t deviceUs) {
@@ -307,11 +359,17 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
             lock.unlock();
         }
     }
+    static thread_local bool onDeviceCore = false;
+    if (!onDeviceCore) {
+        StayOnDeviceCore();
+        onDeviceCore = true;
+    }
     bool finished = done();
     lock.lock();
     if (finished) return RunEnd::Done;
     const std::uint64_t start = pace_ == Pace::RealTime ? std::max(nowUs_, WallUs()) : nowUs_;
     limitUs_ = forUs > kNever - start ? kNever : start + forUs;
+    lastLookUs_ = nowUs_;
     running_ = true;
     struct Stopped {
         bool& running;
@@ -322,7 +380,9 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
         if (ready_.empty() && demoted_ > 0) {
             // Host work is under way and nothing else is to run: device time stands still
             // for it.
-            hostTurn_.wait_for(lock, kWatchdogLook);
+            lock.unlock();
+            (void)hostSignal_.try_acquire_for(kWatchdogLook);
+            lock.lock();
             continue;
         }
         if (ready_.empty()) {
@@ -335,12 +395,13 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
             continue;
         }
         if (nowUs_ >= limitUs_) return RunEnd::TimeUp;
-        GiveTo(*TakeNextReady());
-        while (holder_ != Holder::Host) {
-            hostTurn_.wait_for(lock, kWatchdogLook);
-            DemoteSlowHostWork();
-            CheckRunningThread();
-        }
+        DeviceThread* next = TakeNextReady();
+        GiveTo(*next);
+        lock.unlock();
+        Signal(next);
+        lock.lock();
+        WaitForHost(lock);
+        lastLookUs_ = nowUs_;
         lock.unlock();
         finished = done();
         lock.lock();

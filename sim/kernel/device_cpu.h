@@ -13,6 +13,7 @@
 // Every member is used with the device lock held, unless it says otherwise.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -47,9 +49,12 @@ class DeviceCpu {
 
     // What one platform call costs the calling thread: a call into the window manager on a
     // phone's 200 MHz ARM, with its trap and checks, is tens of microseconds.
-    static constexpr std::uint64_t kCallCostUs = 50;
+    static constexpr std::uint64_t kCallCostUs = 100;
     // Windows CE's default quantum.
     static constexpr std::uint64_t kQuantumUs = 100'000;
+    // How much device time may pass between two looks of the dispatcher at what its run waits
+    // for: threads hand the processor straight on in between.
+    static constexpr std::uint64_t kLookEveryUs = 1000;
     // Before anything runs. A seed makes each switch choose among the ready threads of the
     // highest priority by it, instead of the one that became ready first. A device thread that
     // runs `watchdog` of host time without a platform call ends the run: it would hold the one
@@ -65,6 +70,10 @@ class DeviceCpu {
     // --- Device threads --------------------------------------------------------------------
     // A new thread: ready, in line behind those that are ready already.
     void Admit(DeviceThread& thread);
+    // Keeps the calling host thread on the host core the device runs on: with one device
+    // thread running at a time, handing the processor on within one core is a plain switch,
+    // where across cores each hand-over waits for the other core to wake.
+    void StayOnDeviceCore() const;
     // On the new thread's host thread, before its body: waits until it holds the processor.
     void AwaitFirstTurn(Lock& lock, DeviceThread& thread);
     // At every platform call: the call's cost, and the processor handed on when the thread's
@@ -124,6 +133,11 @@ class DeviceCpu {
     std::optional<std::uint64_t> NextDeadline() const;
     // The running thread hands the processor to the dispatcher and waits for its next turn.
     void SwitchAway(Lock& lock, DeviceThread& thread);
+    // Gives the processor to the next ready thread, or back to the dispatcher (null); the one
+    // it went to is then told with Signal.
+    DeviceThread* DispatchNext();
+    void Signal(DeviceThread* next);
+    void WaitForHost(Lock& lock);
     void WaitForTurn(Lock& lock, DeviceThread& thread);
     void GiveTo(DeviceThread& thread);
     void WaitUntilWall(Lock& lock, std::condition_variable& cv, std::uint64_t deviceUs);
@@ -137,19 +151,22 @@ class DeviceCpu {
     Pace pace_ = Pace::Fast;
     std::optional<std::mt19937_64> chooser_;
     std::chrono::milliseconds watchdog_{20000};
+    int hostCore_ = -1;  // the host core all device threads run on, or -1 for any
     std::uint64_t nowUs_ = 0;
     std::chrono::steady_clock::time_point wallBase_ = std::chrono::steady_clock::now();
 
-    Holder holder_ = Holder::Host;
+    std::atomic<Holder> holder_ = Holder::Host;  // read without the lock while the host spins
     DeviceThread* current_ = nullptr;  // the thread that holds the processor
     std::uint64_t sliceStartUs_ = 0;
     std::chrono::steady_clock::time_point lastCallWall_{};
     std::deque<DeviceThread*> ready_;
     int demoted_ = 0;  // threads in host work that the processor went on without
     std::vector<DeviceThread*> blocked_;  // in the order they blocked
-    std::condition_variable hostTurn_;
+    std::condition_variable hostTurn_;        // the real-time pace's idle waits, the free pace
+    std::counting_semaphore<> hostSignal_{0};  // the processor is back with the dispatcher
     bool running_ = false;
     std::uint64_t limitUs_ = 0;
+    std::uint64_t lastLookUs_ = 0;  // when the dispatcher last asked the run's condition
 
     std::mutex runTurn_;                       // one Run at a time (taken without the lock)
     std::condition_variable freeChanged_;      // the free pace: every waiter, at every change

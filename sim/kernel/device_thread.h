@@ -1,6 +1,7 @@
 // One thread of a device process: a host thread with the device's per-thread state.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -77,8 +79,9 @@ struct DeviceThread {
     // --- The device processor's view of it (sim/kernel/device_cpu.h) ----------------------
     enum class CpuState { Ready, Running, Blocked, Gone };
     CpuState cpuState = CpuState::Ready;
-    bool hasCpu = false;
-    std::condition_variable turn;  // its turn has come
+    std::atomic<bool> hasCpu = false;  // read without the lock while it spins for its turn
+    std::condition_variable turn;            // the real-time pace's waits for the wall clock
+    std::counting_semaphore<> turnSignal{0};  // its turn has come
     std::function<bool()> wake;    // while blocked: what ends the wait early
     std::uint64_t wakeAtUs = std::numeric_limits<std::uint64_t>::max();
     const char* lastCall = "(none yet)";  // its latest platform call
