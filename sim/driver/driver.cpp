@@ -125,8 +125,8 @@ Driver::Driver(const DriverOptions& options, const Schedule& schedule) {
     if (!registry) Fail(registryError);
     if (std::string why = UnusableStateDir(stateDir_); !why.empty()) Fail(why);
 
-    Device& device = Device::Boot(DeviceConfig{*profile, stateDir_, options.program,
-                                               schedule.pace, schedule.seed, schedule.watchdog});
+    Device& device = Device::Boot(DeviceConfig{*profile, stateDir_, options.program, schedule.pace,
+                                               schedule.seed, schedule.watchdog});
     std::unique_lock lock(device.mutex);
     device.registry = std::move(registry);
     device.events.KeepLatest(options.keptEvents);
@@ -168,14 +168,13 @@ Driver::Driver(const DriverOptions& options, const Schedule& schedule) {
     input->isInputThread = true;
     // Input goes first, as the raw input thread of Win32 and the phone's input thread do.
     input->priority = THREAD_PRIORITY_HIGHEST;
-    const bool booted =
-        device.cpu.Run(
-            lock,
-            [&] {
-                std::lock_guard look(device.mutex);
-                return device.desktop != nullptr;
-            },
-            kBootLimitUs) == DeviceCpu::RunEnd::Done;
+    const bool booted = device.cpu.Run(
+                            lock,
+                            [&] {
+                                std::lock_guard look(device.mutex);
+                                return device.desktop != nullptr;
+                            },
+                            kBootLimitUs) == DeviceCpu::RunEnd::Done;
     if (!booted) Fail("the shell did not start");
 }
 
@@ -295,7 +294,8 @@ void Driver::Run(Milliseconds duration, const std::function<bool()>& stop) const
     RefuseDeviceThread("Run");
     Device& device = Device::Get();
     std::unique_lock lock(device.mutex);
-    device.cpu.Run(lock, stop ? stop : [] { return false; }, MicrosecondsOf(duration));
+    device.cpu.Run(
+        lock, stop ? stop : [] { return false; }, MicrosecondsOf(duration));
 }
 
 std::string Driver::Waits() const {

@@ -43,7 +43,7 @@ struct Schedule {
     // once (for ThreadSanitizer); QUORVEL_DEVICE_PACE in the environment chooses the default.
     Pace pace = PaceFromEnvironment();
     // A seed varies which ready thread runs at each switch; the same seed gives the same run.
-    std::optional<std::uint64_t> seed;
+    std::optional<std::uint64_t> seed = std::nullopt;
     // Host time a device thread may run without a platform call before the run ends with
     // exit code 3, naming it.
     std::chrono::milliseconds watchdog{20000};

@@ -242,10 +242,9 @@ DeviceThread* DeviceCpu::TakeNextReady() {
 
 void DeviceCpu::ReadyThoseDue() {
     for (;;) {
-        auto due = std::min_element(blocked_.begin(), blocked_.end(),
-                                    [](const DeviceThread* a, const DeviceThread* b) {
-                                        return a->wakeAtUs < b->wakeAtUs;
-                                    });
+        auto due = std::min_element(
+            blocked_.begin(), blocked_.end(),
+            [](const DeviceThread* a, const DeviceThread* b) { return a->wakeAtUs < b->wakeAtUs; });
         if (due == blocked_.end() || (*due)->wakeAtUs > nowUs_) return;
         DeviceThread* thread = *due;
         blocked_.erase(due);
@@ -329,13 +328,13 @@ void DeviceCpu::CheckRunningThread() const {
     if (holder_ != Holder::Thread || current_ == nullptr || current_->inHostWork) return;
     const auto held = Clock::now() - lastCallWall_;
     if (held < watchdog_) return;
-    std::fprintf(stderr,
-                 "device: thread %u of process %u has run %lld s of host time without a platform "
-                 "call (its latest: %s); it holds the device's one processor for good\n",
-                 current_->tid, current_->pid,
-                 static_cast<long long>(
-                     std::chrono::duration_cast<std::chrono::seconds>(held).count()),
-                 current_->lastCall);
+    std::fprintf(
+        stderr,
+        "device: thread %u of process %u has run %lld s of host time without a platform "
+        "call (its latest: %s); it holds the device's one processor for good\n",
+        current_->tid, current_->pid,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(held).count()),
+        current_->lastCall);
     std::fflush(stderr);
     std::_Exit(3);
 }

@@ -156,20 +156,20 @@ class DeviceCpu {
     std::chrono::steady_clock::time_point wallBase_ = std::chrono::steady_clock::now();
 
     std::atomic<Holder> holder_ = Holder::Host;  // read without the lock while the host spins
-    DeviceThread* current_ = nullptr;  // the thread that holds the processor
+    DeviceThread* current_ = nullptr;            // the thread that holds the processor
     std::uint64_t sliceStartUs_ = 0;
     std::chrono::steady_clock::time_point lastCallWall_{};
     std::deque<DeviceThread*> ready_;
-    int demoted_ = 0;  // threads in host work that the processor went on without
+    int demoted_ = 0;                     // threads in host work that the processor went on without
     std::vector<DeviceThread*> blocked_;  // in the order they blocked
-    std::condition_variable hostTurn_;        // the real-time pace's idle waits, the free pace
+    std::condition_variable hostTurn_;    // the real-time pace's idle waits, the free pace
     std::counting_semaphore<> hostSignal_{0};  // the processor is back with the dispatcher
     bool running_ = false;
     std::uint64_t limitUs_ = 0;
     std::uint64_t lastLookUs_ = 0;  // when the dispatcher last asked the run's condition
 
-    std::mutex runTurn_;                       // one Run at a time (taken without the lock)
-    std::condition_variable freeChanged_;      // the free pace: every waiter, at every change
+    std::mutex runTurn_;                   // one Run at a time (taken without the lock)
+    std::condition_variable freeChanged_;  // the free pace: every waiter, at every change
 };
 
 }  // namespace sim

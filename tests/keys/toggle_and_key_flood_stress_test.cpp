@@ -84,7 +84,8 @@ class ToggleAndKeyFloodStressTest : public quorvel_test::DeviceTest,
                                     public ::testing::WithParamInterface<unsigned> {
   protected:
     ToggleAndKeyFloodStressTest()
-        : DeviceTest("qvga", sim::QuorvelProgram(), sim::Schedule{.seed = StressSeed(GetParam())}) {}
+        : DeviceTest("qvga", sim::QuorvelProgram(), sim::Schedule{.seed = StressSeed(GetParam())}) {
+    }
 
     void Enable() { StartAndEnable(&program_); }
     bool BrowserInFront() const { return InFront("IExplore"); }
@@ -112,9 +113,8 @@ TEST_P(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
     ASSERT_NO_FATAL_FAILURE(Enable());
     const std::size_t mark = device_.Events().size();
     progress_->skip = mark;
-    device_.OnEvent([progress = progress_](const sim::DeviceEvent& event) {
-        progress->Hear(event);
-    });
+    device_.OnEvent(
+        [progress = progress_](const sim::DeviceEvent& event) { progress->Hear(event); });
 
     // Digits tapped at a random pace, a few in flight at a time, with bursts of volume-up
     // presses at random moments while the browser is in front; some of their popups are slow
@@ -154,8 +154,8 @@ TEST_P(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
             ++volumeUpTaps;
             device_.Run(sim::Milliseconds(random() % 30));
         }
-        ASSERT_TRUE(device_.WaitUntil([&] { return Heard().volumeUpDowns == volumeUpTaps; },
-                                      kPatience))
+        ASSERT_TRUE(
+            device_.WaitUntil([&] { return Heard().volumeUpDowns == volumeUpTaps; }, kPatience))
             << "a volume-up press went nowhere";
     }
     // The flood goes on until every popup has closed.
@@ -233,8 +233,8 @@ TEST_P(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
         }
     }
     std::cout << volumeUpTaps << " volume-up presses, " << toggles << " toggles (" << overlapping
-              << " before the popup before had closed), " << totalTaps
-              << " digit taps over " << device_.Now() - start << " ms, " << discarded
+              << " before the popup before had closed), " << totalTaps << " digit taps over "
+              << device_.Now() - start << " ms, " << discarded
               << " keys discarded with their popup\n";
 
     // Each toggle: one popup of its own, its text the state it flipped to, in press order and

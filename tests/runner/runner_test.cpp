@@ -727,6 +727,33 @@ TEST_F(RunnerTest, CopiesStartedAtOnceLeaveOneRunningEveryTime) {
     }
 }
 
+// --- The same run every time -----------------------------------------------------------
+
+// The phone keeps its own time and runs one thread at a time: the same script gives the same
+// transcript, byte for byte, however many run at once. Its first key reaches the program,
+// since the first step comes once the program waits for input.
+TEST_F(RunnerTest, TheSameScriptGivesTheSameTranscriptEveryTime) {
+    constexpr int kRuns = 6;
+    const std::filesystem::path script =
+        WriteFile("session.txt",
+                  "tap SOFT1\nidle\ntap VOLUP\ntap 8\nidle\ntap VOLUP\ntap 2\nidle\nstart\n"
+                  "tap SOFT2\nidle\n");
+    std::vector<std::filesystem::path> runs;
+    for (int i = 0; i < kRuns; ++i) runs.push_back(Path("same-" + std::to_string(i)));
+    const std::vector<int> exitCodes = RunSimMany(runs, script, kRuns);
+    const std::string first = ReadAll(runs[0] / "t.jsonl");
+    const std::vector<JsonObject> events = Transcript(first);
+    EXPECT_NE(Find(events, "popup-show", {{"text", "Quorvel activated!"}}), std::string::npos)
+        << "the first key, Enable, was lost";
+    EXPECT_NE(Find(events, "popup-show", {{"text", "Quorvel is ENABLED!"}}), std::string::npos);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE("run in " + runs[i].string());
+        EXPECT_EQ(exitCodes[i], 0);
+        EXPECT_EQ(ReadAll(runs[i] / "err.txt"), "");
+        EXPECT_EQ(ReadAll(runs[i] / "t.jsonl"), first);
+    }
+}
+
 // --- Signals ---------------------------------------------------------------------------
 
 // A run without --state keeps its state in a temporary directory; a signal that ends the run
@@ -739,8 +766,9 @@ TEST_F(RunnerTest, SignalsEndARunWithoutLeavingItsTemporaryState) {
         SCOPED_TRACE("signal " + std::to_string(signal));
         std::filesystem::create_directories(temp);
         std::filesystem::remove(Path("t.jsonl"));
-        std::vector<std::string> args = {QUORVEL_SIM_PATH, "--script", script.string(),
-                                         "--transcript", Path("t.jsonl").string(), "--real-time"};
+        std::vector<std::string> args = {QUORVEL_SIM_PATH,         "--script",
+                                         script.string(),          "--transcript",
+                                         Path("t.jsonl").string(), "--real-time"};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

@@ -146,7 +146,10 @@ int main(int argc, char** argv) {
             return stop(step.line, failed->message, failed->exitCode);
         }
     }
-    std::uint32_t program = device.StartProgram();
+    std::uint32_t program = 0;
+    if (std::optional<runner::StepFailure> failed = runner.StartProgram(&program)) {
+        return stop(0, failed->message, failed->exitCode);
+    }
     if (story) {
         const std::filesystem::path folder = options->DemoDir();
         std::cout << "Quorvel on the simulated " << options->device << " phone ("

@@ -13,9 +13,9 @@ struct Options {
     std::string script;      // empty: the built-in session; "-": standard input
     std::string transcript;  // empty: standard output
     int timeoutSeconds = 30;
-    bool window = false;  // --window: the device in a window, after the script
+    bool window = false;    // --window: the device in a window, after the script
     bool realTime = false;  // --real-time: device time never ahead of the wall clock
-    std::string demo;     // --demo DIR: where the story's pictures and transcript go
+    std::string demo;       // --demo DIR: where the story's pictures and transcript go
     bool help = false;
 
     // The story of the built-in session, told as it runs: with --demo, or when none of

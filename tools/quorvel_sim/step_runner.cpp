@@ -17,7 +17,20 @@ StepRunner::StepRunner(sim::Driver& device, int timeoutSeconds, std::function<bo
     : device_(device), timeoutSeconds_(timeoutSeconds), stopWaiting_(std::move(stopWaiting)) {}
 
 StepFailure StepRunner::NotIdle() const {
-    return {"the device was not idle within " + std::to_string(timeoutSeconds_) + " s", kNotIdle};
+    std::string message =
+        "the device was not idle within " + std::to_string(timeoutSeconds_) + " s of its time";
+    // What holds it up, when threads wait for one another.
+    if (std::string waits = device_.Waits(); !waits.empty()) message += " (" + waits + ")";
+    return {message, kNotIdle};
+}
+
+std::optional<StepFailure> StepRunner::StartProgram(std::uint32_t* pid) {
+    std::string why;
+    *pid = device_.StartProgram(&why);
+    if (*pid == 0) return StepFailure{"start: " + why, kBadUsage};
+    // The next step comes once the new copy waits for input, as a person's next key would.
+    if (!device_.WaitIdle(sim::Milliseconds(timeoutSeconds_ * 1000))) return NotIdle();
+    return std::nullopt;
 }
 
 std::optional<StepFailure> StepRunner::Run(const ScriptStep& step) {
@@ -38,9 +51,8 @@ std::optional<StepFailure> StepRunner::Run(const ScriptStep& step) {
             if (!device_.WaitIdle(timeout)) return NotIdle();
             return std::nullopt;
         case StepKind::Start: {
-            std::string why;
-            if (device_.StartProgram(&why) == 0) return StepFailure{"start: " + why, kBadUsage};
-            return std::nullopt;
+            std::uint32_t pid = 0;
+            return StartProgram(&pid);
         }
         case StepKind::Shot: {
             std::string why;

@@ -29,6 +29,8 @@ class StepRunner {
 
     // The failure of a wait for the device to be idle.
     StepFailure NotIdle() const;
+    // Starts a copy of the program and returns once it waits for input.
+    std::optional<StepFailure> StartProgram(std::uint32_t* pid);
 
   private:
     std::optional<StepFailure> Wait(std::uint32_t milliseconds);
