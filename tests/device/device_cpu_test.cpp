@@ -174,7 +174,7 @@ TEST_F(DeviceCpuRealTimeTest, DeviceTimeNeverRunsAheadOfTheWallClock) {
 // A device thread that runs on without a platform call holds the one processor: the run ends
 // with exit code 3, naming the thread and its latest call.
 TEST(DeviceCpuWatchdogTest, AThreadThatNeverMakesAPlatformCallEndsTheRunNamingIt) {
-    SkipOnTheFreePace();
+    if (sim::PaceFromEnvironment() == sim::Pace::Free) GTEST_SKIP() << "the device runs free";
     EXPECT_EXIT(
         {
             quorvel_test::ScratchDir state;

@@ -47,14 +47,22 @@ std::string KeyName(const std::string& msg, std::int64_t vk) {
 
 // What the test follows as the events come, to pace itself; the checks read the transcript.
 // Read after WaitForListeners, when it has heard everything so far.
-struct Progress {
-    std::mutex mutex;
-    std::size_t skip = 0;  // events before the stress
-    std::size_t seen = 0;
+struct Counts {
     int digitUps = 0;       // digit releases that went to a window
     int volumeUpDowns = 0;  // volume-up presses the hook took or that went to a window
     int toggles = 0;        // volume-up presses the hook took
     int popupsClosed = 0;
+};
+
+struct Progress : Counts {
+    std::mutex mutex;
+    std::size_t skip = 0;  // events before the stress
+    std::size_t seen = 0;
+
+    Counts Now() {
+        std::lock_guard lock(mutex);
+        return *this;
+    }
 
     void Hear(const sim::DeviceEvent& event) {
         std::lock_guard lock(mutex);
@@ -93,9 +101,9 @@ class ToggleAndKeyFloodStressTest : public quorvel_test::DeviceTest,
     std::string ClickSetting() const { return quorvel_test::KeyClickScript(device_); }
 
     // What the listener has heard so far, all of it.
-    Progress& Heard() {
+    Counts Heard() {
         device_.WaitForListeners();
-        return *progress_;
+        return progress_->Now();
     }
 
     std::uint32_t program_ = 0;
@@ -134,7 +142,7 @@ TEST_P(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
     for (bool first = true; device_.Now() - start < kStressMs;) {
         tapDigit();
         device_.Run(sim::Milliseconds(random() % 4));
-        const Progress& heard = Heard();
+        const Counts heard = Heard();
         const bool burstDue = random() % 40 == 0 || first;
         if (!burstDue || heard.toggles - heard.popupsClosed > kPendingBeforeBurst ||
             !BrowserInFront()) {

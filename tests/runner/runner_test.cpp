@@ -733,6 +733,7 @@ TEST_F(RunnerTest, CopiesStartedAtOnceLeaveOneRunningEveryTime) {
 // transcript, byte for byte, however many run at once. Its first key reaches the program,
 // since the first step comes once the program waits for input.
 TEST_F(RunnerTest, TheSameScriptGivesTheSameTranscriptEveryTime) {
+    if (sim::PaceFromEnvironment() == sim::Pace::Free) GTEST_SKIP() << "the device runs free";
     constexpr int kRuns = 6;
     const std::filesystem::path script =
         WriteFile("session.txt",

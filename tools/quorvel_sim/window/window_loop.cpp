@@ -41,8 +41,9 @@ bool WindowLoop::Run(std::string* error) {
         }
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
         // The phone runs only while the window waits on it, in real time: what the person
-        // does then lands between two of its moments.
-        if (wait.count() > 0) device_.Run(wait);
+        // does then lands between two of its moments. A late frame still lets it catch up
+        // with the wall clock, so that a key lands at the time it was pressed.
+        device_.Run(std::max(wait, std::chrono::milliseconds(0)));
         SDL_Event event;
         bool got = SDL_PollEvent(&event) != 0;
         while (got) {
