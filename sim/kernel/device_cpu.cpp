@@ -187,7 +187,7 @@ void DeviceCpu::EndHostWork(Lock& lock, DeviceThread& thread) {
     thread.inHostWork = false;
     if (!Deterministic() || !thread.demoted) return;
     thread.demoted = false;
-    --demoted_;
+    std::erase(demoted_, &thread);
     MakeReady(thread, false);
     hostSignal_.release();
     WaitForTurn(lock, thread);
@@ -200,7 +200,7 @@ void DeviceCpu::DemoteSlowHostWork() {
     thread.demoted = true;
     thread.hasCpu = false;
     thread.cpuState = DeviceThread::CpuState::Blocked;
-    ++demoted_;
+    demoted_.push_back(&thread);
     current_ = nullptr;
     holder_ = Holder::Host;
 }
@@ -339,6 +339,21 @@ void DeviceCpu::CheckRunningThread() const {
     std::_Exit(3);
 }
 
+void DeviceCpu::ReportStalledHostWork() const {
+    std::fprintf(stderr,
+                 "device: nothing has run for %lld s of host time while host work (a save to "
+                 "the host's disk) did not end:",
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::seconds>(3 * watchdog_).count()));
+    for (const DeviceThread* thread : demoted_) {
+        std::fprintf(stderr, " thread %u of process %u in %s;", thread->tid, thread->pid,
+                     thread->lastCall);
+    }
+    std::fprintf(stderr, " the run ends\n");
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
 // --- The driver -------------------------------------------------------------------------------
 
 DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
@@ -374,16 +389,20 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
         bool& running;
         ~Stopped() { running = false; }
     } stopped{running_};
+    std::optional<Clock::time_point> stalledSince;
     for (;;) {
         ReadyThoseDue();
-        if (ready_.empty() && demoted_ > 0) {
+        if (ready_.empty() && !demoted_.empty()) {
             // Host work is under way and nothing else is to run: device time stands still
-            // for it.
+            // for it, though not for good.
+            if (!stalledSince) stalledSince = Clock::now();
+            if (Clock::now() - *stalledSince > 3 * watchdog_) ReportStalledHostWork();
             lock.unlock();
             (void)hostSignal_.try_acquire_for(kWatchdogLook);
             lock.lock();
             continue;
         }
+        stalledSince.reset();
         if (ready_.empty()) {
             // Nothing to run: time goes on to the next deadline, or to the end of the run.
             const std::optional<std::uint64_t> next = NextDeadline();

@@ -145,6 +145,7 @@ class DeviceCpu {
     void EndHostWork(Lock& lock, DeviceThread& thread);
     // The running thread's host work has taken too long: the processor goes on without it.
     void DemoteSlowHostWork();
+    [[noreturn]] void ReportStalledHostWork() const;
     // The watchdog: the running thread has made no platform call for too long.
     void CheckRunningThread() const;
 
@@ -160,9 +161,9 @@ class DeviceCpu {
     std::uint64_t sliceStartUs_ = 0;
     std::chrono::steady_clock::time_point lastCallWall_{};
     std::deque<DeviceThread*> ready_;
-    int demoted_ = 0;                     // threads in host work that the processor went on without
-    std::vector<DeviceThread*> blocked_;  // in the order they blocked
-    std::condition_variable hostTurn_;    // the real-time pace's idle waits, the free pace
+    std::vector<DeviceThread*> demoted_;       // in host work that the processor went on without
+    std::vector<DeviceThread*> blocked_;       // in the order they blocked
+    std::condition_variable hostTurn_;         // the real-time pace's idle waits, the free pace
     std::counting_semaphore<> hostSignal_{0};  // the processor is back with the dispatcher
     bool running_ = false;
     std::uint64_t limitUs_ = 0;

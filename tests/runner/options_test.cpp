@@ -15,16 +15,18 @@ using ::testing::HasSubstr;
 
 TEST(OptionsTest, EveryOption) {
     std::string error;
-    std::optional<Options> options =
-        ParseOptions({"--device", "176x220", "--state", "s", "--script", "-", "--transcript",
-                      "t.jsonl", "--timeout", "7"},
-                     &error);
+    std::optional<Options> options = ParseOptions(
+        {"--device", "176x220", "--state", "s", "--script", "-", "--transcript", "t.jsonl",
+         "--timeout", "7", "--real-time", "--schedule-seed", "18446744073709551615"},
+        &error);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_EQ(options->device, "176x220");
     EXPECT_EQ(options->stateDir, "s");
     EXPECT_EQ(options->script, "-");
     EXPECT_EQ(options->transcript, "t.jsonl");
     EXPECT_EQ(options->timeoutSeconds, 7);
+    EXPECT_TRUE(options->realTime);
+    EXPECT_EQ(options->scheduleSeed, 18446744073709551615u);
     EXPECT_FALSE(options->help);
 
     options = ParseOptions({}, &error);
@@ -32,6 +34,8 @@ TEST(OptionsTest, EveryOption) {
     EXPECT_EQ(options->device, "qvga");
     EXPECT_EQ(options->script, "");
     EXPECT_EQ(options->timeoutSeconds, 30);
+    EXPECT_FALSE(options->realTime);
+    EXPECT_FALSE(options->scheduleSeed.has_value());
     options = ParseOptions({"--help", "-h"}, &error);
     ASSERT_TRUE(options.has_value());
     EXPECT_TRUE(options->help);
@@ -50,6 +54,8 @@ TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
         {{"--timeout", "0"}, "from 1 to 99999, not '0'"},
         {{"--timeout", "100000"}, "not '100000'"},
         {{"--timeout", ""}, "'--timeout' needs a value, not an empty one"},
+        {{"--schedule-seed", "-1"}, "whole number from 0 to 2^64 - 1, not '-1'"},
+        {{"--schedule-seed", "18446744073709551616"}, "not '18446744073709551616'"},
         // An empty value would quietly mean "none given" (the built-in session, standard
         // output, a temporary state).
         {{"--script", ""}, "'--script' needs a value, not an empty one"},

@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     // makes few events.
     sim::Schedule schedule;
     if (options->realTime) schedule.pace = sim::Pace::RealTime;
+    schedule.seed = options->scheduleSeed;
     sim::Driver device(sim::DriverOptions{options->device, *stateDir, sim::QuorvelProgram(),
                                           options->window || story ? SIZE_MAX : kKeptEvents},
                        schedule);

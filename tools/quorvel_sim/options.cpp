@@ -1,5 +1,7 @@
 #include "tools/quorvel_sim/options.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <set>
 
 #include "tools/quorvel_sim/shown_text.h"
@@ -10,7 +12,7 @@ namespace {
 
 bool IsValueOption(const std::string& arg) {
     return arg == "--device" || arg == "--state" || arg == "--script" || arg == "--transcript" ||
-           arg == "--timeout" || arg == "--demo";
+           arg == "--timeout" || arg == "--demo" || arg == "--schedule-seed";
 }
 
 }  // namespace
@@ -18,6 +20,7 @@ bool IsValueOption(const std::string& arg) {
 const char* Usage() {
     return "usage: quorvel-sim [--device qvga|176x220] [--state DIR] [--script FILE|-]\n"
            "                   [--transcript FILE] [--timeout SECONDS] [--window] [--real-time]\n"
+           "                   [--schedule-seed N]\n"
            "       quorvel-sim [--device qvga|176x220] [--state DIR] [--timeout SECONDS]\n"
            "                   [--demo DIR]\n"
            "Runs Quorvel on a simulated Smartphone, drives it with a keypad script and writes\n"
@@ -25,9 +28,8 @@ const char* Usage() {
            "hand, until it is closed. Without --script, --transcript and --window (or with\n"
            "--demo) it tells the built-in story: an account of each stage, and a screenshot of\n"
            "each, a contact sheet and the transcript in DIR (default quorvel-demo).\n"
-           "The phone keeps its own time, as fast as it can go: the same script gives the same\n"
-           "transcript every time. --real-time lets it run no faster than the wall clock, as\n"
-           "the window always does; the timeout counts the phone's time.\n";
+           "The phone keeps its own time: --real-time no faster than the wall clock,\n"
+           "--schedule-seed N a varied schedule of its threads, the same for the same N.\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -79,6 +81,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.transcript = value;
         } else if (arg == "--demo") {
             options.demo = value;
+        } else if (arg == "--schedule-seed") {
+            // Any 64-bit number.
+            bool digits = value.size() <= 20;
+            for (char c : value) digits = digits && c >= '0' && c <= '9';
+            errno = 0;
+            const unsigned long long seed = digits ? std::strtoull(value.c_str(), nullptr, 10) : 0;
+            if (!digits || errno == ERANGE) {
+                *error =
+                    "--schedule-seed takes a whole number from 0 to 2^64 - 1, not " + Shown(value);
+                return std::nullopt;
+            }
+            options.scheduleSeed = seed;
         } else {
             int seconds = 0;
             bool digits = value.size() <= 5;

@@ -1,6 +1,7 @@
 // The runner's command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@ struct Options {
     int timeoutSeconds = 30;
     bool window = false;    // --window: the device in a window, after the script
     bool realTime = false;  // --real-time: device time never ahead of the wall clock
-    std::string demo;       // --demo DIR: where the story's pictures and transcript go
+    // --schedule-seed N: each switch of the phone's processor chooses by N among the ready
+    // threads of the highest priority.
+    std::optional<std::uint64_t> scheduleSeed;
+    std::string demo;  // --demo DIR: where the story's pictures and transcript go
     bool help = false;
 
     // The story of the built-in session, told as it runs: with --demo, or when none of
