@@ -303,22 +303,26 @@ TEST_F(WindowTest, ALongScriptBeforeTheWindowLeavesItTheProgramsWindow) {
     EXPECT_EQ(sim_->Wait(kPatience), 0);
 }
 
-// Needs no X server: a display that is not there stops the runner before anything runs.
+// Needs no X server: a display that is not there stops the runner before anything runs,
+// whether SDL is told to use X11 or left to fall back to a driver that shows nothing.
 TEST(WindowWithoutDisplayTest, ExitsTwoAndRunsNothing) {
-    testsupport::ScratchDir dir;
-    std::unique_ptr<quorvel_test::ChildProcess> sim = quorvel_test::Spawn(
-        {QUORVEL_SIM_PATH, "--window", "--transcript", (dir.path() / "t.jsonl").string()},
-        [] {
-            std::vector<std::string> environment = WindowEnvironment(":65000");
-            environment.push_back("SDL_VIDEODRIVER=x11");
-            return environment;
-        }(),
-        dir.path(), dir.path() / "out.txt", dir.path() / "err.txt");
-    ASSERT_NE(sim, nullptr);
-    EXPECT_EQ(sim->Wait(kPatience), 2);
-    EXPECT_NE(ReadAll(dir.path() / "err.txt").find("cannot open a window"), std::string::npos)
-        << ReadAll(dir.path() / "err.txt");
-    EXPECT_EQ(ReadAll(dir.path() / "t.jsonl"), "") << "nothing ran";
+    for (const char* driver : {"SDL_VIDEODRIVER=x11", ""}) {
+        SCOPED_TRACE(driver);
+        testsupport::ScratchDir dir;
+        std::unique_ptr<quorvel_test::ChildProcess> sim = quorvel_test::Spawn(
+            {QUORVEL_SIM_PATH, "--window", "--transcript", (dir.path() / "t.jsonl").string()},
+            [&] {
+                std::vector<std::string> environment = WindowEnvironment(":65000");
+                if (driver[0] != 0) environment.push_back(driver);
+                return environment;
+            }(),
+            dir.path(), dir.path() / "out.txt", dir.path() / "err.txt");
+        ASSERT_NE(sim, nullptr);
+        EXPECT_EQ(sim->Wait(kPatience), 2);
+        EXPECT_NE(ReadAll(dir.path() / "err.txt").find("cannot open a window"), std::string::npos)
+            << ReadAll(dir.path() / "err.txt");
+        EXPECT_EQ(ReadAll(dir.path() / "t.jsonl"), "") << "nothing ran";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "tools/quorvel_sim/window/window_loop.h"
 
 namespace runner::window {
@@ -22,6 +24,17 @@ bool DeviceWindow::Connect(std::string* error) {
         return false;
     }
     connected_ = true;
+    // Without a display SDL falls back to a driver that shows nothing: the run would go on
+    // behind a window no one can see. Only a person who asks for such a driver gets it.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+        *error =
+            "cannot open a window: no display to open it on (DISPLAY or WAYLAND_DISPLAY; "
+            "SDL found only its '" +
+            driver + "' driver, which shows nothing)";
+        return false;
+    }
     return true;
 }
 
