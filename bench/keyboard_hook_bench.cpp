@@ -1,7 +1,8 @@
 // The keyboard hook on the simulated device: what the hook procedure costs for a key it
 // passes on, beside a bare CallNextHookEx on the same chain (the target is at most 3 times),
 // and heap allocations per event: the program's decision makes none; the device's platform
-// calls around it make their own.
+// calls around it make their own (the bare call's count is one such call's: the procedure
+// makes three, two GetForegroundWindow and the CallNextHookEx).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -95,10 +96,12 @@ BENCHMARK(BM_HookProcedurePassingAKeyOn)->UseRealTime();
 void BM_BareCallNextHookEx(benchmark::State& state) {
     OnDevice("BM_BareCallNextHookEx", [&] {
         KBDLLHOOKSTRUCT record = KeyRecord('A');
+        const std::int64_t before = allocations;
         for (auto _ : state) {
             benchmark::DoNotOptimize(CallNextHookEx(benchHook, HC_ACTION, WM_KEYDOWN,
                                                     reinterpret_cast<LPARAM>(&record)));
         }
+        CountAllocations(state, before);
     });
 }
 BENCHMARK(BM_BareCallNextHookEx)->UseRealTime();
