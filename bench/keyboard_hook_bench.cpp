@@ -1,7 +1,8 @@
 // The keyboard hook on the simulated device: what the hook procedure costs for a key it
 // passes on, beside a bare CallNextHookEx on the same chain (the target is at most 3 times),
 // and heap allocations per event: the program's decision makes none; the device's platform
-// calls around it make their own.
+// calls around it make their own (the bare call's count is one such call's: the procedure
+// makes three, two GetForegroundWindow and the CallNextHookEx).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,8 +50,6 @@ void CountAllocations(benchmark::State& state, std::int64_t before) {
 
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(30);
-
 HHOOK benchHook = nullptr;
 
 LRESULT CALLBACK PassEverything(int code, WPARAM wParam, LPARAM lParam) {
@@ -60,9 +59,8 @@ LRESULT CALLBACK PassEverything(int code, WPARAM wParam, LPARAM lParam) {
 // Runs `body` on a device thread of the program's image that has the program's hook
 // functions looked up, as Enable leaves them, and a hook of its own installed.
 template <typename Body>
-void OnDevice(benchmark::State& state, Body body) {
-    sim::Driver& device = BenchDevice();
-    const std::uint32_t pid = device.StartInProgram([&] {
+void OnDevice(const char* what, Body body) {
+    RunOnDevice(what, [&] {
         HMODULE coredll = LoadLibraryW(TEXT("coredll.dll"));
         callNextHookFunc = reinterpret_cast<CallNextHookExFunc>(
             reinterpret_cast<void (*)()>(GetProcAddressW(coredll, TEXT("CallNextHookEx"))));
@@ -72,7 +70,6 @@ void OnDevice(benchmark::State& state, Body body) {
         UnhookWindowsHookEx(benchHook);
         return 0;
     });
-    if (!device.WaitForExit(pid, kPatience)) state.SkipWithError("the device body did not end");
 }
 
 KBDLLHOOKSTRUCT KeyRecord(DWORD vk) {
@@ -83,7 +80,7 @@ KBDLLHOOKSTRUCT KeyRecord(DWORD vk) {
 
 // A key the map passes on, 'A', through the program's hook procedure.
 void BM_HookProcedurePassingAKeyOn(benchmark::State& state) {
-    OnDevice(state, [&] {
+    OnDevice("BM_HookProcedurePassingAKeyOn", [&] {
         KBDLLHOOKSTRUCT record = KeyRecord('A');
         const std::int64_t before = allocations;
         for (auto _ : state) {
@@ -97,12 +94,14 @@ BENCHMARK(BM_HookProcedurePassingAKeyOn)->UseRealTime();
 
 // The same key straight to CallNextHookEx on the same chain.
 void BM_BareCallNextHookEx(benchmark::State& state) {
-    OnDevice(state, [&] {
+    OnDevice("BM_BareCallNextHookEx", [&] {
         KBDLLHOOKSTRUCT record = KeyRecord('A');
+        const std::int64_t before = allocations;
         for (auto _ : state) {
             benchmark::DoNotOptimize(CallNextHookEx(benchHook, HC_ACTION, WM_KEYDOWN,
                                                     reinterpret_cast<LPARAM>(&record)));
         }
+        CountAllocations(state, before);
     });
 }
 BENCHMARK(BM_BareCallNextHookEx)->UseRealTime();

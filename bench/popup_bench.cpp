@@ -1,6 +1,11 @@
 // The timed popup on the simulated device: how far its close lands from the 1500 ms its timer
-// counts (median and spread over 20 popups), and what re-placing a popup that is already
-// placed costs, the timer's work in every pass.
+// counts (median and spread over 20 popups), with the host time a popup costs, and what
+// re-placing a popup that is already placed costs, the timer's work in every pass.
+//
+// The device keeps a clock of its own, so that the close lands by construction at the 1500 ms
+// and the few platform calls after it, the same for every popup: a spread other than 0 is a
+// fault. Its pace is the host's: a popup's 1500 ms take the host what its few thousand passes
+// of the timer's loop cost, reported beside it ("wall_ms").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,7 +32,8 @@ void PrepareForPopups() {
 }
 
 // Each repetition is one popup: its time from the timer's start to its close, in device
-// milliseconds; the counter is how far that lies past 1500.
+// milliseconds; "error_ms" is how far that lies past 1500, "wall_ms" the host's time from the
+// timer's start to the timer thread's EndDialog.
 void BM_PopupCloseTime(benchmark::State& state) {
     sim::Driver& device = BenchDevice();
     for (auto _ : state) {
@@ -41,14 +47,17 @@ void BM_PopupCloseTime(benchmark::State& state) {
             return;
         }
         const std::vector<sim::TraceEntry> starts = device.Trace(pid, "CreateThread");
+        const std::vector<sim::TraceEntry> ends = device.Trace(pid, "EndDialog");
         const std::vector<sim::PopupInfo> popups = device.Popups();
-        if (starts.size() != 1 || popups.empty() || !popups.back().closed) {
+        if (starts.size() != 1 || ends.empty() || popups.empty() || !popups.back().closed) {
             state.SkipWithError("no popup closed");
             return;
         }
         const std::int64_t shownFor = popups.back().closedAt - starts[0].t;
         state.SetIterationTime(static_cast<double>(shownFor) / 1000.0);
         state.counters["error_ms"] = static_cast<double>(shownFor - kPopupMs);
+        state.counters["wall_ms"] =
+            std::chrono::duration<double, std::milli>(ends.back().at - starts[0].at).count();
     }
 }
 BENCHMARK(BM_PopupCloseTime)
@@ -76,8 +85,7 @@ DWORD WINAPI RunUntimedPopup(LPVOID) {
 
 // One pass of the timer's placement over a popup that is already where it goes.
 void BM_ReplacePlacedPopup(benchmark::State& state) {
-    sim::Driver& device = BenchDevice();
-    const std::uint32_t pid = device.StartInProgram([&] {
+    RunOnDevice("BM_ReplacePlacedPopup", [&] {
         PrepareForPopups();
         popupDialog = nullptr;
         HANDLE thread = CreateThread(nullptr, 0, RunUntimedPopup, nullptr, 0, nullptr);
@@ -87,7 +95,6 @@ void BM_ReplacePlacedPopup(benchmark::State& state) {
         CloseHandle(thread);
         return 0;
     });
-    if (!device.WaitForExit(pid, std::chrono::seconds(60))) state.SkipWithError("did not end");
 }
 BENCHMARK(BM_ReplacePlacedPopup)->Unit(benchmark::kMicrosecond);
 
