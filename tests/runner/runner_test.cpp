@@ -709,9 +709,11 @@ void ExpectOneCopyKeptRunning(const std::vector<JsonObject>& events) {
     EXPECT_EQ(front, window);
 }
 
-// Which copy wins the race varies from run to run; the outcome may not. Each run is a host
-// process and a device of its own; in the tsan preset a data race between the two copies is
-// a report on the run's standard error.
+// A second copy started by the script: the runner waits until the first waits for input, so
+// the second always finds it (copies started at the same moment are the single-instance
+// test's, over several schedules). Each run is a host process and a device of its own; in
+// the tsan preset, where the device runs free, a data race between the two copies is a
+// report on the run's standard error.
 TEST_F(RunnerTest, CopiesStartedAtOnceLeaveOneRunningEveryTime) {
     constexpr int kRuns = 32;
     const std::filesystem::path script = WriteFile("at-once.txt", "start\nidle\n");

@@ -20,6 +20,10 @@ using sim::WindowInfo;
 
 class SingleInstanceTest : public quorvel_test::DeviceTest {
   protected:
+    SingleInstanceTest() = default;
+    explicit SingleInstanceTest(const sim::Schedule& schedule)
+        : DeviceTest("qvga", sim::QuorvelProgram(), schedule) {}
+
     std::u16string Title() const { return quorvel_test::Wide(title_); }
 
     // An earlier instance that holds the mutex by the time this returns. A window delay of
@@ -236,9 +240,15 @@ TEST_F(SingleInstanceTest, SecondCopyOfTheProgramBringsTheFirstForward) {
 
 // Two copies started at the same moment race for the mutex: one wins it and runs, the other
 // finds the winner's window, brings it forward and ends. Each copy has globals of its own, so
-// the race is only for the mutex (ThreadSanitizer sees no other). The runner's tests start
-// such pairs many times; this looks at one pair through the device.
-TEST_F(SingleInstanceTest, CopiesStartedAtOnceLeaveOneRunningThatTheOtherBringsForward) {
+// the race is only for the mutex (ThreadSanitizer sees no other). Each seed interleaves the
+// two copies' threads another way.
+class CopiesAtOnceTest : public SingleInstanceTest,
+                         public ::testing::WithParamInterface<std::uint64_t> {
+  protected:
+    CopiesAtOnceTest() : SingleInstanceTest(sim::Schedule{.seed = GetParam()}) {}
+};
+
+TEST_P(CopiesAtOnceTest, LeaveOneRunningThatTheOtherBringsForward) {
     const std::uint32_t a = device_.StartProgram();
     const std::uint32_t b = device_.StartProgram();
     ASSERT_NE(a, 0u);
@@ -260,5 +270,7 @@ TEST_F(SingleInstanceTest, CopiesStartedAtOnceLeaveOneRunningThatTheOtherBringsF
     for (const WindowInfo& each : device_.Windows()) mainWindows += each.className == "HelloApp";
     EXPECT_EQ(mainWindows, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CopiesAtOnceTest, ::testing::Range<std::uint64_t>(1, 9));
 
 }  // namespace
