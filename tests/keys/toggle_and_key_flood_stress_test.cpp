@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -78,6 +80,18 @@ struct Progress : Counts {
         if (event.event == "popup-close") ++popupsClosed;
     }
 };
+
+// The whole run in one number: what every event said, and when.
+constexpr const char* kDigestLabel = "run digest ";
+std::uint64_t RunDigest(const std::vector<sim::DeviceEvent>& events) {
+    std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+    for (const sim::DeviceEvent& event : events) {
+        for (char c : event.ToJsonLine()) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+        }
+    }
+    return hash;
+}
 
 // The seed of the press pattern and of the device's schedule: from QUORVEL_STRESS_SEED, or the
 // test's own.
@@ -244,6 +258,7 @@ TEST_P(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
               << " before the popup before had closed), " << totalTaps << " digit taps over "
               << device_.Now() - start << " ms, " << discarded
               << " keys discarded with their popup\n";
+    std::cout << kDigestLabel << RunDigest(events) << "\n";
 
     // Each toggle: one popup of its own, its text the state it flipped to, in press order and
     // one at a time.
@@ -303,5 +318,30 @@ TEST_P(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
 // A few seeds of the pattern and the schedule each time; QUORVEL_STRESS_SEED replays one.
 INSTANTIATE_TEST_SUITE_P(Seeds, ToggleAndKeyFloodStressTest,
                          ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
+// A printed seed replays its run exactly: the same seed, run again in a fresh process (as
+// QUORVEL_STRESS_SEED asks), gives the same events at the same device times.
+std::string DigestOfARunWithSeed(unsigned seed) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "QUORVEL_STRESS_SEED=" + std::to_string(seed) + " '" + self +
+                                "' --gtest_filter=Seeds/ToggleAndKeyFloodStressTest.*/0 2>&1";
+    std::string output;
+    if (FILE* run = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, run) != nullptr) output += buffer;
+        pclose(run);
+    }
+    const std::size_t at = output.find(kDigestLabel);
+    if (at == std::string::npos) return "no digest in:\n" + output;
+    return output.substr(at, output.find('\n', at) - at);
+}
+
+TEST(StressReplayTest, APrintedSeedReplaysTheSameRun) {
+    if (sim::PaceFromEnvironment() == sim::Pace::Free) GTEST_SKIP() << "the device runs free";
+    const std::string first = DigestOfARunWithSeed(11);
+    ASSERT_EQ(first.rfind(kDigestLabel, 0), 0u) << first;
+    EXPECT_EQ(DigestOfARunWithSeed(11), first);
+    EXPECT_NE(DigestOfARunWithSeed(12), first) << "another seed, another run";
+}
 
 }  // namespace
