@@ -1,8 +1,5 @@
 #include "sim/kernel/device_cpu.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +37,8 @@ void DeviceCpu::Configure(Pace pace, std::optional<std::uint64_t> seed,
                           std::chrono::milliseconds watchdog) {
     pace_ = pace;
     watchdog_ = watchdog;
-    // Whichever core the host's scheduler put the booting thread on; a free device runs on
-    // all of them.
-    hostCore_ = pace == Pace::Free ? -1 : sched_getcpu();
+    // A free device runs on all of the host's cores.
+    hostCore_.Choose(pace != Pace::Free);
     if (seed) chooser_.emplace(*seed);
     wallBase_ = Clock::now();
 }
@@ -69,18 +65,8 @@ void DeviceCpu::Admit(DeviceThread& thread) {
     MakeReady(thread, false);
 }
 
-void DeviceCpu::StayOnDeviceCore() const {
-    if (hostCore_ < 0) return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(hostCore_, &set);
-    // Only a matter of speed: where it cannot be had, the device runs as well elsewhere.
-    (void)pthread_setaffinity_np(pthread_self(), sizeof set, &set);
-}
-
 void DeviceCpu::AwaitFirstTurn(Lock& lock, DeviceThread& thread) {
     if (!Deterministic()) return;
-    StayOnDeviceCore();
     WaitForTurn(lock, thread);
 }
 
@@ -297,6 +283,7 @@ void DeviceCpu::WaitForTurn(Lock& lock, DeviceThread& thread) {
         thread.turnSignal.acquire();
         lock.lock();
     }
+    hostCore_.Follow();
     thread.cpuState = DeviceThread::CpuState::Running;
 }
 
@@ -373,11 +360,6 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
             lock.unlock();
         }
     }
-    static thread_local bool onDeviceCore = false;
-    if (!onDeviceCore) {
-        StayOnDeviceCore();
-        onDeviceCore = true;
-    }
     bool finished = done();
     lock.lock();
     if (finished) return RunEnd::Done;
@@ -385,10 +367,14 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
     limitUs_ = forUs > kNever - start ? kNever : start + forUs;
     lastLookUs_ = nowUs_;
     running_ = true;
+    hostCore_.Resume();
     struct Stopped {
-        bool& running;
-        ~Stopped() { running = false; }
-    } stopped{running_};
+        DeviceCpu& cpu;
+        ~Stopped() {
+            cpu.running_ = false;
+            cpu.hostCore_.Pause();
+        }
+    } stopped{*this};
     std::optional<Clock::time_point> stalledSince;
     for (;;) {
         ReadyThoseDue();
@@ -397,9 +383,11 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
             // for it, though not for good.
             if (!stalledSince) stalledSince = Clock::now();
             if (Clock::now() - *stalledSince > 3 * watchdog_) ReportStalledHostWork();
+            hostCore_.Pause();
             lock.unlock();
             (void)hostSignal_.try_acquire_for(kWatchdogLook);
             lock.lock();
+            hostCore_.Resume();
             continue;
         }
         stalledSince.reset();
@@ -407,7 +395,11 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
             // Nothing to run: time goes on to the next deadline, or to the end of the run.
             const std::optional<std::uint64_t> next = NextDeadline();
             const std::uint64_t to = next && *next < limitUs_ ? *next : limitUs_;
-            if (pace_ == Pace::RealTime) WaitUntilWall(lock, hostTurn_, to);
+            if (pace_ == Pace::RealTime) {
+                hostCore_.Pause();
+                WaitUntilWall(lock, hostTurn_, to);
+                hostCore_.Resume();
+            }
             nowUs_ = std::max(nowUs_, to);
             if (nowUs_ >= limitUs_) return RunEnd::TimeUp;
             continue;
@@ -420,6 +412,7 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
         lock.lock();
         WaitForHost(lock);
         lastLookUs_ = nowUs_;
+        if (pace_ == Pace::Fast) hostCore_.Look();
         lock.unlock();
         finished = done();
         lock.lock();

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/kernel/host_core.h"
+
 namespace sim {
 
 struct DeviceThread;
@@ -70,10 +72,6 @@ class DeviceCpu {
     // --- Device threads --------------------------------------------------------------------
     // A new thread: ready, in line behind those that are ready already.
     void Admit(DeviceThread& thread);
-    // Keeps the calling host thread on the host core the device runs on: with one device
-    // thread running at a time, handing the processor on within one core is a plain switch,
-    // where across cores each hand-over waits for the other core to wake.
-    void StayOnDeviceCore() const;
     // On the new thread's host thread, before its body: waits until it holds the processor.
     void AwaitFirstTurn(Lock& lock, DeviceThread& thread);
     // At every platform call: the call's cost, and the processor handed on when the thread's
@@ -152,7 +150,7 @@ class DeviceCpu {
     Pace pace_ = Pace::Fast;
     std::optional<std::mt19937_64> chooser_;
     std::chrono::milliseconds watchdog_{20000};
-    int hostCore_ = -1;  // the host core all device threads run on, or -1 for any
+    HostCore hostCore_;  // where on the host the device's threads run
     std::uint64_t nowUs_ = 0;
     std::chrono::steady_clock::time_point wallBase_ = std::chrono::steady_clock::now();
 
