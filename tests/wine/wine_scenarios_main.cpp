@@ -245,15 +245,18 @@ int main(int argc, char** argv) {
     }
     // The banner as Wine decodes it: the device's decoder rounds some pixels otherwise.
     fs::create_directories(options->out);
-    const fs::path bannerFile = options->out / "banner.bmp";
+    // One a lane: lanes of other profiles may share the folder at the same time.
+    std::string lane;
+    for (const std::string& profile : options->profiles) lane += "-" + profile;
+    const fs::path bannerFile = options->out / ("banner" + lane + ".bmp");
     std::optional<sim::Surface> banner;
     if (RunDriver(*options, {"--picture", std::to_string(kBannerPicture), WinePath(bannerFile)},
-                  options->out / "banner.txt") == 0) {
+                  options->out / ("banner" + lane + ".txt")) == 0) {
         banner = ReadShot(bannerFile);
     }
     if (!banner) {
         std::cerr << "wine-scenarios: the banner could not be decoded on Wine: "
-                  << testsupport::ReadAll(options->out / "banner.txt") << "\n";
+                  << testsupport::ReadAll(options->out / ("banner" + lane + ".txt")) << "\n";
         return 2;
     }
     std::vector<fs::path> files;
