@@ -1,10 +1,10 @@
 // JPEG files as the device loads them: each input is written to the device's file system and
 // loaded with SHLoadImageFile by a device process, which then releases the bitmap.
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,31 +19,21 @@ namespace {
 const std::uint8_t kEmptyResources[32] = {0,    0,    0, 0, 0x20, 0,    0, 0,
                                           0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0};
 
-// Hands each input to the loading process and waits for its answer. Never destroyed: the
-// process still waits on it while the fuzzer exits.
+// Hands each input to the loading process, and its answer back. The device runs only while
+// the driver waits on it: the process looks for a new input each time it gets the processor.
 struct Loader {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::uint64_t asked = 0, answered = 0;
-    bool loaded = false;
-    std::size_t objectsBefore = 0, objectsAfter = 0;
+    std::atomic<std::uint64_t> asked = 0, answered = 0;
 };
-Loader& loader = *new Loader;
+Loader loader;
 
 int LoadImagesForever() {
     std::uint64_t done = 0;
     for (;;) {
-        {
-            std::unique_lock lock(loader.mutex);
-            loader.changed.wait(lock, [&] { return loader.asked > done; });
-        }
+        while (loader.asked == done) Sleep(1);
         HBITMAP bitmap = SHLoadImageFile(TEXT("\\fuzz.jpg"));
         bool deleted = bitmap == nullptr || DeleteObject(bitmap);
         FUZZ_CHECK(deleted);
-        std::lock_guard lock(loader.mutex);
-        loader.loaded = bitmap != nullptr;
         loader.answered = ++done;
-        loader.changed.notify_all();
     }
 }
 
@@ -77,11 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(
         device.driver->WriteDeviceFile("\\fuzz.jpg", std::vector<std::uint8_t>(data, data + size)));
     const std::size_t objects = device.driver->DrawingObjectCount(device.pid);
-    std::unique_lock lock(loader.mutex);
     const std::uint64_t ask = ++loader.asked;
-    loader.changed.notify_all();
-    loader.changed.wait(lock, [&] { return loader.answered == ask; });
-    lock.unlock();
+    FUZZ_CHECK(
+        device.driver->WaitUntil([&] { return loader.answered == ask; }, std::chrono::hours(1)));
     // Whatever the file held, the bitmap (if any) was released and nothing else was kept.
     FUZZ_CHECK(device.driver->DrawingObjectCount(device.pid) == objects);
     return 0;
