@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -441,6 +442,43 @@ TEST_F(RunnerTest, NarrowDeviceGivesAMainWindowOfItsWorkArea) {
     EXPECT_EQ(Int(events[created], "height"), 180);
     EXPECT_NE(Find(events, "window-show", {{"hwnd", Int(events[created], "hwnd")}}),
               std::string::npos);
+}
+
+// The README's example: its script, run as the README says, gives the very lines it shows,
+// picked from the transcript with the README's own pattern.
+TEST_F(RunnerTest, TheReadmesExampleGivesTheTranscriptItShows) {
+    const std::string readme = ReadAll(std::filesystem::path(QUORVEL_SOURCE_DIR) / "README.md");
+    // The indented block after a marker line, without its indent.
+    auto block = [&](const std::string& marker) {
+        std::string text;
+        std::size_t at = readme.find("<!-- " + marker + " -->\n");
+        EXPECT_NE(at, std::string::npos) << marker;
+        if (at == std::string::npos) return text;
+        std::istringstream lines(readme.substr(readme.find('\n', at) + 1));
+        for (std::string line; std::getline(lines, line) && line.starts_with("    ");) {
+            text += line.substr(4) + "\n";
+        }
+        return text;
+    };
+    const std::string script = block("example-script");
+    const std::string shown = block("example-transcript");
+    ASSERT_NE(script, "");
+    ASSERT_NE(shown, "");
+    const std::string command = "quorvel-sim --script keys.txt | grep -E '";
+    const std::size_t at = readme.find(command);
+    ASSERT_NE(at, std::string::npos) << "the README's command";
+    const std::size_t from = at + command.size();
+    const std::regex pattern(readme.substr(from, readme.find('\'', from) - from),
+                             std::regex::extended);
+
+    RunResult run = RunSim({"--script", WriteFile("keys.txt", script).string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string picked;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, pattern)) picked += line + "\n";
+    }
+    EXPECT_EQ(picked, shown);
 }
 
 TEST_F(RunnerTest, BuiltInSessionTranscript) {
