@@ -420,7 +420,7 @@ TEST_F(RunnerTest, ScreenshotThatCannotBeWrittenSaysWhy) {
     RunResult run =
         RunSim({"--script", "-"}, "idle\nshot " + Path("no/such/folder/s.png").string() + "\n");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_THAT(run.err, HasSubstr("line 2: cannot write "));
+    EXPECT_THAT(run.err, HasSubstr("<stdin>:2: cannot write "));
     EXPECT_THAT(run.err, HasSubstr("s.png: No such file or directory"));
 
     // A FIFO of that name, which nothing reads: an error, not a wait for ever.
@@ -609,11 +609,16 @@ TEST_F(RunnerTest, RegistryStepsAndTheNotificationThatAppliesThem) {
         << "the script's, not the program's";
 }
 
+// Named as a bad line is when the script is read: FILE:LINE:, <stdin>:LINE: from standard input.
 TEST_F(RunnerTest, APostToNoSuchWindowStopsTheRunNamingItsLine) {
-    RunResult run =
-        RunSim({"--script", "-"}, "idle\npost HelloApp 273 40002 0\npost NoSuchClass 273 0 0\n");
+    const std::string script = "idle\npost HelloApp 273 40002 0\npost NoSuchClass 273 0 0\n";
+    RunResult run = RunSim({"--script", "-"}, script);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_THAT(run.err, HasSubstr("line 3: post: no top-level window of class 'NoSuchClass'"));
+    EXPECT_THAT(run.err, HasSubstr("<stdin>:3: post: no top-level window of class 'NoSuchClass'"));
+    const std::string file = WriteFile("post.txt", script).string();
+    run = RunSim({"--script", file});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr(file + ":3: post: no top-level window"));
 }
 
 TEST_F(RunnerTest, ScriptFromStandardInputStartsASecondCopy) {
@@ -633,7 +638,7 @@ TEST_F(RunnerTest, StartWithEveryProgramImageUsedExitsTwoNamingTheLine) {
     // The first copy and three more use the four images of the program.
     RunResult run = RunSim({"--script", "-"}, "start\nstart\nidle\nstart\nidle\nstart\n");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_THAT(run.err, HasSubstr("line 6: start: no program image left"));
+    EXPECT_THAT(run.err, HasSubstr("<stdin>:6: start: no program image left"));
     std::vector<JsonObject> events = Transcript(run.out);
     std::size_t starts = 0;
     for (const JsonObject& event : events) starts += Text(event, "event") == "process-start";
