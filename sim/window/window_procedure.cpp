@@ -13,7 +13,7 @@ std::int64_t HandleValue(HWND window) {
 }
 
 void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WPARAM wParam) {
-    if (device.processes[window.pid].system) return;
+    // Keys as any window's, the Home screen's too: a script can show that a key went on there.
     if (message == WM_KEYDOWN || message == WM_KEYUP) {
         std::vector<std::pair<std::string, EventValue>> fields = {
             {"hwnd", HandleValue(window.handle)},
@@ -25,7 +25,7 @@ void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WP
             fields.emplace_back("name", std::string(*name));
         }
         device.Emit("key", std::move(fields));
-    } else if (message == WM_COMMAND) {
+    } else if (message == WM_COMMAND && !device.processes[window.pid].system) {
         device.Emit("command", {{"hwnd", HandleValue(window.handle)},
                                 {"id", static_cast<std::int64_t>(wParam)}});
     }

@@ -129,9 +129,15 @@ TEST_F(HomeScreenTest, HomeKeyBringsItForwardInFrontOfTheApplication) {
     EXPECT_EQ(windows[0].className, kHomeClass);
     EXPECT_EQ(windows[1].className, "App");
     EXPECT_TRUE(windows[1].visible);
-    // The key itself went to the shell, not to the application.
+    // The key itself went to the shell, not to the application, and the transcript says so.
     EXPECT_TRUE(quorvel_test::EventsOf(device_, "key", pid).empty());
-    for (const sim::DeviceEvent& key : device_.Events("key")) EXPECT_NE(key.Int("vk"), VK_THOME);
+    std::vector<std::string> homeKeys;
+    for (const sim::DeviceEvent& key : device_.Events("key")) {
+        if (key.Int("vk") == VK_THOME)
+            homeKeys.push_back(key.Text("class") + " " + key.Text("msg"));
+    }
+    EXPECT_EQ(homeKeys, (std::vector<std::string>{std::string(kHomeClass) + " down",
+                                                  std::string(kHomeClass) + " up"}));
 
     checkpoints.Release(1);
     EXPECT_TRUE(device_.WaitUntil(

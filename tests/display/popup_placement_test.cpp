@@ -47,6 +47,16 @@ TEST_P(PopupPlacementTest, CoversTheScreenBelowTheStatusBarTopmostAndInFront) {
     EXPECT_EQ(
         (sim::ScreenRect{popup->x, popup->y, popup->x + popup->width, popup->y + popup->height}),
         c.expected);
+    // The transcript's place of the popup, from its creation on, is the place it has.
+    std::optional<sim::ScreenRect> reported;
+    for (const sim::DeviceEvent& event : device_.Events()) {
+        if (event.Int("hwnd") != static_cast<std::int64_t>(popup->hwnd)) continue;
+        if (event.event != "window-create" && event.event != "window-place") continue;
+        const auto x = static_cast<int>(event.Int("x")), y = static_cast<int>(event.Int("y"));
+        reported = sim::ScreenRect{x, y, x + static_cast<int>(event.Int("width")),
+                                   y + static_cast<int>(event.Int("height"))};
+    }
+    EXPECT_EQ(reported, c.expected);
     EXPECT_TRUE(popup->visible);
     EXPECT_TRUE(popup->topmost);
     EXPECT_EQ(popup->title, "Quorvel");

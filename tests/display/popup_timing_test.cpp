@@ -63,9 +63,11 @@ TEST_P(PopupClockTest, ClosesOnceItsTimeHasPassedAndOnlyThenReturns) {
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_GE(popups[0].closedAt - starts[0], kPopupMs);
     EXPECT_GE(returnedAt.load(), popups[0].closedAt);
-    EXPECT_EQ(KindsOf(device_.Events(), static_cast<std::int64_t>(popups[0].hwnd)),
-              (std::vector<std::string>{"window-create", "window-show", "popup-show", "window-hide",
-                                        "popup-close", "window-destroy"}));
+    EXPECT_EQ(
+        KindsOf(device_.Events(), static_cast<std::int64_t>(popups[0].hwnd)),
+        (std::vector<std::string>{"window-create", "window-place", "window-place", "window-show",
+                                  "popup-show", "window-hide", "popup-close", "window-destroy"}))
+        << "made from its template, sized to the screen, placed by the program, then shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, PopupClockTest,

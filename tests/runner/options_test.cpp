@@ -36,6 +36,23 @@ TEST(OptionsTest, EveryOption) {
     EXPECT_EQ(options->timeoutSeconds, 30);
     EXPECT_FALSE(options->realTime);
     EXPECT_FALSE(options->scheduleSeed.has_value());
+    // The "=" form of each option that takes a value, as many programs take it.
+    options = ParseOptions({"--device=176x220", "--state=s", "--script=-", "--transcript=t=1",
+                            "--timeout=7", "--schedule-seed=3"},
+                           &error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->device, "176x220");
+    EXPECT_EQ(options->stateDir, "s");
+    EXPECT_EQ(options->script, "-");
+    EXPECT_EQ(options->transcript, "t=1") << "split at the first '='";
+    EXPECT_EQ(options->timeoutSeconds, 7);
+    EXPECT_EQ(options->scheduleSeed, 3u);
+    // A value is taken as it stands, even one that looks like an option of the "=" form.
+    options = ParseOptions({"--script", "--device=vga"}, &error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->script, "--device=vga");
+    EXPECT_EQ(options->device, "qvga");
+
     options = ParseOptions({"--help", "-h"}, &error);
     ASSERT_TRUE(options.has_value());
     EXPECT_TRUE(options->help);
@@ -48,7 +65,13 @@ struct BadArguments {
 
 TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
     const BadArguments cases[] = {
-        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--frobnicate"}, "unknown option '--frobnicate' (--help lists the options)"},
+        // A script given as a plain argument.
+        {{"session.txt"}, "'session.txt' is no option: a script is given with --script FILE"},
+        {{"--window=yes"}, "option '--window' takes no value"},
+        {{"--device=vga"}, "unknown device 'vga'"},
+        {{"--device="}, "'--device' needs a value, not an empty one"},
+        {{"--device=qvga", "--device", "qvga"}, "option '--device' given twice"},
         {{"--script"}, "option '--script' needs a value"},
         {{"--device", "vga"}, "unknown device 'vga'"},
         {{"--timeout", "0"}, "from 1 to 99999, not '0'"},
@@ -65,7 +88,7 @@ TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
         {{"--device", "qvga", "--device", "176x220"}, "option '--device' given twice"},
         {{"--script", "a", "--timeout", "5", "--script", "a"}, "option '--script' given twice"},
         {{"--device", std::string("qv\0ga", 5)}, "unknown device 'qv\\0ga'"},
-        {{std::string(10 << 20, '\xAB')}, "unknown option '\\xAB\\xAB"},
+        {{std::string(10 << 20, '\xAB')}, "'\\xAB\\xAB"},
         {{"--device", std::string(10 << 20, 'v')}, "...' (10485760 bytes)"},
     };
     for (const BadArguments& bad : cases) {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -419,7 +420,7 @@ TEST_F(RunnerTest, ScreenshotThatCannotBeWrittenSaysWhy) {
     RunResult run =
         RunSim({"--script", "-"}, "idle\nshot " + Path("no/such/folder/s.png").string() + "\n");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_THAT(run.err, HasSubstr("line 2: cannot write "));
+    EXPECT_THAT(run.err, HasSubstr("<stdin>:2: cannot write "));
     EXPECT_THAT(run.err, HasSubstr("s.png: No such file or directory"));
 
     // A FIFO of that name, which nothing reads: an error, not a wait for ever.
@@ -441,6 +442,43 @@ TEST_F(RunnerTest, NarrowDeviceGivesAMainWindowOfItsWorkArea) {
     EXPECT_EQ(Int(events[created], "height"), 180);
     EXPECT_NE(Find(events, "window-show", {{"hwnd", Int(events[created], "hwnd")}}),
               std::string::npos);
+}
+
+// The README's example: its script, run as the README says, gives the very lines it shows,
+// picked from the transcript with the README's own pattern.
+TEST_F(RunnerTest, TheReadmesExampleGivesTheTranscriptItShows) {
+    const std::string readme = ReadAll(std::filesystem::path(QUORVEL_SOURCE_DIR) / "README.md");
+    // The indented block after a marker line, without its indent.
+    auto block = [&](const std::string& marker) {
+        std::string text;
+        std::size_t at = readme.find("<!-- " + marker + " -->\n");
+        EXPECT_NE(at, std::string::npos) << marker;
+        if (at == std::string::npos) return text;
+        std::istringstream lines(readme.substr(readme.find('\n', at) + 1));
+        for (std::string line; std::getline(lines, line) && line.starts_with("    ");) {
+            text += line.substr(4) + "\n";
+        }
+        return text;
+    };
+    const std::string script = block("example-script");
+    const std::string shown = block("example-transcript");
+    ASSERT_NE(script, "");
+    ASSERT_NE(shown, "");
+    const std::string command = "quorvel-sim --script keys.txt | grep -E '";
+    const std::size_t at = readme.find(command);
+    ASSERT_NE(at, std::string::npos) << "the README's command";
+    const std::size_t from = at + command.size();
+    const std::regex pattern(readme.substr(from, readme.find('\'', from) - from),
+                             std::regex::extended);
+
+    RunResult run = RunSim({"--script", WriteFile("keys.txt", script).string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string picked;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, pattern)) picked += line + "\n";
+    }
+    EXPECT_EQ(picked, shown);
 }
 
 TEST_F(RunnerTest, BuiltInSessionTranscript) {
@@ -571,11 +609,16 @@ TEST_F(RunnerTest, RegistryStepsAndTheNotificationThatAppliesThem) {
         << "the script's, not the program's";
 }
 
+// Named as a bad line is when the script is read: FILE:LINE:, <stdin>:LINE: from standard input.
 TEST_F(RunnerTest, APostToNoSuchWindowStopsTheRunNamingItsLine) {
-    RunResult run =
-        RunSim({"--script", "-"}, "idle\npost HelloApp 273 40002 0\npost NoSuchClass 273 0 0\n");
+    const std::string script = "idle\npost HelloApp 273 40002 0\npost NoSuchClass 273 0 0\n";
+    RunResult run = RunSim({"--script", "-"}, script);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_THAT(run.err, HasSubstr("line 3: post: no top-level window of class 'NoSuchClass'"));
+    EXPECT_THAT(run.err, HasSubstr("<stdin>:3: post: no top-level window of class 'NoSuchClass'"));
+    const std::string file = WriteFile("post.txt", script).string();
+    run = RunSim({"--script", file});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.err, HasSubstr(file + ":3: post: no top-level window"));
 }
 
 TEST_F(RunnerTest, ScriptFromStandardInputStartsASecondCopy) {
@@ -595,7 +638,7 @@ TEST_F(RunnerTest, StartWithEveryProgramImageUsedExitsTwoNamingTheLine) {
     // The first copy and three more use the four images of the program.
     RunResult run = RunSim({"--script", "-"}, "start\nstart\nidle\nstart\nidle\nstart\n");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_THAT(run.err, HasSubstr("line 6: start: no program image left"));
+    EXPECT_THAT(run.err, HasSubstr("<stdin>:6: start: no program image left"));
     std::vector<JsonObject> events = Transcript(run.out);
     std::size_t starts = 0;
     for (const JsonObject& event : events) starts += Text(event, "event") == "process-start";

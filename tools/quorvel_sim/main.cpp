@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
         [](const sim::DeviceEvent& event) { transcript->WriteLine(event.ToJsonLine()); });
     auto stop = [&](int line, const std::string& why, int code) {
         std::cerr << "quorvel-sim: ";
-        if (line > 0) std::cerr << "line " << line << ": ";
+        // As a bad line is named when the script is read.
+        if (line > 0) std::cerr << runner::ScriptName(options->script) << ":" << line << ": ";
         std::cerr << why << "\n";
         device.Shutdown();
         return code;

@@ -15,6 +15,41 @@ bool IsValueOption(const std::string& arg) {
            arg == "--timeout" || arg == "--demo" || arg == "--schedule-seed";
 }
 
+bool IsFlag(const std::string& arg) {
+    return arg == "--help" || arg == "-h" || arg == "--window" || arg == "--real-time";
+}
+
+// "--device=176x220" as "--device" "176x220", as many programs take it; a flag with a value
+// or anything else stays as it is, for the message.
+std::vector<std::string> SplitEqualsForms(const std::vector<std::string>& args) {
+    std::vector<std::string> split;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::size_t equals = args[i].find('=');
+        if (args[i].starts_with("--") && equals != std::string::npos &&
+            IsValueOption(args[i].substr(0, equals))) {
+            split.push_back(args[i].substr(0, equals));
+            split.push_back(args[i].substr(equals + 1));
+        } else {
+            split.push_back(args[i]);
+        }
+        // A value is taken as it stands, even one that looks like an option.
+        if (IsValueOption(split.back()) && i + 1 < args.size()) split.push_back(args[++i]);
+    }
+    return split;
+}
+
+// Why an argument is no option, with what the user may have meant.
+std::string UnknownOption(const std::string& arg) {
+    const std::size_t equals = arg.find('=');
+    if (arg.starts_with("--") && equals != std::string::npos && IsFlag(arg.substr(0, equals))) {
+        return "option '" + arg.substr(0, equals) + "' takes no value";
+    }
+    if (!arg.starts_with("-")) {
+        return Shown(arg) + " is no option: a script is given with --script FILE";
+    }
+    return "unknown option " + Shown(arg) + " (--help lists the options)";
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -32,9 +67,10 @@ const char* Usage() {
            "--schedule-seed N a varied schedule of its threads, the same for the same N.\n";
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+std::optional<Options> ParseOptions(const std::vector<std::string>& givenArgs, std::string* error) {
     Options options;
     std::set<std::string> given;
+    const std::vector<std::string> args = SplitEqualsForms(givenArgs);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -50,7 +86,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             continue;
         }
         if (!IsValueOption(arg)) {
-            *error = "unknown option " + Shown(arg);
+            *error = UnknownOption(arg);
             return std::nullopt;
         }
         if (i + 1 >= args.size()) {

@@ -61,14 +61,18 @@ std::optional<std::vector<ScriptStep>> LoadScript(const std::string& path, std::
         return std::nullopt;
     }
     if (!steps) {
-        // A plain name as editors and compilers write it, so that tools can jump to the line.
-        const std::string where = standardInput                                        ? name
-                                  : Shown(path, kLongestShownPath) == "'" + path + "'" ? path
-                                                                                       : name;
-        *error = where + ":" + std::to_string(bad.line) + ": " + bad.message;
+        *error = ScriptName(path) + ":" + std::to_string(bad.line) + ": " + bad.message;
         return std::nullopt;
     }
     return steps;
+}
+
+std::string ScriptName(const std::string& path) {
+    if (path.empty()) return "<built-in>";
+    if (path == "-") return "<stdin>";
+    // A plain name as editors and compilers write it.
+    const std::string shown = Shown(path, kLongestShownPath);
+    return shown == "'" + path + "'" ? path : shown;
 }
 
 }  // namespace runner

@@ -13,4 +13,9 @@ namespace runner {
 // when it cannot be read (with the reason) or a line is bad ("NAME:LINE: what").
 std::optional<std::vector<ScriptStep>> LoadScript(const std::string& path, std::string* error);
 
+// How messages name the script at `path` before ":LINE:": the path as given where it can be
+// shown plainly (so that editors and tools can jump to the line), "<stdin>" for "-",
+// "<built-in>" for the built-in session (an empty path).
+std::string ScriptName(const std::string& path);
+
 }  // namespace runner
