@@ -447,6 +447,8 @@ TEST_F(RunnerTest, NarrowDeviceGivesAMainWindowOfItsWorkArea) {
 // The README's example: its script, run as the README says, gives the very lines it shows,
 // picked from the transcript with the README's own pattern.
 TEST_F(RunnerTest, TheReadmesExampleGivesTheTranscriptItShows) {
+    // Its times are the phone's own, which the free pace does not keep.
+    if (sim::PaceFromEnvironment() == sim::Pace::Free) GTEST_SKIP() << "the device runs free";
     const std::string readme = ReadAll(std::filesystem::path(QUORVEL_SOURCE_DIR) / "README.md");
     // The indented block after a marker line, without its indent.
     auto block = [&](const std::string& marker) {
