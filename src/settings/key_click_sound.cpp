@@ -29,16 +29,28 @@ bool FitsTheCopy(DWORD type, DWORD size) {
     return type == REG_SZ && size <= sizeof(savedKeyClickScript);
 }
 
+// The user's sound is there and we hold no copy of it: neither silenced nor written over.
+void LeaveAlone() {
+    keyClickCopy.store(kLeftAlone);
+    keyClickSilenced.store(false);
+}
+
 }  // namespace
 
 void SaveKeyClickSound() {
     RegistryAccess registry;
-    WCHAR current[kKeyClickScriptCapacity] = {};
+    // One character more than the copy holds: a text that fills the copy without a terminator
+    // of its own reads as 50 characters then, where it would read as 49, cut, and pass.
+    WCHAR current[kKeyClickScriptCapacity + 1] = {};
     if (registry.GetRegistryString(HKEY_CURRENT_USER, kKeypressPath, kScriptName, current,
-                                   kKeyClickScriptCapacity)) {
+                                   kKeyClickScriptCapacity + 1)) {
+        if (wcslen(current) >= kKeyClickScriptCapacity) {
+            LeaveAlone();
+            return;
+        }
         // Our own silence is no sound of the user's: the copy made before it stays.
         if (current[0] == 0 && keyClickSilenced.load()) return;
-        std::memcpy(savedKeyClickScript, current, sizeof(current));
+        std::memcpy(savedKeyClickScript, current, sizeof(savedKeyClickScript));
         keyClickSilenced.store(false);
         keyClickCopy.store(kSaved);
         return;
@@ -52,9 +64,7 @@ void SaveKeyClickSound() {
     }
     // A text that fits but could not be read this time: the copy made before is still good.
     if (keyClickCopy.load() == kSaved && FitsTheCopy(type, size)) return;
-    // The user's sound is there and we hold no copy of it: neither silenced nor written over.
-    keyClickCopy.store(kLeftAlone);
-    keyClickSilenced.store(false);
+    LeaveAlone();
 }
 
 void SetKeyClickSound(int silent) {
