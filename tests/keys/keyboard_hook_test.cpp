@@ -169,6 +169,64 @@ TEST_F(KeyboardHookTest, AnotherWindowInFrontGetsTheKeysUnchanged) {
     EXPECT_EQ(1u, device_.Popups().size());
 }
 
+// A window that gives the foreground up, leaving none, when told to.
+constexpr UINT kLetGo = WM_USER + 1;
+
+LRESULT CALLBACK LettingGoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kLetGo) {
+        SetActiveWindow(nullptr);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int RunLettingGoWindow() {
+    quorvel_test::RegisterTestClass(TEXT("LettingGo"), LettingGoProc);
+    CreateWindowExW(0, TEXT("LettingGo"), TEXT("LettingGo"), WS_VISIBLE, 0, 27, 240, 266, nullptr,
+                    nullptr, GetModuleHandleW(nullptr), nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+    return 0;
+}
+
+// Mended: with no browser running, a foreground lost between the map's questions made the
+// browser check compare null with null and answer yes.
+TEST_F(KeyboardHookTest, NoForegroundIsNotTheBrowserWhenNoBrowserRuns) {
+    device_.InjectFault({"ShellExecuteEx", 0, 0, 1, 0});
+    program_ = device_.StartProgram();
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    device_.Tap(VK_TSOFT1);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    ASSERT_FALSE(device_.FindWindow("IExplore"));
+    // A digit would be translated, volume-up would start a toggle.
+    for (std::uint8_t key : {std::uint8_t{'5'}, kVolumeUp}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        device_.StartInProgram(RunLettingGoWindow);
+        ASSERT_TRUE(device_.WaitUntil([&] { return InFront("LettingGo"); }, kPatience));
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        const std::uintptr_t front = device_.Foreground()->hwnd;
+        Mark();
+        const std::size_t asked = device_.CallCount(program_, "GetForegroundWindow");
+        const std::size_t injected = device_.CallCount(program_, "keybd_event");
+        const std::size_t threads = device_.CallCount(program_, "CreateThread");
+        // The press's third look at the foreground, the browser check's, waits a while: the
+        // window in front lets go meanwhile.
+        device_.InjectFault({"GetForegroundWindow", program_, 2, 1, 0, 300});
+        device_.Press(key);
+        ASSERT_TRUE(device_.WaitUntil(
+            [&] { return device_.CallCount(program_, "GetForegroundWindow") >= asked + 3; },
+            kPatience));
+        ASSERT_TRUE(device_.PostToWindow(front, kLetGo, 0, 0));
+        device_.Release(key);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        EXPECT_FALSE(device_.Foreground());
+        EXPECT_TRUE(EventsSinceMark("key-consumed").empty());
+        EXPECT_EQ(injected, device_.CallCount(program_, "keybd_event"));
+        EXPECT_EQ(threads, device_.CallCount(program_, "CreateThread"));
+        EXPECT_EQ(1u, device_.Popups().size());
+    }
+}
+
 // Faults that keep the hook from being installed: then nothing is translated, volume-up
 // does nothing of ours, and Exit removes nothing.
 struct HookFault {
