@@ -47,7 +47,7 @@ void AdvanceRotation() {
 
 void ShowPopup(LPCWSTR text, LONG selector) {
     if (popupOnThisThread) return;
-    EnterPopup();
+    if (!EnterPopup()) return;
     ChoosePicture(selector);
     // The timer acts on no dialog until this popup's own dialog has its first message.
     popupDialog = nullptr;
