@@ -23,6 +23,7 @@ enum KeyClickCopy : LONG {
 // Shared by the main thread and the toggle thread, each read or written whole.
 std::atomic<LONG> keyClickCopy{kNothingSaved};
 std::atomic<bool> keyClickSilenced{false};  // the value holds the silence we wrote, not yet undone
+std::atomic<bool> keyClickSilenceEnded{false};  // Exit has begun: the click is not silenced again
 
 // A text of at most 49 characters and its terminator.
 bool FitsTheCopy(DWORD type, DWORD size) {
@@ -67,9 +68,14 @@ void SaveKeyClickSound() {
     LeaveAlone();
 }
 
+void EndKeyClickSilence() {
+    keyClickSilenceEnded.store(true);
+}
+
 void SetKeyClickSound(int silent) {
     const LONG copy = keyClickCopy.load();
     if (copy == kLeftAlone) return;
+    if (silent != 0 && keyClickSilenceEnded.load()) return;
     // Nothing saved, nothing to put back: writing the empty copy would erase the user's sound.
     if (silent == 0 && copy != kSaved) return;
     RegistryAccess registry;
@@ -80,6 +86,8 @@ void SetKeyClickSound(int silent) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (registry.SetRegistryString(HKEY_CURRENT_USER, kKeypressPath, kScriptName, text)) {
             keyClickSilenced.store(silent != 0);
+            // Exit's restore may have been written while this silence was: it has the last word.
+            if (silent != 0 && keyClickSilenceEnded.load()) SetKeyClickSound(0);
             return;
         }
     }

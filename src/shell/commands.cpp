@@ -29,6 +29,7 @@ void RunEnableCommand(HWND window) {
 
 void RunExitCommand(HWND window) {
     exitChosen.store(1);
+    EndKeyClickSilence();
     SetKeyClickSound(0);
     ShowPopup(TEXT("Thank you for using Quorvel!"), 255);
     RemoveKeyboardHook();

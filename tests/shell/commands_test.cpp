@@ -217,6 +217,16 @@ TEST_F(CommandsDuringAPopupTest, ExitWhileEnableWaitsForTheTogglesPopupEndsTheRu
     EXPECT_EQ(device_.CallCount(program_, "ShellExecuteEx"), 1u);
 }
 
+// Mended: the Exit put the click back and waited for the toggle's popup, after which the
+// toggle silenced it, and the run ended so.
+TEST_F(CommandsDuringAPopupTest, ExitDuringAnEnablingTogglesPopupLeavesTheUsersClick) {
+    ASSERT_NO_FATAL_FAILURE(EnableAndToggle(2));
+    ASSERT_NO_FATAL_FAILURE(Post(kExitCommand));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunEndedWithTheUsersClick(
+        {"Quorvel activated!", "Quorvel is DISABLED!", "Quorvel is ENABLED!",
+         "Thank you for using Quorvel!"}));
+}
+
 // An Enable served while the Exit's popup waits for the toggle's does nothing: no silence, no
 // popup of its own after the Exit began.
 TEST_F(CommandsDuringAPopupTest, EnableWhileExitWaitsForTheTogglesPopupDoesNothing) {
@@ -229,6 +239,21 @@ TEST_F(CommandsDuringAPopupTest, EnableWhileExitWaitsForTheTogglesPopupDoesNothi
     ASSERT_NO_FATAL_FAILURE(ExpectTheRunEndedWithTheUsersClick(
         {"Quorvel activated!", "Quorvel is DISABLED!", "Thank you for using Quorvel!"}));
     EXPECT_EQ(device_.CallCount(program_, "ShellExecuteEx"), 1u);
+}
+
+// The Exit comes while an enabling toggle, its popup closed, is writing its silence: the
+// Exit's restore, written first, still has the last word.
+TEST_F(CommandsDuringAPopupTest, ExitDuringAnEnablingTogglesSilenceLeavesTheUsersClick) {
+    ASSERT_NO_FATAL_FAILURE(EnableAndToggle(2));
+    const std::size_t opened = device_.CallCount(program_, "RegCreateKeyExW");
+    device_.InjectFault({"RegCreateKeyExW", program_, 0, 1, 0, 300});
+    ASSERT_TRUE(device_.WaitUntil(
+        [&] { return device_.CallCount(program_, "RegCreateKeyExW") > opened; }, kPatience));
+    ASSERT_TRUE(device_.WaitForPopupClosed(2, sim::Milliseconds(0)));
+    ASSERT_NO_FATAL_FAILURE(Post(kExitCommand));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunEndedWithTheUsersClick(
+        {"Quorvel activated!", "Quorvel is DISABLED!", "Quorvel is ENABLED!",
+         "Thank you for using Quorvel!"}));
 }
 
 }  // namespace
