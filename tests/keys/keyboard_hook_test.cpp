@@ -2,10 +2,13 @@
 // with its browser really running, keys pressed on the keypad, and what reached each window.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "support/device_harness.h"
+#include "support/device_hooks.h"
 #include "support/device_test.h"
 
 namespace {
@@ -167,6 +170,83 @@ TEST_F(KeyboardHookTest, AnotherWindowInFrontGetsTheKeysUnchanged) {
         KeysOf(device_.Foreground()->className));
     EXPECT_TRUE(EventsSinceMark("key-consumed").empty());
     EXPECT_EQ(1u, device_.Popups().size());
+}
+
+// A hook of another program, put in before Quorvel's and so called after it: what it is
+// given, as "down 50" ("+i" for an injected key). It consumes presses of 0.
+struct LowerHook {
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    std::atomic<bool> installed{false};
+    CallNextHookExFunc next = nullptr;
+
+    std::vector<std::string> Take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(seen, {});
+    }
+};
+LowerHook* lowerHook = nullptr;
+
+LRESULT CALLBACK LowerHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    {
+        std::lock_guard lock(lowerHook->mutex);
+        lowerHook->seen.push_back(std::string(wParam == WM_KEYDOWN ? "down " : "up ") +
+                                  std::to_string(key->vkCode) +
+                                  ((key->flags & LLKHF_INJECTED) != 0 ? "+i" : ""));
+    }
+    if (code == HC_ACTION && wParam == WM_KEYDOWN && key->vkCode == '0') return 1;
+    return lowerHook->next(nullptr, code, wParam, lParam);
+}
+
+TEST_F(KeyboardHookTest, AHookAfterOursSeesWhatItPassesOnAndNothingItConsumes) {
+    LowerHook lower;
+    lowerHook = &lower;
+    device_.StartInProgram([&] {
+        quorvel_test::HookFunctions hooks = quorvel_test::HookFunctions::Load();
+        lower.next = hooks.next;
+        hooks.Install(LowerHookProc);
+        lower.installed = true;
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        return 0;
+    });
+    ASSERT_TRUE(device_.WaitUntil([&] { return lower.installed.load(); }, kPatience));
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    lower.Take();
+    struct Step {
+        std::uint8_t key;
+        std::vector<std::string> lowerSees;
+        std::vector<std::string> browserGets;
+    };
+    const Step steps[] = {
+        // Translated: the digit's press is consumed, its keystrokes and its release go on.
+        {'2',
+         {"down 119+i", "up 119+i", "down 33+i", "up 33+i", "up 50"},
+         {"down 119", "up 119", "down 33", "up 33", "up 50"}},
+        // The toggle's press is consumed; scrolling goes off.
+        {kVolumeUp, {}, {}},
+        {'8', {"down 56", "up 56"}, {"down 56", "up 56"}},
+        // What the chain after ours answers is ours: its consumed press goes nowhere.
+        {'0', {"down 48", "up 48"}, {"up 48"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE("key " + std::to_string(step.key));
+        Mark();
+        device_.Tap(step.key);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        std::vector<std::string> seen = lower.Take();
+        if (step.key == kVolumeUp) {
+            ASSERT_TRUE(device_.WaitForPopupClosed(1, kPatience));
+            ASSERT_TRUE(device_.WaitIdle(kPatience));
+            ASSERT_TRUE(InFront("IExplore"));
+            // Its release is swallowed while the browser is in front, or passed on to the
+            // toggle's popup once that has come.
+            std::erase(seen, "up 117");
+        }
+        EXPECT_EQ(step.lowerSees, seen);
+        EXPECT_EQ(step.browserGets, KeysOf("IExplore"));
+    }
 }
 
 // A window that gives the foreground up, leaving none, when told to.
