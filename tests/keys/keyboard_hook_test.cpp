@@ -307,6 +307,30 @@ TEST_F(KeyboardHookTest, NoForegroundIsNotTheBrowserWhenNoBrowserRuns) {
     }
 }
 
+TEST_F(KeyboardHookTest, AToggleWhoseThreadCannotStartIsConsumedAndChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    ASSERT_EQ("", ClickSetting());
+    device_.InjectFault({"CreateThread", program_, 0, 1, 0});
+    Mark();
+    device_.Tap(kVolumeUp);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    EXPECT_TRUE(KeysOf("IExplore").empty()) << "the press and its release are ours";
+    EXPECT_EQ(2u, EventsSinceMark("key-consumed").size());
+    EXPECT_EQ(1u, device_.Popups().size());
+    EXPECT_EQ("", ClickSetting());
+    // Scrolling is still on.
+    Mark();
+    device_.Tap('8');
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    EXPECT_EQ((std::vector<std::string>{"down 120", "up 120", "down 34", "up 34", "up 56"}),
+              KeysOf("IExplore"));
+    // And the next press toggles as ever.
+    device_.Tap(kVolumeUp);
+    std::optional<sim::PopupInfo> popup = device_.WaitForPopup(1, kPatience);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ("Quorvel is DISABLED!", popup->text);
+}
+
 // Faults that keep the hook from being installed: then nothing is translated, volume-up
 // does nothing of ours, and Exit removes nothing.
 struct HookFault {
