@@ -28,7 +28,8 @@ extern std::atomic<HWND> popupDialog;
 
 // Shows `text` (the first 49 characters) with the picture `selector` chooses and returns
 // once the popup has closed. A popup asked for while another one shows waits until that one
-// has closed; on the thread whose popup is showing it is not shown at all.
+// has closed, and is not shown when the thread's quit message comes meanwhile; on the thread
+// whose popup is showing it is not shown at all.
 void ShowPopup(LPCWSTR text, LONG selector);
 
 // The dialog procedure: sizes and places the popup at WM_INITDIALOG and paints it; answers 0

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "display/picture_store.h"
 #include "display/popup.h"
 #include "display/popup_gate.h"
@@ -6,9 +8,10 @@
 
 namespace {
 
-// Set while this thread's own popup is showing: a popup it asks for meanwhile could only
-// wait for itself.
-thread_local bool popupOnThisThread = false;
+// The thread whose popup is showing, 0 while none is: a popup it asks for meanwhile could only
+// wait for itself. One word for all threads, as one popup shows at a time; thread-local
+// storage would allocate on Windows.
+std::atomic<DWORD> popupThread{0};
 
 // Only indices of the picture table are valid; other selectors keep the current picture.
 void ChoosePicture(LONG selector) {
@@ -46,8 +49,9 @@ void AdvanceRotation() {
 }  // namespace
 
 void ShowPopup(LPCWSTR text, LONG selector) {
-    if (popupOnThisThread) return;
-    EnterPopup();
+    const DWORD self = GetCurrentThreadId();
+    if (popupThread.load() == self) return;
+    if (!EnterPopup()) return;
     ChoosePicture(selector);
     // The timer acts on no dialog until this popup's own dialog has its first message.
     popupDialog = nullptr;
@@ -56,9 +60,9 @@ void ShowPopup(LPCWSTR text, LONG selector) {
         SetThreadPriority(timer, THREAD_PRIORITY_NORMAL);
         CloseHandle(timer);
         CopyPopupText(text);
-        popupOnThisThread = true;
+        popupThread.store(self);
         RunPopupDialog();
-        popupOnThisThread = false;
+        popupThread.store(0);
     } else {
         // Without its timer nothing would close the popup: it is not shown at all.
         LeavePopup();

@@ -26,7 +26,10 @@ class WindowManagerProbe final : public ForegroundProbe {
     bool HasForegroundWindow() override { return GetForegroundWindow() != nullptr; }
     bool IsBrowserForeground() override {
         HWND foreground = GetForegroundWindow();
-        return FindWindowW(TEXT("IExplore"), nullptr) == foreground;
+        HWND browser = FindWindowW(TEXT("IExplore"), nullptr);
+        // With no browser and the foreground lost meanwhile both are null: no window is never
+        // the browser's.
+        return browser != nullptr && browser == foreground;
     }
 };
 

@@ -537,6 +537,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES attributes, DWORD stackSize,
                            LPDWORD threadId);
 BOOL WINAPI SetThreadPriority(HANDLE thread, int priority);
 int WINAPI GetThreadPriority(HANDLE thread);
+DWORD WINAPI GetCurrentThreadId();
 DWORD WINAPI GetTickCount();
 HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
 FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR procName);
@@ -599,7 +600,6 @@ std::size_t wcslen(const WCHAR* text);
 
 // Beyond what the program calls: operations for the device's own apps and its conformance
 // cases.
-DWORD WINAPI GetCurrentThreadId();
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
 // The program reaches these through "coredll.dll" (above).
 HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE module, DWORD threadId);

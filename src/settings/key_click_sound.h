@@ -19,3 +19,6 @@ void SaveKeyClickSound();
 // user's sound there is nothing to put back and nothing is written. A sound left alone is
 // neither silenced nor written over.
 void SetKeyClickSound(int silent);
+// From Exit, before its restore: from then on nothing silences the click again (a toggle whose
+// popup was showing, an Enable waiting for its own), and a silence written meanwhile is undone.
+void EndKeyClickSilence();

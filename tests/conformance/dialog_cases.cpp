@@ -105,7 +105,32 @@ bool BecomesForeground(HWND window) {
     return host::PumpUntil([window] { return GetForegroundWindow() == window; });
 }
 
+// Starts a process whose window comes in front and stays until it is closed; gives that
+// window once it is the foreground window, else null.
+HWND WindowOfAnotherProcessInFront(host::Process* process) {
+    *process = host::StartProcess("WindowInFront");
+    HWND window = nullptr;
+    host::PumpUntil([&] {
+        window = FindWindowW(nullptr, TEXT("In front"));
+        return window != nullptr && GetForegroundWindow() == window;
+    });
+    return window != nullptr && GetForegroundWindow() == window ? window : nullptr;
+}
+
+void CloseWindowInFront(host::Process process, HWND window) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    CHECK(host::WaitProcess(process, host::kPatienceMs, nullptr));
+}
+
 }  // namespace
+
+CONFORMANCE_ROLE(WindowInFront) {
+    HWND window =
+        host::CreateLogWindow(WS_POPUP | WS_VISIBLE, 0, nullptr, 0, 0, 100, 100, TEXT("In front"));
+    SetForegroundWindow(window);
+    host::PumpUntil([window] { return !IsWindow(window); }, 4 * host::kPatienceMs);
+    return 0;
+}
 
 CONFORMANCE_CASE(Dialog, InitDialogHasTheParameterAndEndDialogGivesTheResult) {
     struct Init {
@@ -310,4 +335,48 @@ CONFORMANCE_CASE(Dialog, AnotherThreadCannotFocusTheDialogThatHasTheFocusOnItsTh
     CHECK_EQ(ERROR_ACCESS_DENIED, error.load());
     CHECK_EQ(seen.dialog.load(), seen.activeThere.load());
     CHECK_EQ(seen.dialog.load(), seen.focusThere.load());
+}
+
+// A thread of a process that is not in the foreground (a program in the background, as the
+// volume-up toggle is while the browser is in front) shows a dialog: it takes the
+// foreground all the same.
+CONFORMANCE_CASE(Dialog, ADialogShownOutsideTheForegroundTakesTheForeground) {
+    host::Process process;
+    HWND front = WindowOfAnotherProcessInFront(&process);
+    REQUIRE(front != nullptr);
+    const INT_PTR result = RunWithOtherThread(WS_VISIBLE | WS_CAPTION, [&](HWND dialog) {
+        CHECK(BecomesForeground(dialog));
+        SendMessageW(dialog, kCaseMessage, 0, 0);
+        EndDialog(dialog, 0);
+    });
+    CHECK_EQ(0, result);
+    CHECK_EQ(seen.dialog.load(), seen.activeThere.load());
+    CloseWindowInFront(process, front);
+}
+
+// Another process takes the foreground from a dialog, whose thread is left without an active
+// window. Another thread places the dialog where it is, topmost, without SWP_NOACTIVATE:
+// that activates it, and so brings it back into the foreground, although its place and its
+// order stay as they were.
+CONFORMANCE_CASE(Dialog, AnotherThreadsPlacingTakesTheForegroundBack) {
+    host::Process process;
+    HWND front = nullptr;
+    std::atomic<BOOL> placed = FALSE;
+    std::atomic<bool> back = false;
+    const INT_PTR result = RunWithOtherThread(WS_VISIBLE | WS_CAPTION, [&](HWND dialog) {
+        SetWindowPos(dialog, HWND_TOPMOST, 0, 27, 120, 90, SWP_SHOWWINDOW);
+        if (CHECK(BecomesForeground(dialog))) front = WindowOfAnotherProcessInFront(&process);
+        if (front != nullptr) {
+            SendMessageW(dialog, kCaseMessage, 0, 0);
+            placed = SetWindowPos(dialog, HWND_TOPMOST, 0, 27, 120, 90, SWP_SHOWWINDOW);
+            back = BecomesForeground(dialog);
+        }
+        EndDialog(dialog, 0);
+    });
+    CHECK_EQ(0, result);
+    REQUIRE(front != nullptr);
+    CHECK_EQ(nullptr, seen.activeThere.load());
+    CHECK_EQ(TRUE, placed.load());
+    CHECK(back);
+    CloseWindowInFront(process, front);
 }

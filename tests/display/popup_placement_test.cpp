@@ -118,7 +118,20 @@ INSTANTIATE_TEST_SUITE_P(Phones, PopupPaintTest, ::testing::Values("qvga", "176x
 
 // --- In front --------------------------------------------------------------------------------
 
-using PopupInFrontTest = quorvel_test::DeviceTest;
+// The placing calls, one of which may be refused: SetWindowPos, which activates the popup and
+// so brings it into the foreground, and SetForegroundWindow, which does it outright. Either
+// alone keeps the popup in front.
+struct InFrontCase {
+    const char* name;
+    const char* refused;  // null: neither
+};
+
+void PrintTo(const InFrontCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PopupInFrontTest : public quorvel_test::DeviceTest,
+                         public ::testing::WithParamInterface<InFrontCase> {};
 
 // A window of another thread that comes forward while the popup shows.
 struct Intruder {
@@ -143,7 +156,7 @@ DWORD WINAPI RunIntruder(LPVOID parameter) {
     return 0;
 }
 
-TEST_F(PopupInFrontTest, TakesTheForegroundBackFromAWindowBroughtForward) {
+TEST_P(PopupInFrontTest, TakesTheForegroundBackFromAWindowBroughtForward) {
     Intruder intruder;
     const std::uint32_t pid = StartWithPopups(device_, [&] {
         HANDLE thread = CreateThread(nullptr, 0, RunIntruder, &intruder, 0, nullptr);
@@ -151,6 +164,7 @@ TEST_F(PopupInFrontTest, TakesTheForegroundBackFromAWindowBroughtForward) {
         intruder.done = true;
         CloseHandle(thread);
     });
+    if (GetParam().refused != nullptr) device_.InjectFault({GetParam().refused, pid, 0, -1, 0});
     std::optional<sim::PopupInfo> popup = device_.WaitForPopup(0, kPatience);
     ASSERT_TRUE(popup);
     ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
@@ -182,6 +196,12 @@ TEST_F(PopupInFrontTest, TakesTheForegroundBackFromAWindowBroughtForward) {
     // Once the popup is hidden the foreground passes to the window behind it.
     EXPECT_EQ(afterHiding, other);
 }
+
+INSTANTIATE_TEST_SUITE_P(PlacingCalls, PopupInFrontTest,
+                         ::testing::Values(InFrontCase{"Both", nullptr},
+                                           InFrontCase{"PositionRefused", "SetWindowPos"},
+                                           InFrontCase{"ForegroundRefused", "SetForegroundWindow"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- On screen -------------------------------------------------------------------------------
 

@@ -2,10 +2,13 @@
 // with its browser really running, keys pressed on the keypad, and what reached each window.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "support/device_harness.h"
+#include "support/device_hooks.h"
 #include "support/device_test.h"
 
 namespace {
@@ -167,6 +170,165 @@ TEST_F(KeyboardHookTest, AnotherWindowInFrontGetsTheKeysUnchanged) {
         KeysOf(device_.Foreground()->className));
     EXPECT_TRUE(EventsSinceMark("key-consumed").empty());
     EXPECT_EQ(1u, device_.Popups().size());
+}
+
+// A hook of another program, put in before Quorvel's and so called after it: what it is
+// given, as "down 50" ("+i" for an injected key). It consumes presses of 0.
+struct LowerHook {
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    std::atomic<bool> installed{false};
+    CallNextHookExFunc next = nullptr;
+
+    std::vector<std::string> Take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(seen, {});
+    }
+};
+LowerHook* lowerHook = nullptr;
+
+LRESULT CALLBACK LowerHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    {
+        std::lock_guard lock(lowerHook->mutex);
+        lowerHook->seen.push_back(std::string(wParam == WM_KEYDOWN ? "down " : "up ") +
+                                  std::to_string(key->vkCode) +
+                                  ((key->flags & LLKHF_INJECTED) != 0 ? "+i" : ""));
+    }
+    if (code == HC_ACTION && wParam == WM_KEYDOWN && key->vkCode == '0') return 1;
+    return lowerHook->next(nullptr, code, wParam, lParam);
+}
+
+TEST_F(KeyboardHookTest, AHookAfterOursSeesWhatItPassesOnAndNothingItConsumes) {
+    LowerHook lower;
+    lowerHook = &lower;
+    device_.StartInProgram([&] {
+        quorvel_test::HookFunctions hooks = quorvel_test::HookFunctions::Load();
+        lower.next = hooks.next;
+        hooks.Install(LowerHookProc);
+        lower.installed = true;
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        return 0;
+    });
+    ASSERT_TRUE(device_.WaitUntil([&] { return lower.installed.load(); }, kPatience));
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    lower.Take();
+    struct Step {
+        std::uint8_t key;
+        std::vector<std::string> lowerSees;
+        std::vector<std::string> browserGets;
+    };
+    const Step steps[] = {
+        // Translated: the digit's press is consumed, its keystrokes and its release go on.
+        {'2',
+         {"down 119+i", "up 119+i", "down 33+i", "up 33+i", "up 50"},
+         {"down 119", "up 119", "down 33", "up 33", "up 50"}},
+        // The toggle's press is consumed; scrolling goes off.
+        {kVolumeUp, {}, {}},
+        {'8', {"down 56", "up 56"}, {"down 56", "up 56"}},
+        // What the chain after ours answers is ours: its consumed press goes nowhere.
+        {'0', {"down 48", "up 48"}, {"up 48"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE("key " + std::to_string(step.key));
+        Mark();
+        device_.Tap(step.key);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        std::vector<std::string> seen = lower.Take();
+        if (step.key == kVolumeUp) {
+            ASSERT_TRUE(device_.WaitForPopupClosed(1, kPatience));
+            ASSERT_TRUE(device_.WaitIdle(kPatience));
+            ASSERT_TRUE(InFront("IExplore"));
+            // Its release is swallowed while the browser is in front, or passed on to the
+            // toggle's popup once that has come.
+            std::erase(seen, "up 117");
+        }
+        EXPECT_EQ(step.lowerSees, seen);
+        EXPECT_EQ(step.browserGets, KeysOf("IExplore"));
+    }
+}
+
+// A window that gives the foreground up, leaving none, when told to.
+constexpr UINT kLetGo = WM_USER + 1;
+
+LRESULT CALLBACK LettingGoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kLetGo) {
+        SetActiveWindow(nullptr);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int RunLettingGoWindow() {
+    quorvel_test::RegisterTestClass(TEXT("LettingGo"), LettingGoProc);
+    CreateWindowExW(0, TEXT("LettingGo"), TEXT("LettingGo"), WS_VISIBLE, 0, 27, 240, 266, nullptr,
+                    nullptr, GetModuleHandleW(nullptr), nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+    return 0;
+}
+
+// Mended: with no browser running, a foreground lost between the map's questions made the
+// browser check compare null with null and answer yes.
+TEST_F(KeyboardHookTest, NoForegroundIsNotTheBrowserWhenNoBrowserRuns) {
+    device_.InjectFault({"ShellExecuteEx", 0, 0, 1, 0});
+    program_ = device_.StartProgram();
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    device_.Tap(VK_TSOFT1);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    ASSERT_FALSE(device_.FindWindow("IExplore"));
+    // A digit would be translated, volume-up would start a toggle.
+    for (std::uint8_t key : {std::uint8_t{'5'}, kVolumeUp}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        device_.StartInProgram(RunLettingGoWindow);
+        ASSERT_TRUE(device_.WaitUntil([&] { return InFront("LettingGo"); }, kPatience));
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        const std::uintptr_t front = device_.Foreground()->hwnd;
+        Mark();
+        const std::size_t asked = device_.CallCount(program_, "GetForegroundWindow");
+        const std::size_t injected = device_.CallCount(program_, "keybd_event");
+        const std::size_t threads = device_.CallCount(program_, "CreateThread");
+        // The press's third look at the foreground, the browser check's, waits a while: the
+        // window in front lets go meanwhile.
+        device_.InjectFault({"GetForegroundWindow", program_, 2, 1, 0, 300});
+        device_.Press(key);
+        ASSERT_TRUE(device_.WaitUntil(
+            [&] { return device_.CallCount(program_, "GetForegroundWindow") >= asked + 3; },
+            kPatience));
+        ASSERT_TRUE(device_.PostToWindow(front, kLetGo, 0, 0));
+        device_.Release(key);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        EXPECT_FALSE(device_.Foreground());
+        EXPECT_TRUE(EventsSinceMark("key-consumed").empty());
+        EXPECT_EQ(injected, device_.CallCount(program_, "keybd_event"));
+        EXPECT_EQ(threads, device_.CallCount(program_, "CreateThread"));
+        EXPECT_EQ(1u, device_.Popups().size());
+    }
+}
+
+TEST_F(KeyboardHookTest, AToggleWhoseThreadCannotStartIsConsumedAndChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    ASSERT_EQ("", ClickSetting());
+    device_.InjectFault({"CreateThread", program_, 0, 1, 0});
+    Mark();
+    device_.Tap(kVolumeUp);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    EXPECT_TRUE(KeysOf("IExplore").empty()) << "the press and its release are ours";
+    EXPECT_EQ(2u, EventsSinceMark("key-consumed").size());
+    EXPECT_EQ(1u, device_.Popups().size());
+    EXPECT_EQ("", ClickSetting());
+    // Scrolling is still on.
+    Mark();
+    device_.Tap('8');
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    EXPECT_EQ((std::vector<std::string>{"down 120", "up 120", "down 34", "up 34", "up 56"}),
+              KeysOf("IExplore"));
+    // And the next press toggles as ever.
+    device_.Tap(kVolumeUp);
+    std::optional<sim::PopupInfo> popup = device_.WaitForPopup(1, kPatience);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ("Quorvel is DISABLED!", popup->text);
 }
 
 // Faults that keep the hook from being installed: then nothing is translated, volume-up

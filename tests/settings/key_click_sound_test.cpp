@@ -180,8 +180,17 @@ void PrintTo(const UnsaveableCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// The text's code units alone, as a settings program may store a REG_SZ.
+std::vector<std::uint8_t> UnterminatedBytes(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes = TextBytes(text);
+    bytes.resize(bytes.size() - 2);
+    return bytes;
+}
+
 const UnsaveableCase kUnsaveable[] = {
     {"FiftyCharacters", REG_SZ, TextBytes(std::u16string(50, u'f'))},
+    // Mended: exactly the copy's 100 bytes, read as 49 characters cut from 50.
+    {"FiftyCharactersWithoutTerminator", REG_SZ, UnterminatedBytes(std::u16string(50, u'f'))},
     {"ExpandableText", REG_EXPAND_SZ, TextBytes(u"\\Windows\\%sound%.wav")},
     {"Number", REG_DWORD, {1, 0, 0, 0}},
     {"Bytes", REG_BINARY, std::vector<std::uint8_t>(100, 0x41)},

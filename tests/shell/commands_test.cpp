@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource_ids.h"
 #include "support/device_test.h"
 #include "support/registry_bytes.h"
 
@@ -148,6 +149,111 @@ TEST_F(CommandsTest, EnableAgainKeepsTheOneHookAndTheUsersClickSound) {
     EXPECT_TRUE(device_.KeyClicksOn());
     EXPECT_EQ(device_.Events("hook-install").size(), 1u);
     EXPECT_EQ(device_.Events("hook-remove").size(), 1u);
+}
+
+// Commands that come as another program posts them, while a popup shows.
+class CommandsDuringAPopupTest : public CommandsTest {
+  protected:
+    void EnableAndToggle(int toggles) {
+        ASSERT_NO_FATAL_FAILURE(StartAndWait());
+        device_.Tap(VK_TSOFT1);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        for (int i = 1; i < toggles; ++i) {
+            device_.Tap(VK_TVOLUMEUP);
+            ASSERT_TRUE(device_.WaitForPopupClosed(i, kPatience));
+            ASSERT_TRUE(device_.WaitIdle(kPatience));
+        }
+        device_.Tap(VK_TVOLUMEUP);
+        ASSERT_TRUE(device_.WaitForPopup(toggles, kPatience));
+    }
+
+    void Post(WPARAM command) {
+        ASSERT_TRUE(device_.PostToWindow(window_, WM_COMMAND, command, 0));
+    }
+
+    // The run ended by itself after the popups `texts`, the hook out and the user's click back.
+    void ExpectTheRunEndedWithTheUsersClick(const std::vector<std::string>& texts) {
+        EXPECT_TRUE(device_.WaitForExit(program_, kPatience));
+        EXPECT_EQ(device_.ExitCode(program_), 0);
+        EXPECT_EQ(quorvel_test::KeyClickScript(device_), "*default*");
+        EXPECT_TRUE(device_.KeyClicksOn());
+        EXPECT_EQ(device_.Events("hook-install").size(), 1u);
+        EXPECT_EQ(device_.Events("hook-remove").size(), 1u);
+        std::vector<std::string> shown;
+        for (const sim::PopupInfo& popup : device_.Popups()) shown.push_back(popup.text);
+        EXPECT_EQ(shown, texts);
+    }
+};
+
+// Mended: the Exit, served by the Enable's popup (which shows no popup of its own meanwhile),
+// ended the run, and the Enable went on after it with a hook that outlived the program and a
+// browser.
+TEST_F(CommandsDuringAPopupTest, ExitDuringEnablesPopupLeavesNothingOfTheEnableBehind) {
+    ASSERT_NO_FATAL_FAILURE(StartAndWait());
+    device_.Tap(VK_TSOFT1);
+    ASSERT_TRUE(device_.WaitForPopup(0, kPatience));
+    ASSERT_NO_FATAL_FAILURE(Post(kExitCommand));
+    EXPECT_TRUE(device_.WaitForExit(program_, kPatience));
+    EXPECT_EQ(device_.ExitCode(program_), 0);
+    EXPECT_EQ(quorvel_test::KeyClickScript(device_), "*default*");
+    EXPECT_TRUE(device_.Events("hook-install").empty());
+    EXPECT_EQ(device_.CallCount(program_, "ShellExecuteEx"), 0u);
+}
+
+// Mended: the Enable's popup waited for the toggle's, serving the main thread's messages; the
+// Exit served meanwhile posted its quit, which that wait took and dropped. The Enable then
+// went on with a popup, a fresh hook and a browser, and the run never ended.
+TEST_F(CommandsDuringAPopupTest, ExitWhileEnableWaitsForTheTogglesPopupEndsTheRun) {
+    ASSERT_NO_FATAL_FAILURE(EnableAndToggle(1));
+    const std::size_t reads = device_.CallCount(program_, "RegQueryValueExW");
+    ASSERT_NO_FATAL_FAILURE(Post(kEnableCommand));
+    // The Enable has begun: its save has read the click sound; its popup waits its turn.
+    ASSERT_TRUE(device_.WaitUntil(
+        [&] { return device_.CallCount(program_, "RegQueryValueExW") > reads; }, kPatience));
+    ASSERT_NO_FATAL_FAILURE(Post(kExitCommand));
+    // Nothing of the Enable after the Exit: no popup of its own, no browser.
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunEndedWithTheUsersClick(
+        {"Quorvel activated!", "Quorvel is DISABLED!", "Thank you for using Quorvel!"}));
+    EXPECT_EQ(device_.CallCount(program_, "ShellExecuteEx"), 1u);
+}
+
+// Mended: the Exit put the click back and waited for the toggle's popup, after which the
+// toggle silenced it, and the run ended so.
+TEST_F(CommandsDuringAPopupTest, ExitDuringAnEnablingTogglesPopupLeavesTheUsersClick) {
+    ASSERT_NO_FATAL_FAILURE(EnableAndToggle(2));
+    ASSERT_NO_FATAL_FAILURE(Post(kExitCommand));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunEndedWithTheUsersClick(
+        {"Quorvel activated!", "Quorvel is DISABLED!", "Quorvel is ENABLED!",
+         "Thank you for using Quorvel!"}));
+}
+
+// An Enable served while the Exit's popup waits for the toggle's does nothing: no silence, no
+// popup of its own after the Exit began.
+TEST_F(CommandsDuringAPopupTest, EnableWhileExitWaitsForTheTogglesPopupDoesNothing) {
+    ASSERT_NO_FATAL_FAILURE(EnableAndToggle(1));
+    const std::size_t writes = device_.CallCount(program_, "RegSetValueExW");
+    ASSERT_NO_FATAL_FAILURE(Post(kExitCommand));
+    ASSERT_TRUE(device_.WaitUntil(
+        [&] { return device_.CallCount(program_, "RegSetValueExW") > writes; }, kPatience));
+    ASSERT_NO_FATAL_FAILURE(Post(kEnableCommand));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunEndedWithTheUsersClick(
+        {"Quorvel activated!", "Quorvel is DISABLED!", "Thank you for using Quorvel!"}));
+    EXPECT_EQ(device_.CallCount(program_, "ShellExecuteEx"), 1u);
+}
+
+// The Exit comes while an enabling toggle, its popup closed, is writing its silence: the
+// Exit's restore, written first, still has the last word.
+TEST_F(CommandsDuringAPopupTest, ExitDuringAnEnablingTogglesSilenceLeavesTheUsersClick) {
+    ASSERT_NO_FATAL_FAILURE(EnableAndToggle(2));
+    const std::size_t opened = device_.CallCount(program_, "RegCreateKeyExW");
+    device_.InjectFault({"RegCreateKeyExW", program_, 0, 1, 0, 300});
+    ASSERT_TRUE(device_.WaitUntil(
+        [&] { return device_.CallCount(program_, "RegCreateKeyExW") > opened; }, kPatience));
+    ASSERT_TRUE(device_.WaitForPopupClosed(2, sim::Milliseconds(0)));
+    ASSERT_NO_FATAL_FAILURE(Post(kExitCommand));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunEndedWithTheUsersClick(
+        {"Quorvel activated!", "Quorvel is DISABLED!", "Quorvel is ENABLED!",
+         "Thank you for using Quorvel!"}));
 }
 
 }  // namespace
