@@ -187,8 +187,10 @@ TEST_F(PopupResponsivenessTest, ReplacingThePlacedPopupChangesNothing) {
     ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
     const std::vector<sim::PopupInfo> popups = device_.Popups();
     ASSERT_EQ(popups.size(), 1u);
-    // Thousands of passes, and the popup was shown, brought forward and painted once.
-    EXPECT_GT(device_.CallCount(pid, "SetWindowPos"), 1000u);
+    // Thousands of passes, and the popup was shown, brought forward and painted once. On the
+    // free pace (the tsan preset's) the passes are the loaded host's: fewer, and how many varies.
+    const std::size_t passes = sim::PaceFromEnvironment() == sim::Pace::Free ? 100 : 1000;
+    EXPECT_GT(device_.CallCount(pid, "SetWindowPos"), passes);
     const auto hwnd = static_cast<std::int64_t>(popups[0].hwnd);
     int foregrounds = 0;
     for (const sim::DeviceEvent& event : device_.Events("foreground")) {
