@@ -175,7 +175,7 @@ void DeviceCpu::EndHostWork(Lock& lock, DeviceThread& thread) {
     thread.demoted = false;
     std::erase(demoted_, &thread);
     MakeReady(thread, false);
-    hostSignal_.release();
+    hostSignal_.Release();
     WaitForTurn(lock, thread);
 }
 
@@ -271,16 +271,16 @@ DeviceThread* DeviceCpu::DispatchNext() {
 
 void DeviceCpu::Signal(DeviceThread* next) {
     if (next != nullptr) {
-        next->turnSignal.release();
+        next->turnSignal.Release();
     } else {
-        hostSignal_.release();
+        hostSignal_.Release();
     }
 }
 
 void DeviceCpu::WaitForTurn(Lock& lock, DeviceThread& thread) {
     while (!thread.hasCpu) {
         lock.unlock();
-        thread.turnSignal.acquire();
+        thread.turnSignal.Acquire();
         lock.lock();
     }
     hostCore_.Follow();
@@ -290,7 +290,7 @@ void DeviceCpu::WaitForTurn(Lock& lock, DeviceThread& thread) {
 void DeviceCpu::WaitForHost(Lock& lock) {
     while (holder_ != Holder::Host) {
         lock.unlock();
-        (void)hostSignal_.try_acquire_for(kWatchdogLook);
+        (void)hostSignal_.TryAcquireFor(kWatchdogLook);
         lock.lock();
         DemoteSlowHostWork();
         CheckRunningThread();
@@ -385,7 +385,7 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
             if (Clock::now() - *stalledSince > 3 * watchdog_) ReportStalledHostWork();
             hostCore_.Pause();
             lock.unlock();
-            (void)hostSignal_.try_acquire_for(kWatchdogLook);
+            (void)hostSignal_.TryAcquireFor(kWatchdogLook);
             lock.lock();
             hostCore_.Resume();
             continue;

@@ -22,11 +22,11 @@
 #include <mutex>
 #include <optional>
 #include <random>
-#include <semaphore>
 #include <string>
 #include <vector>
 
 #include "sim/kernel/host_core.h"
+#include "sim/kernel/turn_signal.h"
 
 namespace sim {
 
@@ -159,10 +159,10 @@ class DeviceCpu {
     std::uint64_t sliceStartUs_ = 0;
     std::chrono::steady_clock::time_point lastCallWall_{};
     std::deque<DeviceThread*> ready_;
-    std::vector<DeviceThread*> demoted_;       // in host work that the processor went on without
-    std::vector<DeviceThread*> blocked_;       // in the order they blocked
-    std::condition_variable hostTurn_;         // the real-time pace's idle waits, the free pace
-    std::counting_semaphore<> hostSignal_{0};  // the processor is back with the dispatcher
+    std::vector<DeviceThread*> demoted_;  // in host work that the processor went on without
+    std::vector<DeviceThread*> blocked_;  // in the order they blocked
+    std::condition_variable hostTurn_;    // the real-time pace's idle waits, the free pace
+    TurnSignal hostSignal_;               // the processor is back with the dispatcher
     bool running_ = false;
     std::uint64_t limitUs_ = 0;
     std::uint64_t lastLookUs_ = 0;  // when the dispatcher last asked the run's condition
