@@ -154,8 +154,8 @@ class DeviceCpu {
     std::uint64_t nowUs_ = 0;
     std::chrono::steady_clock::time_point wallBase_ = std::chrono::steady_clock::now();
 
-    std::atomic<Holder> holder_ = Holder::Host;  // read without the lock while the host spins
-    DeviceThread* current_ = nullptr;            // the thread that holds the processor
+    Holder holder_ = Holder::Host;
+    DeviceThread* current_ = nullptr;  // the thread that holds the processor
     std::uint64_t sliceStartUs_ = 0;
     std::chrono::steady_clock::time_point lastCallWall_{};
     std::deque<DeviceThread*> ready_;

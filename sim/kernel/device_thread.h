@@ -79,10 +79,10 @@ struct DeviceThread {
     // --- The device processor's view of it (sim/kernel/device_cpu.h) ----------------------
     enum class CpuState { Ready, Running, Blocked, Gone };
     CpuState cpuState = CpuState::Ready;
-    std::atomic<bool> hasCpu = false;  // read without the lock
-    std::condition_variable turn;      // the real-time pace's waits for the wall clock
-    TurnSignal turnSignal;             // its turn has come
-    std::function<bool()> wake;        // while blocked: what ends the wait early
+    bool hasCpu = false;
+    std::condition_variable turn;  // the real-time pace's waits for the wall clock
+    TurnSignal turnSignal;         // its turn has come
+    std::function<bool()> wake;    // while blocked: what ends the wait early
     std::uint64_t wakeAtUs = std::numeric_limits<std::uint64_t>::max();
     const char* lastCall = "(none yet)";  // its latest platform call
     // In host work (a save to the host's disk) since `hostWorkSince`; `demoted` once the
