@@ -22,6 +22,9 @@ constexpr auto kWatchdogLook = std::chrono::milliseconds(100);
 
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 
+// A seeded schedule may pass a ready thread over this often before it must go next.
+constexpr int kPassedOverAtMost = 1;
+
 }  // namespace
 
 Pace PaceFromEnvironment() {
@@ -197,6 +200,7 @@ void DeviceCpu::MakeReady(DeviceThread& thread, bool atFront) {
     thread.cpuState = DeviceThread::CpuState::Ready;
     thread.wake = nullptr;
     thread.wakeAtUs = kNever;
+    thread.passedOver = 0;
     if (atFront) {
         ready_.push_front(&thread);
     } else {
@@ -218,9 +222,20 @@ DeviceThread* DeviceCpu::TakeNextReady() {
     for (std::size_t i = 0; i < ready_.size(); ++i) {
         if (ready_[i]->priority == best) candidates.push_back(i);
     }
-    // In order of becoming ready, unless a seed varies the schedule.
+    // In order of becoming ready, unless a seed varies the schedule. Even then the phone's
+    // round robin stays fair: a thread passed over once goes next, so that a busy thread of
+    // its priority delays it by one quantum at most, as on the phone.
     std::size_t pick = candidates.front();
-    if (chooser_) pick = candidates[(*chooser_)() % candidates.size()];
+    if (chooser_) {
+        auto overdue = std::find_if(candidates.begin(), candidates.end(), [this](std::size_t i) {
+            return ready_[i]->passedOver >= kPassedOverAtMost;
+        });
+        pick =
+            overdue != candidates.end() ? *overdue : candidates[(*chooser_)() % candidates.size()];
+        for (std::size_t i : candidates) {
+            if (i != pick) ++ready_[i]->passedOver;
+        }
+    }
     DeviceThread* thread = ready_[pick];
     ready_.erase(ready_.begin() + static_cast<std::ptrdiff_t>(pick));
     return thread;

@@ -85,6 +85,9 @@ struct DeviceThread {
     std::function<bool()> wake;    // while blocked: what ends the wait early
     std::uint64_t wakeAtUs = std::numeric_limits<std::uint64_t>::max();
     const char* lastCall = "(none yet)";  // its latest platform call
+    // Seeded schedules only: how often a thread of its priority went first while it was
+    // ready.
+    int passedOver = 0;
     // In host work (a save to the host's disk) since `hostWorkSince`; `demoted` once the
     // processor went on without it.
     bool inHostWork = false;

@@ -4,6 +4,7 @@
 // other for good, are named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -170,6 +171,46 @@ TEST_F(DeviceCpuRealTimeTest, DeviceTimeNeverRunsAheadOfTheWallClock) {
     EXPECT_GE(device_.Now() - before, 200u);
     EXPECT_GE(wall, std::chrono::milliseconds(195));
 }
+
+// A seeded schedule varies which ready thread goes next, but stays fair as the phone's round
+// robin is: beside two threads that never wait, a third of their priority that sleeps is late
+// by two quanta at most each time it wakes.
+class SeededScheduleTest : public quorvel_test::DeviceTest,
+                           public ::testing::WithParamInterface<std::uint64_t> {
+  protected:
+    SeededScheduleTest()
+        : DeviceTest("qvga", sim::QuorvelProgram(), sim::Schedule{.seed = GetParam()}) {}
+    void SetUp() override { SkipOnTheFreePace(); }
+};
+
+std::atomic<bool> spinnersStop = false;
+
+DWORD WINAPI SpinUntilStopped(LPVOID) {
+    while (!spinnersStop) GetTickCount();
+    return 0;
+}
+
+TEST_P(SeededScheduleTest, AReadyThreadIsPassedOverOnceAtMost) {
+    spinnersStop = false;
+    DWORD latest = 0;
+    auto sleepBesideTwoSpinners = [&] {
+        HANDLE first = CreateThread(nullptr, 0, SpinUntilStopped, nullptr, 0, nullptr);
+        HANDLE second = CreateThread(nullptr, 0, SpinUntilStopped, nullptr, 0, nullptr);
+        for (int i = 0; i < 30; ++i) {
+            const DWORD due = GetTickCount() + 30;
+            Sleep(30);
+            latest = std::max(latest, GetTickCount() - due);
+        }
+        spinnersStop = true;
+        CloseHandle(first);
+        CloseHandle(second);
+        return 0;
+    };
+    ASSERT_EQ(quorvel_test::RunOnDevice(device_, sleepBesideTwoSpinners), 0);
+    EXPECT_LE(latest, 2 * sim::DeviceCpu::kQuantumUs / 1000 + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SeededScheduleTest, ::testing::Values(1, 2, 3, 4, 5, 6));
 
 // A device thread that runs on without a platform call holds the one processor: the run ends
 // with exit code 3, naming the thread and its latest call.
