@@ -3,6 +3,7 @@
 # 110 to 113. Included by resources.cmake.
 add_executable(quorvel-make-pictures
   ${CMAKE_SOURCE_DIR}/tools/make_pictures/make_pictures.cpp
+  ${CMAKE_SOURCE_DIR}/sim/gdi/jpeg_encoder.cpp
   ${CMAKE_SOURCE_DIR}/sim/gdi/surface.cpp
   ${CMAKE_SOURCE_DIR}/sim/gdi/pixel_memory.cpp
   ${CMAKE_SOURCE_DIR}/sim/gdi/text_renderer.cpp)

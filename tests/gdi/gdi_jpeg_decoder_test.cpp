@@ -9,12 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/scratch_dir.h"
-
-// jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
-
 #include "sim/gdi/jpeg_decoder.h"
+#include "sim/gdi/jpeg_encoder.h"
+#include "support/scratch_dir.h"
 
 namespace sim {
 namespace {
@@ -29,48 +26,12 @@ struct JpegOptions {
     bool progressive = false;
 };
 
-// A small picture, left half one colour and right half another, encoded in
-// the test with libjpeg itself (errors there simply abort the test binary).
+// A small picture, left half one colour and right half another.
 std::vector<std::uint8_t> EncodeTestJpeg(const JpegOptions& options = {}) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = options.width;
-    cinfo.image_height = options.height;
-    cinfo.input_components = options.grey ? 1 : 3;
-    cinfo.in_color_space = options.grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    if (!options.grey) {
-        cinfo.comp_info[0].h_samp_factor = 1;
-        cinfo.comp_info[0].v_samp_factor = 1;
-    }
-    if (options.progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(options.width) * cinfo.input_components);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < options.width; ++x) {
-            const Rgb c = x < options.width / 2 ? kLeftColour : kRightColour;
-            if (options.grey) {
-                row[x] = GreenOf(c);
-            } else {
-                row[3 * x] = RedOf(c);
-                row[3 * x + 1] = GreenOf(c);
-                row[3 * x + 2] = BlueOf(c);
-            }
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    Surface picture(options.width, options.height, kRightColour);
+    picture.Fill({0, 0, options.width / 2, options.height}, kLeftColour);
+    return EncodeJpeg(picture,
+                      {.quality = 95, .grey = options.grey, .progressive = options.progressive});
 }
 
 bool Near(Rgb actual, Rgb expected, int tolerance) {

@@ -18,9 +18,7 @@
 #include <string>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
-
+#include "sim/gdi/jpeg_encoder.h"
 #include "sim/gdi/surface.h"
 #include "sim/gdi/text_renderer.h"
 
@@ -243,47 +241,6 @@ Surface PromoDiagonals() {
     return s;
 }
 
-std::vector<std::uint8_t> EncodeBaselineJpeg(const Surface& picture) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);  // a build tool: libjpeg may exit on error
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(picture.Width());
-    cinfo.image_height = static_cast<JDIMENSION>(picture.Height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 92, TRUE);
-    cinfo.dct_method = JDCT_ISLOW;  // the exact integer transform
-    cinfo.optimize_coding = FALSE;  // standard Huffman tables
-    cinfo.restart_interval = 0;
-    // Full-resolution colour: thin shapes on a small screen.
-    for (int c = 0; c < cinfo.num_components; ++c) {
-        cinfo.comp_info[c].h_samp_factor = 1;
-        cinfo.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.Width()) * 3);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const auto pixels = picture.Row(static_cast<int>(cinfo.next_scanline));
-        for (std::size_t x = 0; x < pixels.size(); ++x) {
-            row[3 * x] = sim::RedOf(pixels[x]);
-            row[3 * x + 1] = sim::GreenOf(pixels[x]);
-            row[3 * x + 2] = sim::BlueOf(pixels[x]);
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
-}
-
 bool WriteIfChanged(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     {
         std::ifstream in(path, std::ios::binary);
@@ -323,6 +280,6 @@ int main(int argc, char** argv) {
     };
     bool ok = true;
     for (const Picture& p : pictures)
-        ok &= WriteIfChanged(out / p.file, EncodeBaselineJpeg(p.picture));
+        ok &= WriteIfChanged(out / p.file, sim::EncodeJpeg(p.picture));
     return ok ? 0 : 1;
 }
