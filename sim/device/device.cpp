@@ -110,6 +110,11 @@ std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::functi
     return thread;
 }
 
+bool Device::IsSystemProcess(std::uint32_t pid) const {
+    auto it = processes.find(pid);
+    return it != processes.end() && it->second.system;
+}
+
 std::uint32_t Device::StartProcess(std::string image, HMODULE module, bool system,
                                    std::function<DWORD()> mainBody) {
     std::uint32_t pid = nextPid++;
@@ -259,7 +264,7 @@ void Device::RemoveWindow(HWND handle) {
     HWND next = wasForeground ? NextForegroundCandidate(handle) : nullptr;
     std::erase(zOrder, handle);
     ForgetWindow(*this, handle);
-    bool report = !processes[window->pid].system;
+    bool report = !IsSystemProcess(window->pid);
     if (report) ReportUnreadKeys(*window);
     windows.erase(reinterpret_cast<std::uintptr_t>(handle));
     for (auto& [value, other] : windows) {
@@ -278,7 +283,7 @@ void Device::ShowState(DeviceWindow& window, bool visible) {
     if (window.visible == visible) return;
     window.visible = visible;
     HWND handle = window.handle;
-    if (!processes[window.pid].system) {
+    if (!IsSystemProcess(window.pid)) {
         Emit(visible ? "window-show" : "window-hide",
              {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
     }

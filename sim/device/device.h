@@ -116,6 +116,9 @@ class Device {
     // --- Processes and threads (lock held) ---------------------------------------------
     DeviceProcess* Process(std::uint32_t pid);
     DeviceThread* Thread(std::uint32_t tid);
+    // Whether `pid` is one of the device's own processes (the shell's, the browser's); a pid
+    // the device does not know is not.
+    bool IsSystemProcess(std::uint32_t pid) const;
     // Creates a thread of `pid` running `body` on a host thread of its own.
     std::shared_ptr<DeviceThread> StartThread(std::uint32_t pid, std::function<DWORD()> body);
     std::uint32_t StartProcess(std::string image, HMODULE module, bool system,

@@ -46,7 +46,7 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     HWND handle = window.handle;
     device.windows[reinterpret_cast<std::uintptr_t>(handle)] = window;
     if (!child) InsertNewWindow(device, handle);
-    if (!device.processes[call.pid()].system) {
+    if (!device.IsSystemProcess(call.pid())) {
         device.Emit("window-create",
                     {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))},
                      {"pid", std::int64_t{call.pid()}},

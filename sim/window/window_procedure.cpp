@@ -25,7 +25,7 @@ void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WP
             fields.emplace_back("name", std::string(*name));
         }
         device.Emit("key", std::move(fields));
-    } else if (message == WM_COMMAND && !device.processes[window.pid].system) {
+    } else if (message == WM_COMMAND && !device.IsSystemProcess(window.pid)) {
         device.Emit("command", {{"hwnd", HandleValue(window.handle)},
                                 {"id", static_cast<std::int64_t>(wParam)}});
     }

@@ -162,7 +162,7 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
         Invalidate(device, *window, nullptr, true);
     }
     // After window-create, the transcript's place of a window is true at every moment.
-    if ((moved || sized) && !device.processes[window->pid].system) {
+    if ((moved || sized) && !device.IsSystemProcess(window->pid)) {
         device.Emit("window-place",
                     {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))},
                      {"x", std::int64_t{window->x}},
