@@ -204,7 +204,7 @@ void Device::SetForeground(HWND handle) {
         if (DeviceWindow* owner = Window(window->owner)) owner->lastActivePopup = handle;
     }
     Emit("foreground",
-         {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))},
+         {{"hwnd", HandleNumber(handle)},
           {"class", window == nullptr ? std::string() : Narrow(window->windowClass.name)}});
     cpu.Changed();
 }
@@ -232,7 +232,7 @@ void Device::ReportUnreadKeys(const DeviceWindow& window) {
     for (const MSG& msg : thread->queue.input) {
         if (msg.hwnd != window.handle) continue;
         std::vector<std::pair<std::string, EventValue>> fields = {
-            {"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(window.handle))},
+            {"hwnd", HandleNumber(window.handle)},
             {"class", Narrow(window.windowClass.name)},
             {"msg", std::string(msg.message == WM_KEYDOWN ? "down" : "up")},
             {"vk", static_cast<std::int64_t>(msg.wParam)}};
@@ -272,8 +272,7 @@ void Device::RemoveWindow(HWND handle) {
         if (other.lastActivePopup == handle) other.lastActivePopup = nullptr;
     }
     if (report) {
-        Emit("window-destroy",
-             {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
+        Emit("window-destroy", {{"hwnd", HandleNumber(handle)}});
     }
     if (wasForeground) MakeForeground(*this, nullptr, next);
     cpu.Changed();
@@ -284,8 +283,7 @@ void Device::ShowState(DeviceWindow& window, bool visible) {
     window.visible = visible;
     HWND handle = window.handle;
     if (!IsSystemProcess(window.pid)) {
-        Emit(visible ? "window-show" : "window-hide",
-             {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))}});
+        Emit(visible ? "window-show" : "window-hide", {{"hwnd", HandleNumber(handle)}});
     }
     if (visible) {
         InvalidateTree(*this, window);

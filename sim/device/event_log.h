@@ -28,6 +28,11 @@ struct DeviceEvent {
 
 std::string JsonQuote(const std::string& text);
 
+// A handle (window, hook) as events give it: its number.
+inline std::int64_t HandleNumber(const void* handle) {
+    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle));
+}
+
 // Keeps the events (every one, unless told to keep only the latest) and hands each to the
 // listeners, in order, on a thread of its own (see event_delivery.h). The device calls Add,
 // AddListener and Events under its lock; WaitDelivered without it.

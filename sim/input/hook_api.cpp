@@ -6,14 +6,6 @@
 
 using namespace sim;
 
-namespace {
-
-std::int64_t HookValue(HHOOK hook) {
-    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(hook));
-}
-
-}  // namespace
-
 HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD threadId) {
     ApiCall call("SetWindowsHookExW");
     call.Detail(std::to_string(hookType) + ", " + std::to_string(threadId));
@@ -36,7 +28,8 @@ HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD thr
     HHOOK handle = static_cast<HHOOK>(device.handles.Add(hook, call.pid()));
     call.Detail(std::to_string(hookType) + ", " + std::to_string(threadId) + " -> " +
                 HandleText(handle));
-    device.Emit("hook-install", {{"pid", std::int64_t{call.pid()}}, {"hook", HookValue(handle)}});
+    device.Emit("hook-install",
+                {{"pid", std::int64_t{call.pid()}}, {"hook", HandleNumber(handle)}});
     return handle;
 }
 
@@ -63,7 +56,7 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK handle) {
     hook->installed = false;
     std::erase(device.hookChain, hook);
     device.handles.Close(handle, call.pid());
-    device.Emit("hook-remove", {{"pid", std::int64_t{call.pid()}}, {"hook", HookValue(handle)}});
+    device.Emit("hook-remove", {{"pid", std::int64_t{call.pid()}}, {"hook", HandleNumber(handle)}});
     return TRUE;
 }
 

@@ -4,10 +4,6 @@ namespace sim {
 
 namespace {
 
-std::int64_t HandleValue(HWND window) {
-    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(window));
-}
-
 // The dialog a paint DC draws into, while its popup has not been shown yet.
 DialogState* UnshownDialogOf(Device& device, HDC dc) {
     const GdiObject* context = device.gdi.FindDc(dc);
@@ -49,7 +45,7 @@ void NotePaintEnded(Device& device, HWND handle) {
     dialog.shownAt = device.Now();
     if (!Reported(device, *window)) return;
     device.Emit(dialog.shownAt, "popup-show",
-                {{"hwnd", HandleValue(handle)},
+                {{"hwnd", HandleNumber(handle)},
                  {"text", Narrow(dialog.text)},
                  {"picture", std::int64_t{dialog.picture}}});
 }
@@ -64,7 +60,7 @@ void NoteDialogClosed(Device& device, HWND handle) {
     const std::uint32_t now = device.Now();
     device.Emit(
         now, "popup-close",
-        {{"hwnd", HandleValue(handle)}, {"ms", static_cast<std::int64_t>(now - dialog.shownAt)}});
+        {{"hwnd", HandleNumber(handle)}, {"ms", static_cast<std::int64_t>(now - dialog.shownAt)}});
 }
 
 }  // namespace sim

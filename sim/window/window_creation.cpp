@@ -47,15 +47,14 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     device.windows[reinterpret_cast<std::uintptr_t>(handle)] = window;
     if (!child) InsertNewWindow(device, handle);
     if (!device.IsSystemProcess(call.pid())) {
-        device.Emit("window-create",
-                    {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))},
-                     {"pid", std::int64_t{call.pid()}},
-                     {"class", Narrow(window.windowClass.name)},
-                     {"title", Narrow(window.title)},
-                     {"x", std::int64_t{window.x}},
-                     {"y", std::int64_t{window.y}},
-                     {"width", std::int64_t{window.width}},
-                     {"height", std::int64_t{window.height}}});
+        device.Emit("window-create", {{"hwnd", HandleNumber(handle)},
+                                      {"pid", std::int64_t{call.pid()}},
+                                      {"class", Narrow(window.windowClass.name)},
+                                      {"title", Narrow(window.title)},
+                                      {"x", std::int64_t{window.x}},
+                                      {"y", std::int64_t{window.y}},
+                                      {"width", std::int64_t{window.width}},
+                                      {"height", std::int64_t{window.height}}});
     }
 
     CREATESTRUCTW create = {creation.param,

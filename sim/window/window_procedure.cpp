@@ -8,15 +8,11 @@ namespace sim {
 
 namespace {
 
-std::int64_t HandleValue(HWND window) {
-    return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(window));
-}
-
 void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WPARAM wParam) {
     // Keys as any window's, the Home screen's too: a script can show that a key went on there.
     if (message == WM_KEYDOWN || message == WM_KEYUP) {
         std::vector<std::pair<std::string, EventValue>> fields = {
-            {"hwnd", HandleValue(window.handle)},
+            {"hwnd", HandleNumber(window.handle)},
             {"class", Narrow(window.windowClass.name)},
             {"msg", std::string(message == WM_KEYDOWN ? "down" : "up")},
             {"vk", static_cast<std::int64_t>(wParam)}};
@@ -26,7 +22,7 @@ void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WP
         }
         device.Emit("key", std::move(fields));
     } else if (message == WM_COMMAND && !device.IsSystemProcess(window.pid)) {
-        device.Emit("command", {{"hwnd", HandleValue(window.handle)},
+        device.Emit("command", {{"hwnd", HandleNumber(window.handle)},
                                 {"id", static_cast<std::int64_t>(wParam)}});
     }
 }

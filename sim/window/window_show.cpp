@@ -163,12 +163,11 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
     }
     // After window-create, the transcript's place of a window is true at every moment.
     if ((moved || sized) && !device.IsSystemProcess(window->pid)) {
-        device.Emit("window-place",
-                    {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(handle))},
-                     {"x", std::int64_t{window->x}},
-                     {"y", std::int64_t{window->y}},
-                     {"width", std::int64_t{window->width}},
-                     {"height", std::int64_t{window->height}}});
+        device.Emit("window-place", {{"hwnd", HandleNumber(handle)},
+                                     {"x", std::int64_t{window->x}},
+                                     {"y", std::int64_t{window->y}},
+                                     {"width", std::int64_t{window->width}},
+                                     {"height", std::int64_t{window->height}}});
     }
     const bool ordered = (flags & SWP_NOZORDER) == 0 && window->IsTopLevel() &&
                          PlaceWindow(device, handle, position.hwndInsertAfter);
