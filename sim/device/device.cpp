@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "sim/input/keypad_names.h"
+#include "sim/input/key_event_fields.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_procedure.h"
@@ -231,16 +231,9 @@ void Device::ReportUnreadKeys(const DeviceWindow& window) {
     if (thread == nullptr) return;
     for (const MSG& msg : thread->queue.input) {
         if (msg.hwnd != window.handle) continue;
-        std::vector<std::pair<std::string, EventValue>> fields = {
-            {"hwnd", HandleNumber(window.handle)},
-            {"class", Narrow(window.windowClass.name)},
-            {"msg", std::string(msg.message == WM_KEYDOWN ? "down" : "up")},
-            {"vk", static_cast<std::int64_t>(msg.wParam)}};
-        if (std::optional<std::string_view> name =
-                KeypadKeyName(static_cast<std::uint32_t>(msg.wParam))) {
-            fields.emplace_back("name", std::string(*name));
-        }
-        Emit("key-discarded", std::move(fields));
+        Emit("key-discarded",
+             WindowKeyFields(window.handle, Narrow(window.windowClass.name),
+                             msg.message == WM_KEYDOWN, static_cast<std::uint32_t>(msg.wParam)));
     }
 }
 

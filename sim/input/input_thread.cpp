@@ -2,7 +2,7 @@
 
 #include "sim/device/device.h"
 #include "sim/input/hook_chain.h"
-#include "sim/input/keypad_names.h"
+#include "sim/input/key_event_fields.h"
 
 namespace sim {
 
@@ -67,12 +67,7 @@ void ProcessInputEvent(HookWaiter& waiter, const InputEvent& event) {
     if (consumed == 0) {
         Deliver(device, event);
     } else {
-        std::vector<std::pair<std::string, EventValue>> fields = {
-            {"vk", std::int64_t{event.vk}}, {"msg", std::string(up ? "up" : "down")}};
-        if (std::optional<std::string_view> name = KeypadKeyName(event.vk)) {
-            fields.emplace_back("name", std::string(*name));
-        }
-        device.Emit("key-consumed", std::move(fields));
+        device.Emit("key-consumed", ConsumedKeyFields(!up, event.vk));
     }
 }
 

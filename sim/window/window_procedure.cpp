@@ -1,7 +1,7 @@
 #include "sim/window/window_procedure.h"
 
 #include "sim/input/hook_chain.h"
-#include "sim/input/keypad_names.h"
+#include "sim/input/key_event_fields.h"
 #include "sim/window/window_show.h"
 
 namespace sim {
@@ -11,16 +11,9 @@ namespace {
 void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WPARAM wParam) {
     // Keys as any window's, the Home screen's too: a script can show that a key went on there.
     if (message == WM_KEYDOWN || message == WM_KEYUP) {
-        std::vector<std::pair<std::string, EventValue>> fields = {
-            {"hwnd", HandleNumber(window.handle)},
-            {"class", Narrow(window.windowClass.name)},
-            {"msg", std::string(message == WM_KEYDOWN ? "down" : "up")},
-            {"vk", static_cast<std::int64_t>(wParam)}};
-        if (std::optional<std::string_view> name =
-                KeypadKeyName(static_cast<std::uint32_t>(wParam))) {
-            fields.emplace_back("name", std::string(*name));
-        }
-        device.Emit("key", std::move(fields));
+        device.Emit("key",
+                    WindowKeyFields(window.handle, Narrow(window.windowClass.name),
+                                    message == WM_KEYDOWN, static_cast<std::uint32_t>(wParam)));
     } else if (message == WM_COMMAND && !device.IsSystemProcess(window.pid)) {
         device.Emit("command", {{"hwnd", HandleNumber(window.handle)},
                                 {"id", static_cast<std::int64_t>(wParam)}});
