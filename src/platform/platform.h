@@ -2,7 +2,7 @@
 // with the platform's names, argument orders and types.
 //
 // On Windows this is the real <windows.h> plus what the desktop headers lack (the Windows
-// Mobile shell functions, GetProcAddressW, the Smartphone key codes). Everywhere else it
+// Mobile shell functions, GetProcAddressW, and platform_smartphone.h). Everywhere else it
 // declares the same operations for the simulated device, which implements them.
 #pragma once
 

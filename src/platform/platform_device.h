@@ -178,27 +178,6 @@ struct DLGTEMPLATE {
 using LPCDLGTEMPLATEW = const DLGTEMPLATE*;
 using LPCDLGTEMPLATE = LPCDLGTEMPLATEW;
 
-// Windows Mobile shell records.
-struct SHMENUBARINFO {
-    DWORD cbSize;
-    HWND hwndParent;
-    DWORD dwFlags;
-    UINT nToolBarId;
-    HINSTANCE hInstRes;
-    int nBmpId;
-    int cBmpImages;
-    HWND hwndMB;
-    COLORREF clrBk;
-};
-using PSHMENUBARINFO = SHMENUBARINFO*;
-
-struct SHINITDLGINFO {
-    DWORD dwMask;
-    HWND hDlg;
-    DWORD dwFlags;
-};
-using PSHINITDLGINFO = SHINITDLGINFO*;
-
 struct SHELLEXECUTEINFO {
     DWORD cbSize;
     ULONG fMask;
@@ -390,7 +369,6 @@ using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
 #define LLKHF_UP 0x00000080
 #define KEYEVENTF_EXTENDEDKEY 0x0001
 #define KEYEVENTF_KEYUP 0x0002
-#define KEYEVENTF_SILENT 0x0004
 
 // Virtual keys, with the Smartphone's use of the function keys
 #define VK_BACK 0x08
@@ -413,21 +391,6 @@ using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
 #define VK_F7 0x76
 #define VK_F8 0x77
 #define VK_F9 0x78
-#define VK_TSOFT1 VK_F1
-#define VK_TSOFT2 VK_F2
-#define VK_TTALK VK_F3
-#define VK_TEND VK_F4
-#define VK_THOME VK_LWIN
-#define VK_TBACK VK_ESCAPE
-#define VK_TACTION VK_RETURN
-#define VK_TVOLUMEUP VK_F6
-#define VK_TVOLUMEDOWN VK_F7
-#define VK_TSTAR VK_F8
-#define VK_TPOUND VK_F9
-#define VK_TUP VK_UP
-#define VK_TDOWN VK_DOWN
-#define VK_TLEFT VK_LEFT
-#define VK_TRIGHT VK_RIGHT
 
 // Registry
 #define HKEY_CLASSES_ROOT \
@@ -458,16 +421,9 @@ using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
 // Shell
 #define SEE_MASK_NOCLOSEPROCESS 0x00000040
 #define SEE_MASK_FLAG_NO_UI 0x00000400
-#define SHIDIM_FLAGS 0x0001
-#define SHIDIF_DONEBUTTON 0x0001
-#define SHIDIF_SIZEDLG 0x0002
-#define SHIDIF_SIZEDLGFULLSCREEN 0x0004
-#define SHIDIF_SIPDOWN 0x0008
-#define SHCMBF_EMPTYBAR 0x0001
-#define SHCMBF_HIDDEN 0x0002
-#define SHCMBF_HMENU 0x0010
-#define I_IMAGENONE (-2)
-#define NOMENU 0xFFFF
+
+// The Smartphone's key codes and shell records, as the Windows build has them.
+#include "platform_smartphone.h"
 
 // ---------------------------------------------------------------------------------------
 // Operations
