@@ -13,7 +13,6 @@
 #include <sstream>
 #include <thread>
 
-#include "sim/kernel/device_cpu.h"
 #include "support/png_reader.h"
 #include "support/scratch_dir.h"
 #include "tools/quorvel_sim/window/face_layout.h"
@@ -98,8 +97,10 @@ class WindowTest : public ::testing::Test {
                                          device,           "--transcript", Path("t.jsonl"),
                                          "--state",        Path("state")};
         argv.insert(argv.end(), more.begin(), more.end());
-        sim_ = quorvel_test::Spawn(argv, WindowEnvironment(x_->Display()), dir_.path(),
-                                   dir_.path() / "out.txt", dir_.path() / "err.txt");
+        std::vector<std::string> environment = WindowEnvironment(x_->Display());
+        environment.insert(environment.end(), moreEnvironment_.begin(), moreEnvironment_.end());
+        sim_ = quorvel_test::Spawn(argv, environment, dir_.path(), dir_.path() / "out.txt",
+                                   dir_.path() / "err.txt");
         if (!sim_) return false;
         std::optional<std::string> window = x_->WaitForWindow("^Quorvel on ", kPatience);
         if (!window) return false;
@@ -185,6 +186,7 @@ class WindowTest : public ::testing::Test {
     }
 
     testsupport::ScratchDir dir_;
+    std::vector<std::string> moreEnvironment_;  // for quorvel-sim, besides the display's
     std::unique_ptr<quorvel_test::XSession> x_;
     std::unique_ptr<quorvel_test::ChildProcess> sim_;
     FaceLayout face_;
@@ -368,7 +370,9 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 class WindowRecordTest : public WindowTest {
   protected:
     void RecordAndRunAgain(const std::string& script, int closeSignal) {
-        if (sim::PaceFromEnvironment() == sim::Pace::Free) GTEST_SKIP() << "the device runs free";
+        // In the device's own time, on the tsan preset too: on the host's clock (its free
+        // pace) no two runs are the same.
+        moreEnvironment_ = {"QUORVEL_DEVICE_PACE=fast"};
         std::vector<std::string> more = {"--record", Path("session.txt")};
         if (!script.empty()) {
             std::ofstream(Path("script.txt")) << script;
@@ -424,10 +428,11 @@ class WindowRecordTest : public WindowTest {
             EXPECT_NE(recording.find(step), std::string::npos) << step << recording;
         }
 
-        std::unique_ptr<quorvel_test::ChildProcess> again = quorvel_test::Spawn(
-            {QUORVEL_SIM_PATH, "--script", Path("session.txt"), "--transcript", Path("again.jsonl"),
-             "--state", Path("fresh-state")},
-            {}, dir_.path(), dir_.path() / "again-out.txt", dir_.path() / "again-err.txt");
+        std::unique_ptr<quorvel_test::ChildProcess> again =
+            quorvel_test::Spawn({QUORVEL_SIM_PATH, "--script", Path("session.txt"), "--transcript",
+                                 Path("again.jsonl"), "--state", Path("fresh-state")},
+                                moreEnvironment_, dir_.path(), dir_.path() / "again-out.txt",
+                                dir_.path() / "again-err.txt");
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->Wait(kPatience), 0) << ReadAll(dir_.path() / "again-err.txt");
         const std::string session = Transcript();
