@@ -15,10 +15,11 @@ using ::testing::HasSubstr;
 
 TEST(OptionsTest, EveryOption) {
     std::string error;
-    std::optional<Options> options = ParseOptions(
-        {"--device", "176x220", "--state", "s", "--script", "-", "--transcript", "t.jsonl",
-         "--timeout", "7", "--real-time", "--schedule-seed", "18446744073709551615"},
-        &error);
+    std::optional<Options> options =
+        ParseOptions({"--device", "176x220", "--state", "s", "--script", "-", "--transcript",
+                      "t.jsonl", "--timeout", "7", "--real-time", "--schedule-seed",
+                      "18446744073709551615", "--window", "--scale", "1", "--record", "r.txt"},
+                     &error);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_EQ(options->device, "176x220");
     EXPECT_EQ(options->stateDir, "s");
@@ -27,6 +28,9 @@ TEST(OptionsTest, EveryOption) {
     EXPECT_EQ(options->timeoutSeconds, 7);
     EXPECT_TRUE(options->realTime);
     EXPECT_EQ(options->scheduleSeed, 18446744073709551615u);
+    EXPECT_TRUE(options->window);
+    EXPECT_EQ(options->scale, 1);
+    EXPECT_EQ(options->record, "r.txt");
     EXPECT_FALSE(options->help);
 
     options = ParseOptions({}, &error);
@@ -36,10 +40,13 @@ TEST(OptionsTest, EveryOption) {
     EXPECT_EQ(options->timeoutSeconds, 30);
     EXPECT_FALSE(options->realTime);
     EXPECT_FALSE(options->scheduleSeed.has_value());
+    EXPECT_EQ(options->scale, 0) << "the largest that fits";
+    EXPECT_EQ(options->record, "");
     // The "=" form of each option that takes a value, as many programs take it.
-    options = ParseOptions({"--device=176x220", "--state=s", "--script=-", "--transcript=t=1",
-                            "--timeout=7", "--schedule-seed=3"},
-                           &error);
+    options =
+        ParseOptions({"--device=176x220", "--state=s", "--script=-", "--transcript=t=1",
+                      "--timeout=7", "--schedule-seed=3", "--window", "--scale=2", "--record=r=1"},
+                     &error);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_EQ(options->device, "176x220");
     EXPECT_EQ(options->stateDir, "s");
@@ -47,6 +54,8 @@ TEST(OptionsTest, EveryOption) {
     EXPECT_EQ(options->transcript, "t=1") << "split at the first '='";
     EXPECT_EQ(options->timeoutSeconds, 7);
     EXPECT_EQ(options->scheduleSeed, 3u);
+    EXPECT_EQ(options->scale, 2);
+    EXPECT_EQ(options->record, "r=1");
     // A value is taken as it stands, even one that looks like an option of the "=" form.
     options = ParseOptions({"--script", "--device=vga"}, &error);
     ASSERT_TRUE(options.has_value()) << error;
@@ -90,6 +99,16 @@ TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
         {{"--device", std::string("qv\0ga", 5)}, "unknown device 'qv\\0ga'"},
         {{std::string(10 << 20, '\xAB')}, "'\\xAB\\xAB"},
         {{"--device", std::string(10 << 20, 'v')}, "...' (10485760 bytes)"},
+        {{"--window", "--scale", "3"},
+         "--scale takes 1 or 2 (window pixels to a device pixel), not '3'"},
+        {{"--window", "--scale", "0"}, "not '0'"},
+        {{"--window", "--scale", "02"}, "not '02'"},
+        {{"--window", "--scale="}, "'--scale' needs a value, not an empty one"},
+        {{"--window", "--record", ""}, "'--record' needs a value, not an empty one"},
+        // Without the window they would do nothing.
+        {{"--scale", "2"}, "--scale sizes the window: it goes with --window"},
+        {{"--record", "r.txt", "--script", "s.txt"},
+         "--record writes down a session in the window: it goes with --window"},
     };
     for (const BadArguments& bad : cases) {
         SCOPED_TRACE(::testing::PrintToString(bad.args).substr(0, 100));

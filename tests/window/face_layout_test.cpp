@@ -1,5 +1,6 @@
-// The drawn phone's layout and which key a point presses, for both screens: every phone key
-// once, keys apart from each other and from the screen, the d-pad's parts, rounded corners.
+// The drawn phone's layout and which key a point presses, for both screens at both scales:
+// every phone key once, keys apart from each other and from the screen, the d-pad's parts,
+// rounded corners; and the scale the window takes when none is asked for.
 #include "tools/quorvel_sim/window/face_layout.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tools/quorvel_sim/window/key_hit.h"
+#include "tools/quorvel_sim/window/window_scale.h"
 
 namespace runner::window {
 namespace {
@@ -19,11 +21,15 @@ struct Screen {
     const char* name;
     int width;
     int height;
+    int scale;
 };
 void PrintTo(const Screen& screen, std::ostream* out) {
-    *out << screen.name;
+    *out << screen.name << " at " << screen.scale << "x";
 }
-constexpr std::array<Screen, 2> kScreens = {{{"qvga", 240, 320}, {"176x220", 176, 220}}};
+constexpr std::array<Screen, 4> kScreens = {{{"qvga", 240, 320, 2},
+                                             {"176x220", 176, 220, 2},
+                                             {"qvga", 240, 320, 1},
+                                             {"176x220", 176, 220, 1}}};
 
 // Every key the phone has: digits, star, pound, soft keys, d-pad and action, home, back, volume.
 constexpr std::array<std::uint8_t, 23> kPhoneKeys = {'0',  '1',  '2',  '3',  '4',  '5',  '6',  '7',
@@ -32,16 +38,20 @@ constexpr std::array<std::uint8_t, 23> kPhoneKeys = {'0',  '1',  '2',  '3',  '4'
 
 class FaceLayoutTest : public ::testing::TestWithParam<Screen> {
   protected:
-    FaceLayout face_ = LayoutFace(GetParam().width, GetParam().height);
+    const int scale_ = GetParam().scale;
+    FaceLayout face_ = LayoutFace(GetParam().width, GetParam().height, scale_);
 };
 
-INSTANTIATE_TEST_SUITE_P(BothScreens, FaceLayoutTest, ::testing::ValuesIn(kScreens),
-                         [](const auto& info) { return std::string("s") + info.param.name; });
+INSTANTIATE_TEST_SUITE_P(BothScreensAtBothScales, FaceLayoutTest, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) {
+                             return std::string("s") + info.param.name + "_x" +
+                                    std::to_string(info.param.scale);
+                         });
 
-TEST_P(FaceLayoutTest, ScreenAtTwiceItsSizeInsideTheBody) {
-    EXPECT_EQ(face_.scale, 2);
-    EXPECT_EQ(face_.screen.width, 2 * GetParam().width);
-    EXPECT_EQ(face_.screen.height, 2 * GetParam().height);
+TEST_P(FaceLayoutTest, ScreenAtItsScaleInsideTheBody) {
+    EXPECT_EQ(face_.scale, scale_);
+    EXPECT_EQ(face_.screen.width, scale_ * GetParam().width);
+    EXPECT_EQ(face_.screen.height, scale_ * GetParam().height);
     const FaceRect& body = face_.body;
     EXPECT_GT(face_.bezel.x, body.x);
     EXPECT_GT(face_.bezel.y, body.y);
@@ -51,7 +61,7 @@ TEST_P(FaceLayoutTest, ScreenAtTwiceItsSizeInsideTheBody) {
     EXPECT_GE(body.y, 0);
     EXPECT_LE(body.Right(), face_.width);
     EXPECT_LE(body.Bottom(), face_.height);
-    EXPECT_LE(face_.height, 1040) << "fits a 1080-line display with a title bar";
+    EXPECT_LE(face_.height, 520 * scale_) << "fits a 1080-line display with a title bar at 2x";
 }
 
 TEST_P(FaceLayoutTest, EveryPhoneKeyOnceWithALabel) {
@@ -62,7 +72,7 @@ TEST_P(FaceLayoutTest, EveryPhoneKeyOnceWithALabel) {
         const FaceKey* key = KeyOf(face_, vk);
         ASSERT_NE(key, nullptr);
         EXPECT_FALSE(key->label.empty()) << "vk " << int{vk};
-        EXPECT_GE(key->labelPixelSize, 11) << "vk " << int{vk};
+        EXPECT_GE(key->labelPixelSize, scale_ == 2 ? 11 : 8) << "vk " << int{vk};
     }
     EXPECT_EQ(face_.keys.size(), kPhoneKeys.size());
     EXPECT_EQ(KeyOf(face_, 0x72), nullptr) << "no talk key on this face";
@@ -93,7 +103,7 @@ TEST_P(FaceLayoutTest, KeysApartAndEachPressedAtItsMiddle) {
     }
     for (const FaceKey& key : face_.keys) {
         const auto& pixels = area[key.vk];
-        EXPECT_GE(pixels.size(), 600u) << "vk " << int{key.vk};
+        EXPECT_GE(pixels.size(), 150u * scale_ * scale_) << "vk " << int{key.vk};
         long long sx = 0;
         long long sy = 0;
         for (const auto& [x, y] : pixels) sx += x, sy += y;
@@ -140,7 +150,7 @@ TEST_P(FaceLayoutTest, RoundedCornersPressNothing) {
     const FaceKey* five = KeyOf(face_, '5');
     ASSERT_NE(five, nullptr);
     const FaceRect& b = five->bounds;
-    ASSERT_GE(five->radius, 4);
+    ASSERT_GE(five->radius, 2 * scale_);
     EXPECT_EQ(KeyAtPixel(face_, b.x, b.y), nullptr);
     EXPECT_EQ(KeyAtPixel(face_, b.Right() - 1, b.Bottom() - 1), nullptr);
     EXPECT_EQ(KeyAtPixel(face_, b.x + five->radius, b.y), five);
@@ -170,6 +180,34 @@ TEST_P(FaceLayoutTest, PhoneOrderOfTheKeypad) {
     EXPECT_GT(soft2.x, face_.dpad.centreX + face_.dpad.outerRadius);
     EXPECT_GT(soft1.y, face_.screen.Bottom()) << "soft keys under the screen";
     EXPECT_LT(KeyOf(face_, 0x75)->bounds.y, KeyOf(face_, 0x76)->bounds.y) << "volume up on top";
+}
+
+// The whole window at twice the device's size must fit the display's usable area; a pixel
+// short either way, and it shows at the device's own size.
+TEST(WindowScaleTest, TwiceWhereItFitsElseOnce) {
+    for (const Screen& screen : kScreens) {
+        if (screen.scale != 2) continue;
+        SCOPED_TRACE(screen.name);
+        const FaceLayout large = LayoutFace(screen.width, screen.height, 2);
+        struct Case {
+            int usableWidth;
+            int usableHeight;
+            int scale;
+        };
+        const Case cases[] = {
+            {large.width, large.height, 2},
+            {1920, 1200, 2},
+            {large.width - 1, large.height, 1},
+            {large.width, large.height - 1, 1},
+            {1366, 738, 1},  // a laptop's 768 lines less a panel
+            {0, 0, 1},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(ScaleThatFits(screen.width, screen.height, c.usableWidth, c.usableHeight),
+                      c.scale)
+                << c.usableWidth << "x" << c.usableHeight;
+        }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // quorvel-sim --window under a private Xvfb, driven as a person would: clicks on the drawn
 // keys and typed keys reach the device's keypad (a held key repeats), F12 writes the
-// device's screenshot, the window's screen area is that screenshot at twice its size, the
-// title tells the program's state (and follows Home), a script runs before the window (a long
-// one too), and SIGTERM closes it as closing the window does. Skips when no X server can be
-// started.
+// device's screenshot, the window's screen area is that screenshot at the window's scale
+// (twice its size where that fits the display, else its own, or as --scale says), the title
+// tells the program's state (and follows Home), a script runs before the window (a long one
+// too), SIGTERM closes it as closing the window does, and --record writes the session as a
+// script whose run without a window is the same run. Skips when no X server can be started.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -87,15 +88,19 @@ class WindowTest : public ::testing::Test {
     }
 
     // Starts quorvel-sim --window with these further options; true once its window is there.
-    bool StartWindow(const std::string& device, const std::vector<std::string>& more = {}) {
-        face_ =
-            runner::window::LayoutFace(device == "qvga" ? 240 : 176, device == "qvga" ? 320 : 220);
+    // The face is the one of that scale.
+    bool StartWindow(const std::string& device, const std::vector<std::string>& more = {},
+                     int scale = 2) {
+        face_ = runner::window::LayoutFace(device == "qvga" ? 240 : 176,
+                                           device == "qvga" ? 320 : 220, scale);
         std::vector<std::string> argv = {QUORVEL_SIM_PATH, "--window",     "--device",
                                          device,           "--transcript", Path("t.jsonl"),
                                          "--state",        Path("state")};
         argv.insert(argv.end(), more.begin(), more.end());
-        sim_ = quorvel_test::Spawn(argv, WindowEnvironment(x_->Display()), dir_.path(),
-                                   dir_.path() / "out.txt", dir_.path() / "err.txt");
+        std::vector<std::string> environment = WindowEnvironment(x_->Display());
+        environment.insert(environment.end(), moreEnvironment_.begin(), moreEnvironment_.end());
+        sim_ = quorvel_test::Spawn(argv, environment, dir_.path(), dir_.path() / "out.txt",
+                                   dir_.path() / "err.txt");
         if (!sim_) return false;
         std::optional<std::string> window = x_->WaitForWindow("^Quorvel on ", kPatience);
         if (!window) return false;
@@ -122,8 +127,8 @@ class WindowTest : public ::testing::Test {
             << Transcript();
     }
 
-    // F12 until the window's screen area is the screenshot it wrote, scaled 2x (the screen
-    // may change in between), and that screenshot is not `unlike` when one is given. The
+    // F12 until the window's screen area is the screenshot it wrote, at the face's scale (the
+    // screen may change in between), and that screenshot is not `unlike` when one is given. The
     // screenshots written are counted in *shots; the one matched goes to *matched.
     ::testing::AssertionResult WindowShowsTheDeviceScreen(int* shots,
                                                           sim::Surface* matched = nullptr,
@@ -159,16 +164,18 @@ class WindowTest : public ::testing::Test {
         return ::testing::AssertionFailure() << last;
     }
 
-    // Empty when the window's screen area is the shot at twice its size.
+    // Empty when the window's screen area is the shot at the face's scale.
     std::string Compare(const sim::Surface& window, const sim::Surface& shot) const {
-        if (shot.Width() * 2 != face_.screen.width || shot.Height() * 2 != face_.screen.height) {
+        const int scale = face_.scale;
+        if (shot.Width() * scale != face_.screen.width ||
+            shot.Height() * scale != face_.screen.height) {
             return "screenshot " + std::to_string(shot.Width()) + "x" +
                    std::to_string(shot.Height());
         }
         for (int y = 0; y < face_.screen.height; ++y) {
             for (int x = 0; x < face_.screen.width; ++x) {
                 if (window.Pixel(face_.screen.x + x, face_.screen.y + y) !=
-                    shot.Pixel(x / 2, y / 2)) {
+                    shot.Pixel(x / scale, y / scale)) {
                     std::ostringstream why;
                     why << "window pixel " << x << "," << y << " of the screen differs";
                     return why.str();
@@ -179,6 +186,7 @@ class WindowTest : public ::testing::Test {
     }
 
     testsupport::ScratchDir dir_;
+    std::vector<std::string> moreEnvironment_;  // for quorvel-sim, besides the display's
     std::unique_ptr<quorvel_test::XSession> x_;
     std::unique_ptr<quorvel_test::ChildProcess> sim_;
     FaceLayout face_;
@@ -301,6 +309,167 @@ TEST_F(WindowTest, ALongScriptBeforeTheWindowLeavesItTheProgramsWindow) {
     })) << x_->Title(window_);
     sim_->Signal(SIGTERM);
     EXPECT_EQ(sim_->Wait(kPatience), 0);
+}
+
+// Without --scale the window is twice the device's size where all of it fits the display,
+// else the device's own size; --scale says which. Everything follows the scale: the window's
+// size, its screen area pixel for pixel, and where a click presses a key. (The other tests
+// have a display the doubled phone fits.)
+TEST_F(WindowTest, TheScaleFollowsTheDisplayOrTheOption) {
+    struct Case {
+        int displayWidth;
+        int displayHeight;
+        const char* device;
+        std::vector<std::string> options;
+        int scale;
+    };
+    // The doubled phones are 576 x 1040 (qvga) and 448 x 824 (176x220). A window larger than
+    // the display shows only in part, which no capture could check.
+    const Case cases[] = {
+        {1024, 830, "qvga", {}, 1},
+        {1024, 830, "176x220", {}, 2},
+        {1024, 1200, "176x220", {"--scale=1"}, 1},
+    };
+    int shots = 0;  // the screenshots' names go on from case to case
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " on " + std::to_string(c.displayWidth) + "x" +
+                     std::to_string(c.displayHeight) + " " + ::testing::PrintToString(c.options));
+        std::string why;
+        x_ = quorvel_test::XSession::Start(&why, c.displayWidth, c.displayHeight);
+        ASSERT_TRUE(x_) << why;
+        ASSERT_TRUE(StartWindow(c.device, c.options, c.scale)) << ReadAll(dir_.path() / "err.txt");
+        EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots));
+        ClickKey(0x78, 0x78);  // the keypad's far corner and the d-pad
+        ClickKey(0x26, 0x26);
+        sim_->Signal(SIGTERM);
+        EXPECT_EQ(sim_->Wait(kPatience), 0) << ReadAll(dir_.path() / "err.txt");
+    }
+}
+
+// The first line where two texts differ, for a message.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::istringstream left(a);
+    std::istringstream right(b);
+    std::string x;
+    std::string y;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(left, x));
+        const bool moreToo = static_cast<bool>(std::getline(right, y));
+        if (!more && !moreToo) return "no line differs";
+        if (more != moreToo || x != y) {
+            return "line " + std::to_string(line) + ":\n  " + (more ? x : "(none)") + "\n  " +
+                   (moreToo ? y : "(none)");
+        }
+    }
+}
+
+// A session driven by hand with --record (clicks, typed keys, a held key that repeats, F12, a
+// soft key whose popup brings the browser forward, a key to the browser), closed by a signal;
+// then the recording runs without a window, from a fresh state: the transcripts are the same,
+// byte for byte, so each key reached the device at the device time the person's did.
+class WindowRecordTest : public WindowTest {
+  protected:
+    void RecordAndRunAgain(const std::string& script, int closeSignal) {
+        // In the device's own time, on the tsan preset too: on the host's clock (its free
+        // pace) no two runs are the same.
+        moreEnvironment_ = {"QUORVEL_DEVICE_PACE=fast"};
+        std::vector<std::string> more = {"--record", Path("session.txt")};
+        if (!script.empty()) {
+            std::ofstream(Path("script.txt")) << script;
+            more.insert(more.end(), {"--script", Path("script.txt")});
+        }
+        ASSERT_TRUE(StartWindow("qvga", more)) << ReadAll(dir_.path() / "err.txt");
+        EXPECT_TRUE(WaitUntil([&] {
+            return x_->Title(window_).starts_with("Quorvel on qvga: running, window shown");
+        })) << x_->Title(window_);
+
+        ClickKey('1', '1');
+        x_->Keys("7 Down");
+        EXPECT_TRUE(WaitUntil([&] {
+            return KeyTimes(Transcript(), "up", '7').size() == 1 &&
+                   KeyTimes(Transcript(), "up", 0x28).size() == 1;
+        })) << Transcript();
+        const auto [x, y] = PointOn(face_, *KeyOf(face_, '5'));
+        const std::size_t fives = KeyTimes(Transcript(), "down", '5').size();
+        const std::size_t fiveUps = KeyTimes(Transcript(), "up", '5').size();
+        x_->MouseDown(window_, x, y);
+        EXPECT_TRUE(
+            WaitUntil([&] { return KeyTimes(Transcript(), "down", '5').size() >= fives + 3; }));
+        x_->MouseUp();
+        EXPECT_TRUE(WaitUntil([&] {
+            return KeyTimes(Transcript(), "up", '5').size() == fiveUps + 1;
+        })) << Transcript();
+        x_->Keys("F12");
+        EXPECT_TRUE(
+            WaitUntil([&] { return std::filesystem::exists(Path("quorvel-screen-1.png")); }));
+        ClickKey(0x70, 0x70);
+        EXPECT_TRUE(WaitUntil([&] { return x_->Title(window_).ends_with("front IExplore"); }))
+            << x_->Title(window_);
+        // The hook turns 8 into pound and page down for the browser.
+        x_->Keys("8");
+        EXPECT_TRUE(WaitUntil([&] { return KeyTimes(Transcript(), "up", 34).size() == 1; }))
+            << Transcript();
+        sim_->Signal(closeSignal);
+        ASSERT_EQ(sim_->Wait(kPatience), 0) << ReadAll(dir_.path() / "err.txt");
+
+        const std::string recording = ReadAll(Path("session.txt"));
+        EXPECT_TRUE(recording.starts_with(
+            "# Keypad script recorded by quorvel-sim --record from a session in its window on "
+            "the qvga phone; run it again with: quorvel-sim --device qvga --script FILE\n"))
+            << recording;
+        if (!script.empty()) {
+            EXPECT_NE(recording.find("\n" + script + "# The session in the window:\n"),
+                      std::string::npos)
+                << "the script's steps come first\n"
+                << recording;
+        }
+        for (const char* step : {"\npress 1\n", "\nrelease DOWN\n", "\npress 5  # repeat\n",
+                                 "\nshot quorvel-screen-1.png\n", "\nrelease SOFT1\n"}) {
+            EXPECT_NE(recording.find(step), std::string::npos) << step << recording;
+        }
+
+        std::unique_ptr<quorvel_test::ChildProcess> again =
+            quorvel_test::Spawn({QUORVEL_SIM_PATH, "--script", Path("session.txt"), "--transcript",
+                                 Path("again.jsonl"), "--state", Path("fresh-state")},
+                                moreEnvironment_, dir_.path(), dir_.path() / "again-out.txt",
+                                dir_.path() / "again-err.txt");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->Wait(kPatience), 0) << ReadAll(dir_.path() / "again-err.txt");
+        const std::string session = Transcript();
+        const std::string replay = ReadAll(Path("again.jsonl"));
+        EXPECT_NE(session.find("\"ended-by\":\"shutdown\""), std::string::npos) << session;
+        EXPECT_TRUE(session == replay) << FirstDifference(session, replay) << "\n" << recording;
+    }
+};
+
+TEST_F(WindowRecordTest, ASessionRunsAgainTheSameFromItsRecording) {
+    RecordAndRunAgain("", SIGTERM);
+}
+
+// The recording holds the script's steps, and the session's go on from where they ended.
+TEST_F(WindowRecordTest, ASessionAfterAScriptRunsAgainTheSameFromItsRecording) {
+    RecordAndRunAgain("idle\ntap 5   # before the window\nwait 250\n", SIGINT);
+}
+
+// Needs no X server: a recording that cannot be made stops the runner before anything runs,
+// the window included.
+TEST(WindowRecordFileTest, OneThatCannotBeMadeIsRefusedBeforeAnythingRuns) {
+    testsupport::ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "folder");
+    for (const char* name : {"no-such-folder/session.txt", "folder"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<quorvel_test::ChildProcess> sim = quorvel_test::Spawn(
+            {QUORVEL_SIM_PATH, "--window", "--record", name, "--transcript", "t.jsonl"},
+            WindowEnvironment(":65000"), dir.path(), dir.path() / "out.txt",
+            dir.path() / "err.txt");
+        ASSERT_NE(sim, nullptr);
+        EXPECT_EQ(sim->Wait(kPatience), 2);
+        EXPECT_NE(ReadAll(dir.path() / "err.txt")
+                      .find(std::string("cannot write the recording to '") + name + "': "),
+                  std::string::npos)
+            << ReadAll(dir.path() / "err.txt");
+        EXPECT_EQ(ReadAll(dir.path() / "t.jsonl"), "") << "nothing ran";
+    }
 }
 
 // Needs no X server: a display that is not there stops the runner before anything runs,

@@ -144,7 +144,7 @@ std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv,
     return std::make_unique<ChildProcess>(pid);
 }
 
-std::unique_ptr<XSession> XSession::Start(std::string* why) {
+std::unique_ptr<XSession> XSession::Start(std::string* why, int width, int height) {
     for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
         if (!HasTool(tool)) {
             *why = std::string(tool) + " not found (scripts/install-deps installs it)";
@@ -157,9 +157,10 @@ std::unique_ptr<XSession> XSession::Start(std::string* why) {
         return nullptr;
     }
     // Xvfb picks a free display and writes its number to the pipe once it is ready.
-    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                     "-screen",   "0",          "1024x1200x24",
-                                     "-nolisten", "tcp"};
+    std::vector<std::string> args = {
+        "Xvfb",      "-displayfd", std::to_string(fds[1]),
+        "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+        "-nolisten", "tcp"};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);

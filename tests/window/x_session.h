@@ -44,7 +44,8 @@ std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv,
 class XSession {
   public:
     // Null, with the reason in *why, when no X server can be started (or a tool is missing).
-    static std::unique_ptr<XSession> Start(std::string* why);
+    // The screen is `width` x `height`, all of it usable: there is no window manager.
+    static std::unique_ptr<XSession> Start(std::string* why, int width = 1024, int height = 1200);
     ~XSession();
 
     const std::string& Display() const { return display_; }  // ":N"

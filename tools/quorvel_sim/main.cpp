@@ -10,6 +10,8 @@
 #include "sim/driver/driver.h"
 #include "sim/image/quorvel_program.h"
 #include "tools/quorvel_sim/options.h"
+#include "tools/quorvel_sim/recording_file.h"
+#include "tools/quorvel_sim/recording_head.h"
 #include "tools/quorvel_sim/run_state_dir.h"
 #include "tools/quorvel_sim/script.h"
 #include "tools/quorvel_sim/script_file.h"
@@ -86,13 +88,15 @@ int main(int argc, char** argv) {
     const bool story = options->TellsStory();
 
     std::optional<std::vector<runner::ScriptStep>> steps;
+    std::string scriptText;  // for the recording, which holds the script too
     if (options->script.empty()) {
         // In a window the person drives the phone: no built-in session before it.
         steps = options->window ? std::vector<runner::ScriptStep>() : runner::BuiltInSession();
     } else if (options->script == "-" && closed.in) {
         return Refuse("standard input is closed: there is no script to read from it");
     } else {
-        steps = runner::LoadScript(options->script, &error);
+        steps = runner::LoadScript(options->script, &error,
+                                   options->record.empty() ? nullptr : &scriptText);
         if (!steps) return Refuse(error);
     }
 
@@ -110,6 +114,15 @@ int main(int argc, char** argv) {
     if (!opened) return Refuse(error);
     // Never destroyed: device threads may still report while the process exits.
     transcript = new runner::Transcript(std::move(*opened));
+    std::optional<runner::RecordingFile> recording =
+        options->record.empty() ? std::nullopt
+                                : runner::RecordingFile::Create(options->record, &error);
+    if (!options->record.empty()) {
+        if (!recording) return Refuse(error);
+        if (!recording->Write(runner::RecordingHead(*options, scriptText))) {
+            return Refuse(recording->Error());
+        }
+    }
 
     // Before the window: its library may start threads, which must not take the run's signals.
     std::optional<std::filesystem::path> stateDir =
@@ -179,10 +192,19 @@ int main(int argc, char** argv) {
         if (std::string lost = transcript->Error(); !lost.empty()) return stop(0, lost, kBadUsage);
     }
     if (options->window) {
-        // A person is watching: from here on the phone keeps to the wall clock.
-        device.SetPace(sim::Pace::RealTime);
-        if (!window.Run(device, program, &error)) return stop(0, error, kBadUsage);
-    } else if (!device.WaitIdle(sim::Milliseconds(options->timeoutSeconds * 1000))) {
+        // A person is watching: the window keeps the phone to the wall clock.
+        std::optional<runner::window::SessionRecording> session;
+        if (recording) {
+            session.emplace([&](const std::string& line) { return recording->Write(line + "\n"); });
+        }
+        if (!window.Run(device, program, options->scale, session ? &*session : nullptr, &error)) {
+            return stop(0, error, kBadUsage);
+        }
+        if (recording && !recording->Error().empty()) return stop(0, recording->Error(), kBadUsage);
+    }
+    // The end of the script, or of the session in the window, which a run of its recording
+    // ends with.
+    if (!device.WaitIdle(sim::Milliseconds(options->timeoutSeconds * 1000))) {
         return stop(0, runner.NotIdle().message, runner::kNotIdle);
     }
     std::optional<int> exitCode = device.ExitCode(program);

@@ -12,7 +12,8 @@ namespace {
 
 bool IsValueOption(const std::string& arg) {
     return arg == "--device" || arg == "--state" || arg == "--script" || arg == "--transcript" ||
-           arg == "--timeout" || arg == "--demo" || arg == "--schedule-seed";
+           arg == "--timeout" || arg == "--demo" || arg == "--schedule-seed" || arg == "--scale" ||
+           arg == "--record";
 }
 
 bool IsFlag(const std::string& arg) {
@@ -54,8 +55,8 @@ std::string UnknownOption(const std::string& arg) {
 
 const char* Usage() {
     return "usage: quorvel-sim [--device qvga|176x220] [--state DIR] [--script FILE|-]\n"
-           "                   [--transcript FILE] [--timeout SECONDS] [--window] [--real-time]\n"
-           "                   [--schedule-seed N]\n"
+           "                   [--transcript FILE] [--timeout SECONDS] [--real-time]\n"
+           "                   [--schedule-seed N] [--window [--scale 1|2] [--record FILE]]\n"
            "       quorvel-sim [--device qvga|176x220] [--state DIR] [--timeout SECONDS]\n"
            "                   [--demo DIR]\n"
            "Runs Quorvel on a simulated Smartphone, drives it with a keypad script and writes\n"
@@ -117,6 +118,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& givenArgs, s
             options.transcript = value;
         } else if (arg == "--demo") {
             options.demo = value;
+        } else if (arg == "--record") {
+            options.record = value;
+        } else if (arg == "--scale") {
+            if (value != "1" && value != "2") {
+                *error =
+                    "--scale takes 1 or 2 (window pixels to a device pixel), not " + Shown(value);
+                return std::nullopt;
+            }
+            options.scale = value[0] - '0';
         } else if (arg == "--schedule-seed") {
             // Any 64-bit number.
             bool digits = value.size() <= 20;
@@ -148,6 +158,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& givenArgs, s
         *error =
             "--demo tells the built-in story: it goes with no --script, --transcript or "
             "--window";
+        return std::nullopt;
+    }
+    // Both are about the window: without one they would quietly do nothing.
+    if (!options.window && !options.record.empty()) {
+        *error = "--record writes down a session in the window: it goes with --window";
+        return std::nullopt;
+    }
+    if (!options.window && options.scale != 0) {
+        *error = "--scale sizes the window: it goes with --window";
         return std::nullopt;
     }
     return options;

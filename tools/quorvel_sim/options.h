@@ -15,6 +15,8 @@ struct Options {
     std::string transcript;  // empty: standard output
     int timeoutSeconds = 30;
     bool window = false;    // --window: the device in a window, after the script
+    int scale = 0;          // --scale N: window pixels to a device pixel; 0: the largest that fits
+    std::string record;     // --record FILE: the window's session as a keypad script
     bool realTime = false;  // --real-time: device time never ahead of the wall clock
     // --schedule-seed N: each switch of the phone's processor chooses by N among the ready
     // threads of the highest priority.

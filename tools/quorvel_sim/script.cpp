@@ -12,7 +12,6 @@ namespace runner {
 
 namespace {
 
-constexpr std::uint32_t kLongestWaitMs = 10 * 60 * 1000;
 // Longer lines are refused unread: no step needs them, and a file that is not a script (or
 // has no line ends at all) must not be read into memory whole.
 constexpr std::size_t kLongestLine = 1000;

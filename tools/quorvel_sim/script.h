@@ -42,6 +42,9 @@ struct PostStep {
     std::int64_t lParam = 0;
 };
 
+// The longest `wait` a step may ask for.
+inline constexpr std::uint32_t kLongestWaitMs = 10 * 60 * 1000;
+
 struct ScriptStep {
     StepKind kind = StepKind::Idle;
     std::uint8_t vk = 0;             // Press, Release, Tap

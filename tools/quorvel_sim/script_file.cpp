@@ -19,7 +19,7 @@ namespace {
 // file stream would turn into a plain end of input (a folder reads as an empty script so).
 class DescriptorBuffer : public std::streambuf {
   public:
-    explicit DescriptorBuffer(int fd) : fd_(fd) {}
+    DescriptorBuffer(int fd, std::string* copy) : fd_(fd), copy_(copy) {}
     int Error() const { return error_; }
 
   protected:
@@ -31,19 +31,22 @@ class DescriptorBuffer : public std::streambuf {
         } while (n < 0 && errno == EINTR);
         if (n < 0) error_ = errno;
         if (n <= 0) return traits_type::eof();
+        if (copy_ != nullptr) copy_->append(buffer_.data(), static_cast<std::size_t>(n));
         setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
         return traits_type::to_int_type(buffer_[0]);
     }
 
   private:
     int fd_;
+    std::string* copy_;
     int error_ = 0;
     std::array<char, 64 * 1024> buffer_{};
 };
 
 }  // namespace
 
-std::optional<std::vector<ScriptStep>> LoadScript(const std::string& path, std::string* error) {
+std::optional<std::vector<ScriptStep>> LoadScript(const std::string& path, std::string* error,
+                                                  std::string* text) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "<stdin>" : Shown(path, kLongestShownPath);
     const int fd = standardInput ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -51,7 +54,8 @@ std::optional<std::vector<ScriptStep>> LoadScript(const std::string& path, std::
         *error = "cannot read script " + name + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    DescriptorBuffer buffer(fd);
+    if (text != nullptr) text->clear();
+    DescriptorBuffer buffer(fd, text);
     std::istream input(&buffer);
     ScriptError bad;
     std::optional<std::vector<ScriptStep>> steps = ParseScript(input, &bad);

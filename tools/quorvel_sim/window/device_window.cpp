@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/quorvel_sim/window/window_loop.h"
+#include "tools/quorvel_sim/window/window_scale.h"
 
 namespace runner::window {
 
@@ -38,12 +39,22 @@ bool DeviceWindow::Connect(std::string* error) {
     return true;
 }
 
-bool DeviceWindow::Run(sim::Driver& device, std::uint32_t program, std::string* error) {
+bool DeviceWindow::Run(sim::Driver& device, std::uint32_t program, int scale,
+                       SessionRecording* recording, std::string* error) {
     if (!connected_) {
         *error = "cannot open a window: not connected to a display";
         return false;
     }
-    WindowLoop loop(device, program);
+    if (scale == 0) {
+        // The display the window opens on, centred; one whose area cannot be told gets the
+        // size that fits any.
+        SDL_Rect usable{0, 0, 0, 0};
+        scale =
+            SDL_GetDisplayUsableBounds(0, &usable) == 0
+                ? ScaleThatFits(device.Profile().width, device.Profile().height, usable.w, usable.h)
+                : 1;
+    }
+    WindowLoop loop(device, program, scale, recording);
     return loop.Run(error);
 }
 

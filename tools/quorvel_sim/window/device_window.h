@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sim/driver/driver.h"
+#include "tools/quorvel_sim/window/session_recording.h"
 
 namespace runner::window {
 
@@ -21,8 +22,11 @@ class DeviceWindow {
     bool Connect(std::string* error);
 
     // Shows the device live until the person closes the window (or the runner gets SIGINT or
-    // SIGTERM meanwhile). False, with the reason, if the window cannot be made.
-    bool Run(sim::Driver& device, std::uint32_t program, std::string* error);
+    // SIGTERM meanwhile), at `scale` (0: the largest that fits the display), writing what the
+    // person does to `recording` when given. False, with the reason, if the window cannot be
+    // made or the recording cannot be written.
+    bool Run(sim::Driver& device, std::uint32_t program, int scale, SessionRecording* recording,
+             std::string* error);
 
   private:
     bool connected_ = false;

@@ -1,5 +1,6 @@
-// Where everything sits on the drawn phone: the screen at twice the device's size, and the
-// keys around it. Pure geometry, in window pixels.
+// Where everything sits on the drawn phone: the screen at the window's scale (each device
+// pixel a square of that many window pixels), and the keys around it. Pure geometry, in
+// window pixels.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,7 @@ struct Dpad {
 struct FaceLayout {
     int width = 0;  // the window
     int height = 0;
-    int scale = 2;  // device pixels to window pixels
+    int scale = 2;  // window pixels to a device pixel, along each side
     FaceRect body;  // the phone's outline
     int bodyRadius = 0;
     FaceRect bezel;    // the black frame around the screen
@@ -57,8 +58,8 @@ struct FaceLayout {
     std::vector<FaceKey> keys;
 };
 
-// The face for a device screen of that size in device pixels.
-FaceLayout LayoutFace(int screenWidth, int screenHeight);
+// The face for a device screen of that size in device pixels, at `scale` (1 or 2).
+FaceLayout LayoutFace(int screenWidth, int screenHeight, int scale);
 
 // The face's key for a virtual key, or null.
 const FaceKey* KeyOf(const FaceLayout& face, std::uint8_t vk);

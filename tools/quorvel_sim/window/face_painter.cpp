@@ -29,7 +29,7 @@ constexpr KeyColours kDpadRing{0x7D848D, 0xC3C8CF, 0x2A2E34, 0x2A2E34};
 constexpr KeyColours kPressedLight{0x3F6FA8, 0x8DB6E6, 0x0E1A2A, 0x0E1A2A};
 constexpr KeyColours kPressedDark{0x173A66, 0x2F6DBE, 0xFFFFFF, 0xFFFFFF};
 
-constexpr double kEdge = 1.5;  // width of a key's outline
+constexpr double kEdge = 0.75;  // width of a key's outline, in device pixels
 
 constexpr unsigned kCentred = sim::kDtCenter | sim::kDtVCenter | sim::kDtSingleLine;
 
@@ -85,7 +85,7 @@ void PaintLabel(sim::Surface& surface, const FaceLayout& face, const FaceKey& ke
     }
     // A digit and its letters side by side on one baseline, centred as a pair.
     const sim::TextRenderer& small = sim::DeviceFont(face.letterPixelSize);
-    const int gap = 5;
+    const int gap = 5 * face.scale / 2;
     const int labelWidth = font.Measure(key.label).width;
     const int total = labelWidth + gap + small.Measure(key.letters).width;
     const int left = cx - total / 2;
@@ -100,11 +100,12 @@ void PaintLabel(sim::Surface& surface, const FaceLayout& face, const FaceKey& ke
 
 void PaintKey(sim::Surface& surface, const FaceLayout& face, const FaceKey& key, bool pressed) {
     const KeyColours& colours = ColoursOf(key, pressed);
+    const double edge = kEdge * face.scale;
     auto inside = [&](double x, double y) { return KeyContains(face, key, x, y); };
     // The fill is the key's own area worn down by the outline's width on every side.
     auto fill = [&](double x, double y) {
-        return inside(x, y) && inside(x - kEdge, y) && inside(x + kEdge, y) &&
-               inside(x, y - kEdge) && inside(x, y + kEdge);
+        return inside(x, y) && inside(x - edge, y) && inside(x + edge, y) && inside(x, y - edge) &&
+               inside(x, y + edge);
     };
     FillShape(surface, key.bounds, colours.edge, inside);
     FillShape(surface, key.bounds, colours.fill, fill);
@@ -115,17 +116,19 @@ void PaintBody(sim::Surface& surface, const FaceLayout& face) {
     const FaceRect& body = face.body;
     FillShape(surface, body, kBodyEdge,
               [&](double x, double y) { return InRoundedRect(body, face.bodyRadius, x, y); });
-    const FaceRect inner{body.x + 2, body.y + 2, body.width - 4, body.height - 4};
+    const int s = face.scale;
+    const FaceRect inner{body.x + s, body.y + s, body.width - 2 * s, body.height - 2 * s};
     FillShape(surface, inner, kBody,
-              [&](double x, double y) { return InRoundedRect(inner, face.bodyRadius - 2, x, y); });
+              [&](double x, double y) { return InRoundedRect(inner, face.bodyRadius - s, x, y); });
+    const int bezelRadius = 5 * s / 2;
     FillShape(surface, face.bezel, kBezel,
-              [&](double x, double y) { return InRoundedRect(face.bezel, 5, x, y); });
+              [&](double x, double y) { return InRoundedRect(face.bezel, bezelRadius, x, y); });
     FillShape(surface, face.speaker, kSpeaker, [&](double x, double y) {
         return InRoundedRect(face.speaker, face.speaker.height / 2, x, y);
     });
     // The d-pad's dark well, a little wider than the d-pad.
     const Dpad& d = face.dpad;
-    const int well = d.outerRadius + 4;
+    const int well = d.outerRadius + 2 * s;
     FillShape(surface, {d.centreX - well, d.centreY - well, 2 * well, 2 * well}, kBezel,
               [&](double x, double y) {
                   const double dx = x - d.centreX;

@@ -18,7 +18,7 @@ class FramePresenter {
     FramePresenter(const FramePresenter&) = delete;
     FramePresenter& operator=(const FramePresenter&) = delete;
 
-    // A window of that size, not resizable (the screen shows at exactly twice its size).
+    // A window of that size, not resizable (each device pixel shows as a whole square).
     bool Open(const std::string& title, int width, int height, std::string* error);
     void SetTitle(const std::string& title);
     // Shows the picture, which has the window's size.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "tools/quorvel_sim/script.h"
 #include "tools/quorvel_sim/window/close_signals.h"
 #include "tools/quorvel_sim/window/face_painter.h"
 #include "tools/quorvel_sim/window/key_hit.h"
@@ -24,42 +25,62 @@ std::u16string CaptionOf(const sim::DeviceProfile& profile) {
 
 }  // namespace
 
-WindowLoop::WindowLoop(sim::Driver& device, std::uint32_t program)
+WindowLoop::WindowLoop(sim::Driver& device, std::uint32_t program, int scale,
+                       SessionRecording* recording)
     : device_(device),
-      face_(LayoutFace(device.Profile().width, device.Profile().height)),
+      recording_(recording),
+      face_(LayoutFace(device.Profile().width, device.Profile().height, scale)),
       watch_(device, program) {}
 
 bool WindowLoop::Run(std::string* error) {
     state_ = watch_.Read();
     const CloseSignals signals;
     if (!presenter_.Open(WindowTitle(*state_), face_.width, face_.height, error)) return false;
-    Clock::time_point nextFrame = Clock::now();
-    while (!quit_ && !signals.Requested()) {
-        Clock::time_point wake = nextFrame;
-        if (std::optional<Clock::time_point> repeat = held_.NextRepeat()) {
-            wake = std::min(wake, *repeat);
-        }
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
-        // The phone runs only while the window waits on it, in real time: what the person
-        // does then lands between two of its moments. A late frame still lets it catch up
-        // with the wall clock, so that a key lands at the time it was pressed.
-        device_.Run(std::max(wait, std::chrono::milliseconds(0)));
+    // The loop keeps the device to the wall clock itself; a run of its own pace would start
+    // where the wall clock is, which no script's wait can make again.
+    device_.SetPace(sim::Pace::Fast);
+    wallStart_ = Clock::now();
+    deviceStart_ = device_.Now();
+    Clock::time_point nextFrame = wallStart_;
+    while (!quit_ && !signals.Requested() && !(recording_ != nullptr && recording_->Failed())) {
+        RunToWallClock();
         SDL_Event event;
-        bool got = SDL_PollEvent(&event) != 0;
-        while (got) {
-            Handle(event);
-            got = SDL_PollEvent(&event) != 0;
-        }
+        while (SDL_PollEvent(&event) != 0) Handle(event);
         const Clock::time_point now = Clock::now();
-        if (std::optional<std::uint8_t> vk = held_.TakeRepeat(now)) device_.Press(*vk);
+        if (std::optional<std::uint8_t> vk = held_.TakeRepeat(now)) Press(*vk, true);
         if (now >= nextFrame) {
             Refresh();
             nextFrame = now + kFrameInterval;
         }
         Draw();
+        Clock::time_point wake = nextFrame;
+        if (std::optional<Clock::time_point> repeat = held_.NextRepeat()) {
+            wake = std::min(wake, *repeat);
+        }
+        // An event ends the wait at once; the device catches up before it takes the key.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
+        if (wait.count() > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
     }
-    for (std::uint8_t vk : held_.LetGoAll()) device_.Release(vk);
+    for (std::uint8_t vk : held_.LetGoAll()) Release(vk);
+    if (recording_ != nullptr) recording_->End();
     return true;
+}
+
+void WindowLoop::RunToWallClock() {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - wallStart_);
+    // Now() drops the device's part of a millisecond: one less keeps it behind the wall clock.
+    const std::int64_t due = std::int64_t{deviceStart_} + elapsed.count() - 1;
+    const std::int64_t behind = due - std::int64_t{device_.Now()};
+    if (behind <= 0) return;
+    // A run longer than a script's longest wait (after the host slept, say) goes in parts.
+    const auto ms = static_cast<std::uint32_t>(std::min<std::int64_t>(behind, kLongestWaitMs));
+    // A wait for idle with no time runs nothing: an idle device answers at once, and a busy one
+    // only has the threads that are due made ready, as the run after it does first.
+    const bool idle =
+        recording_ != nullptr && recording_->Joins() && device_.WaitIdle(sim::Milliseconds(0));
+    device_.Run(sim::Milliseconds(ms));
+    if (recording_ != nullptr) recording_->Ran(ms, idle);
 }
 
 void WindowLoop::Handle(const SDL_Event& event) {
@@ -130,17 +151,29 @@ void WindowLoop::LetGoKeyboard() {
 
 void WindowLoop::Hold(std::uint8_t vk) {
     const FaceKey* key = KeyOf(face_, vk);
-    if (held_.Hold(vk, key != nullptr && key->repeats, Clock::now())) device_.Press(vk);
+    if (held_.Hold(vk, key != nullptr && key->repeats, Clock::now())) Press(vk, false);
 }
 
 void WindowLoop::LetGo(std::uint8_t vk) {
-    if (held_.LetGo(vk)) device_.Release(vk);
+    if (held_.LetGo(vk)) Release(vk);
+}
+
+void WindowLoop::Press(std::uint8_t vk, bool repeat) {
+    device_.Press(vk);
+    if (recording_ != nullptr) recording_->Pressed(vk, repeat);
+}
+
+void WindowLoop::Release(std::uint8_t vk) {
+    device_.Release(vk);
+    if (recording_ != nullptr) recording_->Released(vk);
 }
 
 void WindowLoop::SaveScreenshot() {
     const std::filesystem::path path = NextShotPath({});
     std::string why;
     if (device_.SaveScreenshot(path, &why)) {
+        // A transcript event: a run of the recording takes it too.
+        if (recording_ != nullptr) recording_->Shot(path.string());
         std::cerr << "quorvel-sim: screenshot " << path.string() << "\n";
     } else {
         std::cerr << "quorvel-sim: no screenshot: "

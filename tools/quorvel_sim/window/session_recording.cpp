@@ -1,0 +1,51 @@
+#include "tools/quorvel_sim/window/session_recording.h"
+
+#include "sim/input/keypad_names.h"
+#include "tools/quorvel_sim/script.h"
+
+namespace runner::window {
+
+namespace {
+
+std::string KeyName(std::uint8_t vk) {
+    // The window gives the device only the keypad's keys.
+    return std::string(sim::KeypadKeyName(vk).value_or("?"));
+}
+
+}  // namespace
+
+void SessionRecording::Ran(std::uint32_t ms, bool idleBefore) {
+    if (ms == 0) return;
+    if (pendingMs_ > 0 && (!idleBefore || pendingMs_ + ms > kLongestWaitMs)) Flush();
+    pendingMs_ += ms;
+}
+
+void SessionRecording::Pressed(std::uint8_t vk, bool repeat) {
+    Step("press " + KeyName(vk) + (repeat ? "  # repeat" : ""));
+}
+
+void SessionRecording::Released(std::uint8_t vk) {
+    Step("release " + KeyName(vk));
+}
+
+void SessionRecording::Shot(const std::string& file) {
+    Step("shot " + file);
+}
+
+void SessionRecording::End() {
+    Flush();
+}
+
+void SessionRecording::Step(const std::string& line) {
+    Flush();
+    if (!failed_) failed_ = !sink_(line);
+}
+
+void SessionRecording::Flush() {
+    if (pendingMs_ == 0) return;
+    const std::string wait = "wait " + std::to_string(pendingMs_);
+    pendingMs_ = 0;
+    if (!failed_) failed_ = !sink_(wait);
+}
+
+}  // namespace runner::window
