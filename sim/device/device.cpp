@@ -258,6 +258,7 @@ void Device::RemoveWindow(HWND handle) {
     const bool wasForeground = foreground == handle;
     HWND next = wasForeground ? NextForegroundCandidate(handle) : nullptr;
     std::erase(zOrder, handle);
+    if (DeviceWindow* parent = Window(window->parent)) std::erase(parent->children, handle);
     ForgetWindow(*this, handle);
     bool report = !processes[window->pid].system;
     if (report) ReportUnreadKeys(*window);

@@ -4,6 +4,7 @@
 // the lock held.
 #pragma once
 
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -99,7 +100,8 @@ class Device {
     std::deque<InputEvent> inputQueue;
     bool inputBusy = false;
     std::vector<std::shared_ptr<HookObject>> hookChain;  // latest installed first
-    bool keyClicksOn = false;  // the keypad click setting the device is using
+    bool keyClicksOn = false;   // the keypad click setting the device is using
+    std::bitset<256> keysDown;  // delivered presses not yet released, by key code
     std::uint32_t shellPid = 0;
 
     // --- Time --------------------------------------------------------------------------

@@ -9,9 +9,9 @@ namespace sim {
 namespace {
 
 // The window that gets a key: the focus window of the foreground thread, else its active
-// window; the soft keys go to the menu bar of the foreground window (or of the window that
-// owns it), and HOME to the Home screen.
-HWND KeyTarget(Device& device, BYTE vk) {
+// window (as a system key: *system is set); the soft keys go to the menu bar of the
+// foreground window (or of the window that owns it), and HOME to the Home screen.
+HWND KeyTarget(Device& device, BYTE vk, bool* system) {
     if (vk == VK_THOME && device.desktop != nullptr) return device.desktop;
     HWND target = device.foreground;
     if (vk == VK_TSOFT1 || vk == VK_TSOFT2) {
@@ -27,6 +27,7 @@ HWND KeyTarget(Device& device, BYTE vk) {
     if (thread != nullptr && device.Window(thread->focusWindow) != nullptr) {
         return thread->focusWindow;
     }
+    *system = true;
     return target;
 }
 
@@ -35,7 +36,11 @@ void Deliver(Device& device, const InputEvent& event) {
     if (!up && (event.flags & KEYEVENTF_SILENT) == 0 && device.keyClicksOn) {
         device.Emit("click", {{"vk", std::int64_t{event.vk}}});
     }
-    HWND target = KeyTarget(device, event.vk);
+    // Bit 30 of a press tells whether the key was down already (a repeat).
+    const bool wasDown = device.keysDown[event.vk];
+    device.keysDown[event.vk] = !up;
+    bool system = false;
+    HWND target = KeyTarget(device, event.vk, &system);
     DeviceWindow* window = device.Window(target);
     if (window == nullptr) return;
     DeviceThread* thread = device.Thread(window->tid);
@@ -43,12 +48,10 @@ void Deliver(Device& device, const InputEvent& event) {
     LPARAM lParam = 1 | (static_cast<LPARAM>(event.scan) << 16);
     if ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0) lParam |= LPARAM{1} << 24;
     if (up) lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
-    thread->queue.input.push_back(MSG{target,
-                                      static_cast<UINT>(up ? WM_KEYUP : WM_KEYDOWN),
-                                      event.vk,
-                                      lParam,
-                                      device.TickCount(),
-                                      {0, 0}});
+    if (!up && wasDown) lParam |= LPARAM{1} << 30;
+    const UINT message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
+    thread->queue.input.push_back(
+        MSG{target, message, event.vk, lParam, device.TickCount(), {0, 0}});
 }
 
 }  // namespace

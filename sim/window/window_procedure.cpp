@@ -3,6 +3,7 @@
 #include "sim/input/hook_chain.h"
 #include "sim/input/keypad_names.h"
 #include "sim/window/window_show.h"
+#include "sim/window/window_tree.h"
 
 namespace sim {
 
@@ -29,6 +30,12 @@ void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WP
         device.Emit("command", {{"hwnd", HandleValue(window.handle)},
                                 {"id", static_cast<std::int64_t>(wParam)}});
     }
+}
+
+bool ForWindow(const Device& device, HWND target, HWND filter) {
+    if (filter == nullptr) return true;
+    if (filter == kThreadMessagesOnly) return target == nullptr;
+    return target != nullptr && LiesIn(device, target, filter);
 }
 
 bool InFilter(UINT message, UINT filterMin, UINT filterMax) {
@@ -111,7 +118,7 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
                  UINT filterMax, bool remove) {
     MessageQueue& queue = thread.queue;
     for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-        if (filter != nullptr && it->hwnd != filter) continue;
+        if (!ForWindow(device, it->hwnd, filter)) continue;
         if (!InFilter(it->message, filterMin, filterMax)) continue;
         *msg = *it;
         if (remove) queue.posted.erase(it);
@@ -124,7 +131,7 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
         return true;
     }
     for (auto it = queue.input.begin(); it != queue.input.end(); ++it) {
-        if (filter != nullptr && it->hwnd != filter) continue;
+        if (!ForWindow(device, it->hwnd, filter)) continue;
         if (!InFilter(it->message, filterMin, filterMax)) continue;
         *msg = *it;
         if (remove) queue.input.erase(it);
@@ -134,7 +141,7 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
         for (const auto& [value, window] : device.windows) {
             if (window.tid != thread.tid || !window.update.NeedsPaint() || !window.visible)
                 continue;
-            if (filter != nullptr && window.handle != filter) continue;
+            if (!ForWindow(device, window.handle, filter)) continue;
             *msg = MSG{window.handle, WM_PAINT, 0, 0, device.TickCount(), {0, 0}};
             return true;
         }
@@ -225,6 +232,8 @@ void DestroyWindowTree(ApiCall& call, HWND handle) {
     HideForDestroy(call, handle);
     if (device.Window(handle) == nullptr) return;
     SendDestroy(call, handle);
+    // Out of the window order, so that the window search no longer finds it.
+    std::erase(device.zOrder, handle);
     SendNcDestroy(call, handle);
     device.RemoveWindow(handle);
 }
