@@ -118,8 +118,10 @@ class Device {
     // --- Processes and threads (lock held) ---------------------------------------------
     DeviceProcess* Process(std::uint32_t pid);
     DeviceThread* Thread(std::uint32_t tid);
-    // Creates a thread of `pid` running `body` on a host thread of its own.
-    std::shared_ptr<DeviceThread> StartThread(std::uint32_t pid, std::function<DWORD()> body);
+    // Creates a thread of `pid` running `body` on a host thread of its own; a suspended one
+    // begins its body only once resumed.
+    std::shared_ptr<DeviceThread> StartThread(std::uint32_t pid, std::function<DWORD()> body,
+                                              bool suspended = false);
     std::uint32_t StartProcess(std::string image, HMODULE module, bool system,
                                std::function<DWORD()> mainBody);
     void EndProcess(std::uint32_t pid, int exitCode, bool byShutdown);
