@@ -9,9 +9,9 @@ namespace sim {
 namespace {
 
 // The window that gets a key: the focus window of the foreground thread, else its active
-// window (as a system key: *system is set); the soft keys go to the menu bar of the
-// foreground window (or of the window that owns it), and HOME to the Home screen.
-HWND KeyTarget(Device& device, BYTE vk, bool* system) {
+// window; the soft keys go to the menu bar of the foreground window (or of the window that
+// owns it), and HOME to the Home screen.
+HWND KeyTarget(Device& device, BYTE vk) {
     if (vk == VK_THOME && device.desktop != nullptr) return device.desktop;
     HWND target = device.foreground;
     if (vk == VK_TSOFT1 || vk == VK_TSOFT2) {
@@ -27,7 +27,6 @@ HWND KeyTarget(Device& device, BYTE vk, bool* system) {
     if (thread != nullptr && device.Window(thread->focusWindow) != nullptr) {
         return thread->focusWindow;
     }
-    *system = true;
     return target;
 }
 
@@ -39,8 +38,7 @@ void Deliver(Device& device, const InputEvent& event) {
     // Bit 30 of a press tells whether the key was down already (a repeat).
     const bool wasDown = device.keysDown[event.vk];
     device.keysDown[event.vk] = !up;
-    bool system = false;
-    HWND target = KeyTarget(device, event.vk, &system);
+    HWND target = KeyTarget(device, event.vk);
     DeviceWindow* window = device.Window(target);
     if (window == nullptr) return;
     DeviceThread* thread = device.Thread(window->tid);
@@ -49,7 +47,7 @@ void Deliver(Device& device, const InputEvent& event) {
     if ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0) lParam |= LPARAM{1} << 24;
     if (up) lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
     if (!up && wasDown) lParam |= LPARAM{1} << 30;
-    const UINT message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
+    const UINT message = up ? WM_KEYUP : WM_KEYDOWN;
     thread->queue.input.push_back(
         MSG{target, message, event.vk, lParam, device.TickCount(), {0, 0}});
 }

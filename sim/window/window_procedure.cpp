@@ -38,6 +38,15 @@ bool ForWindow(const Device& device, HWND target, HWND filter) {
     return target != nullptr && LiesIn(device, target, filter);
 }
 
+// A key taken while the thread has no focus window is a system key of its active window.
+void AsSystemKeyWithoutFocus(const Device& device, const DeviceThread& thread, MSG* msg) {
+    if (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP) return;
+    if (device.Window(thread.focusWindow) != nullptr) return;
+    if (device.Window(thread.activeWindow) == nullptr) return;
+    msg->hwnd = thread.activeWindow;
+    msg->message = msg->message == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+}
+
 bool InFilter(UINT message, UINT filterMin, UINT filterMax) {
     if (filterMin == 0 && filterMax == 0) return true;
     return message >= filterMin && message <= filterMax;
@@ -135,6 +144,7 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
         if (!InFilter(it->message, filterMin, filterMax)) continue;
         *msg = *it;
         if (remove) queue.input.erase(it);
+        AsSystemKeyWithoutFocus(device, thread, msg);
         return true;
     }
     if (InFilter(WM_PAINT, filterMin, filterMax)) {
