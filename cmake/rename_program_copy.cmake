@@ -1,10 +1,11 @@
 # Makes one renamed copy of the program library: every symbol the library defines gets
 # PREFIX, and the entry WinMain becomes the plain name ${PREFIX}WinMain. Symbols the library
 # only references (the platform operations, the C and C++ runtime) keep their names, so the
-# copy links against the same device and runtime and has globals of its own.
+# copy links against the same device and runtime and has globals of its own. A library whose
+# entry is another function, of C linkage, names it in ENTRY (it becomes ${PREFIX}${ENTRY}).
 #
 #   cmake -DNM=... -DOBJCOPY=... -DREADELF=... -DLIBRARY=in.a -DPREFIX=p_ -DOUTPUT=out.a
-#         -P rename_program_copy.cmake
+#         [-DENTRY=name] -P rename_program_copy.cmake
 foreach(variable NM OBJCOPY READELF LIBRARY PREFIX OUTPUT)
   if(NOT DEFINED ${variable} OR "${${variable}}" STREQUAL "")
     message(FATAL_ERROR "rename_program_copy: ${variable} is not set")
@@ -65,7 +66,10 @@ set(map "")
 set(entries 0)
 foreach(name IN LISTS names)
   # WinMain in the global namespace, whatever its parameter types mangle to.
-  if(name MATCHES "^_Z7WinMain")
+  if(DEFINED ENTRY AND name STREQUAL ENTRY)
+    string(APPEND map "${name} ${PREFIX}${name}\n")
+    math(EXPR entries "${entries} + 1")
+  elseif(NOT DEFINED ENTRY AND name MATCHES "^_Z7WinMain")
     string(APPEND map "${name} ${PREFIX}WinMain\n")
     math(EXPR entries "${entries} + 1")
   else()
@@ -73,7 +77,7 @@ foreach(name IN LISTS names)
   endif()
 endforeach()
 if(NOT entries EQUAL 1)
-  message(FATAL_ERROR "rename_program_copy: ${LIBRARY} defines ${entries} WinMain entries, not one")
+  message(FATAL_ERROR "rename_program_copy: ${LIBRARY} defines ${entries} entries, not one")
 endif()
 
 set(mapFile "${OUTPUT}.symbols")

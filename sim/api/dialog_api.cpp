@@ -66,6 +66,7 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialo
                              nullptr});
     if (handle == nullptr) return -1;
     device.Window(handle)->dialog = state;
+    DisableOwner(call, handle);
 
     CallWindowProcedure(call, handle, WM_INITDIALOG, 0, initParam);
     if (device.Window(handle) == nullptr) {
@@ -93,7 +94,9 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     const bool otherThread = window->tid != call.thread().tid;
     // Hidden as ShowWindow hides, its messages sent to the dialog's thread; the loop ends
     // only after that.
-    if (window->visible) ShowDeviceWindow(call, dialog, SW_HIDE);
+    EnableOwner(call, *state);
+    window = device.Window(dialog);
+    if (window != nullptr && window->visible) ShowDeviceWindow(call, dialog, SW_HIDE);
     state->ended = true;
     state->result = result;
     NoteDialogClosed(device, dialog);

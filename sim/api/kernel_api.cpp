@@ -71,17 +71,33 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE 
                            LPVOID parameter, DWORD creationFlags, LPDWORD threadId) {
     ApiCall call("CreateThread");
     if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return nullptr;
-    if (start == nullptr || (creationFlags & CREATE_SUSPENDED) != 0) {
+    if (start == nullptr) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     Device& device = call.device();
-    auto thread = device.StartThread(call.pid(), [start, parameter] { return start(parameter); });
+    auto thread = device.StartThread(
+        call.pid(), [start, parameter] { return start(parameter); },
+        (creationFlags & CREATE_SUSPENDED) != 0);
     auto object = std::make_shared<ThreadObject>();
     object->thread = thread;
     if (threadId != nullptr) *threadId = thread->tid;
     call.Detail(std::to_string(thread->tid));
     return device.handles.Add(object, call.pid());
+}
+
+DWORD WINAPI ResumeThread(HANDLE thread) {
+    ApiCall call("ResumeThread");
+    call.Detail(HandleText(thread));
+    auto object = call.device().handles.GetAs<ThreadObject>(thread, call.pid());
+    if (!object) {
+        call.SetLastError(ERROR_INVALID_HANDLE);
+        return static_cast<DWORD>(-1);
+    }
+    DeviceThread& resumed = *object->thread;
+    const DWORD before = resumed.suspendCount;
+    if (before > 0 && --resumed.suspendCount == 0) call.device().cpu.Changed();
+    return before;
 }
 
 BOOL WINAPI SetThreadPriority(HANDLE thread, int priority) {

@@ -7,14 +7,29 @@
 
 using namespace sim;
 
+namespace {
+
+// A filter naming a window that is not there (any more) takes nothing.
+bool FilterIsGone(ApiCall& call, HWND filter) {
+    if (filter == nullptr || filter == kThreadMessagesOnly || call.device().Window(filter)) {
+        return false;
+    }
+    call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return true;
+}
+
+}  // namespace
+
 BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
     ApiCall call("GetMessageW");
+    if (FilterIsGone(call, window)) return -1;
     NextMessage(call, msg, window, filterMin, filterMax, true, true);
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL WINAPI PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
     ApiCall call("PeekMessageW");
+    if (FilterIsGone(call, window)) return FALSE;
     return NextMessage(call, msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0, false)
                ? TRUE
                : FALSE;
@@ -84,6 +99,8 @@ LRESULT WINAPI DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM l
         }
         case WM_ERASEBKGND:
             return EraseWithClassBrush(call, handle, reinterpret_cast<HDC>(wParam));
+        case WM_NCACTIVATE:
+            return TRUE;  // the activation may go on
         case WM_WINDOWPOSCHANGED:
             if (lParam != 0) SendMoveAndSize(call, handle, *reinterpret_cast<WINDOWPOS*>(lParam));
             return 0;

@@ -4,6 +4,7 @@
 #include "sim/window/dialog_popup_events.h"
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_paint.h"
+#include "sim/window/window_tree.h"
 
 using namespace sim;
 
@@ -13,6 +14,26 @@ DeviceWindow* WindowOrError(ApiCall& call, HWND handle) {
     DeviceWindow* window = call.device().Window(handle);
     if (window == nullptr) call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return window;
+}
+
+// Erases the windows of the calling thread in `window`'s tree that wait for it, each before
+// its children.
+void EraseTreeNow(ApiCall& call, HWND handle) {
+    const DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr) return;
+    if (window->tid == call.thread().tid) EraseNow(call, handle);
+    for (HWND child : ChildrenFrontFirst(call.device(), handle)) EraseTreeNow(call, child);
+}
+
+// InvalidateRect without a window: every window, children included, is to be painted again,
+// erased first, and the caller's own are erased at once.
+void InvalidateEveryWindow(ApiCall& call) {
+    Device& device = call.device();
+    const std::vector<HWND> windows = device.zOrder;
+    for (HWND handle : windows) {
+        if (DeviceWindow* window = device.Window(handle)) InvalidateTree(device, *window);
+    }
+    for (HWND handle : windows) EraseTreeNow(call, handle);
 }
 
 }  // namespace
@@ -44,6 +65,10 @@ BOOL WINAPI InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
     ApiCall call("InvalidateRect");
     call.Detail(HandleText(handle) + ", " + RectText(rect) + ", " + std::to_string(erase));
     if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
+    if (handle == nullptr) {
+        InvalidateEveryWindow(call);
+        return TRUE;
+    }
     DeviceWindow* window = WindowOrError(call, handle);
     if (window == nullptr) return FALSE;
     Invalidate(call.device(), *window, rect, erase != FALSE);

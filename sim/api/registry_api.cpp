@@ -5,6 +5,7 @@
 // that a slow disk stalls only the caller. Other threads' changes are held off until the
 // change's event is out, so that the transcript has the changes in the order they were saved.
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -24,6 +25,34 @@ std::optional<std::uint32_t> PredefinedRoot(HKEY handle) {
     const auto low = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(handle));
     if (low >= kRootClassesRoot && low < kRootClassesRoot + kRootCount) return low;
     return std::nullopt;
+}
+
+bool IsText(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ;
+}
+
+char16_t UnitAt(const BYTE* data, std::size_t index) {
+    char16_t unit = 0;
+    std::memcpy(&unit, data + index * sizeof unit, sizeof unit);
+    return unit;
+}
+
+// Text given without its terminator, which follows it: the size counts it, as the platform's
+// callers who forget it expect.
+DWORD WithTerminatorCounted(const BYTE* data, DWORD size) {
+    const std::size_t units = size / sizeof(char16_t);
+    if (units == 0 || UnitAt(data, units - 1) == 0 || UnitAt(data, units) != 0) return size;
+    return size + static_cast<DWORD>(sizeof(char16_t));
+}
+
+// Unterminated text read into a buffer with room for one more unit gets a terminator there,
+// which the size does not count.
+void TerminateText(std::span<std::uint8_t> buffer, DWORD size) {
+    const std::size_t units = size / sizeof(char16_t);
+    if (units == 0 || UnitAt(buffer.data(), units - 1) == 0) return;
+    if (buffer.size() < (units + 1) * sizeof(char16_t)) return;
+    const char16_t terminator = 0;
+    std::memcpy(buffer.data() + units * sizeof terminator, &terminator, sizeof terminator);
 }
 
 std::string KeyText(HKEY handle) {
@@ -156,7 +185,16 @@ LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDW
     }
     // Too small a buffer: ERROR_MORE_DATA with the size needed, the buffer as it was.
     const std::span<std::uint8_t> buffer(data, data == nullptr ? 0 : *dataSize);
-    return call.device().registry->QueryValue(*opened, Text(valueName), type, buffer, dataSize);
+    DWORD storedType = 0;
+    const LONG status =
+        call.device().registry->QueryValue(*opened, Text(valueName), &storedType, buffer, dataSize);
+    if (type != nullptr && (status == ERROR_SUCCESS || status == ERROR_MORE_DATA)) {
+        *type = storedType;
+    }
+    if (status == ERROR_SUCCESS && data != nullptr && IsText(storedType)) {
+        TerminateText(buffer, *dataSize);
+    }
+    return status;
 }
 
 LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data,
@@ -168,6 +206,7 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
     std::optional<KeyId> opened = Resolve(call, key);
     if (!opened) return ERROR_INVALID_HANDLE;
     if (data == nullptr && dataSize != 0) return kErrorNoAccess;
+    if (data != nullptr && IsText(type)) dataSize = WithTerminatorCounted(data, dataSize);
     const std::span<const std::uint8_t> bytes(data, data == nullptr ? 0 : dataSize);
     RegistryStore& registry = *call.device().registry;
     std::unique_lock<std::recursive_mutex> changes;

@@ -1,6 +1,7 @@
 // Window manager operations: classes, creation, showing, placing, the window search.
 #include "sim/api/api_call.h"
 #include "sim/window/window_creation.h"
+#include "sim/window/window_enable.h"
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_paint.h"
 #include "sim/window/window_procedure.h"
@@ -100,10 +101,11 @@ HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     call.Detail(TextArg(className) + ", " + TextArg(windowName));
     if (call.Failed(ERROR_SUCCESS)) return nullptr;
     Device& device = call.device();
-    // Hidden windows count; class names and titles compare without regard to case.
+    // Hidden windows count, and one handling WM_DESTROY; class names and titles compare
+    // without regard to case.
     for (HWND handle : device.zOrder) {
         const DeviceWindow* window = device.Window(handle);
-        if (window == nullptr || window->destroying) continue;
+        if (window == nullptr) continue;
         if (className != nullptr) {
             bool match = IS_INTRESOURCE(className)
                              ? window->windowClass.atom ==
@@ -169,4 +171,24 @@ BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
     }
     *rect = RECT{window->x, window->y, window->x + window->width, window->y + window->height};
     return TRUE;
+}
+
+BOOL WINAPI EnableWindow(HWND handle, BOOL enable) {
+    ApiCall call("EnableWindow");
+    call.Detail(HandleText(handle) + ", " + std::to_string(enable));
+    if (call.device().Window(handle) == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return EnableDeviceWindow(call, handle, enable != FALSE);
+}
+
+BOOL WINAPI IsWindowEnabled(HWND handle) {
+    ApiCall call("IsWindowEnabled");
+    const DeviceWindow* window = call.device().Window(handle);
+    if (window == nullptr) {
+        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return (window->style & WS_DISABLED) == 0 ? TRUE : FALSE;
 }

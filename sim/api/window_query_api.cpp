@@ -2,37 +2,32 @@
 #include <algorithm>
 
 #include "sim/api/api_call.h"
+#include "sim/window/window_tree.h"
 
 using namespace sim;
 
 namespace {
 
 // The windows that share the window's place: the top-level windows front first, or the
-// parent's children, the latest created in front.
+// parent's children.
 std::vector<HWND> SiblingsOf(const Device& device, const DeviceWindow& window) {
     if (window.IsTopLevel()) return device.zOrder;
-    std::vector<HWND> siblings;
-    for (auto it = device.windows.rbegin(); it != device.windows.rend(); ++it) {
-        if (!it->second.IsTopLevel() && it->second.parent == window.parent) {
-            siblings.push_back(it->second.handle);
-        }
-    }
-    return siblings;
+    return ChildrenFrontFirst(device, window.parent);
 }
 
+// The front child; the desktop's children are the top-level windows.
 HWND FirstChildOf(const Device& device, HWND parent) {
-    for (auto it = device.windows.rbegin(); it != device.windows.rend(); ++it) {
-        if (!it->second.IsTopLevel() && it->second.parent == parent) return it->second.handle;
-    }
-    return nullptr;
+    const std::vector<HWND> children =
+        parent == device.desktop ? device.zOrder : ChildrenFrontFirst(device, parent);
+    return children.empty() || children.front() == parent ? nullptr : children.front();
 }
 
 }  // namespace
 
 BOOL WINAPI IsWindow(HWND handle) {
     ApiCall call("IsWindow");
-    const DeviceWindow* window = call.device().Window(handle);
-    return window != nullptr && !window->destroying ? TRUE : FALSE;
+    // Still a window while it handles its destroy messages.
+    return call.device().Window(handle) != nullptr ? TRUE : FALSE;
 }
 
 BOOL WINAPI IsWindowVisible(HWND handle) {

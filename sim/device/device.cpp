@@ -79,10 +79,12 @@ DeviceThread* Device::Thread(std::uint32_t tid) {
     return it == threads.end() ? nullptr : it->second.get();
 }
 
-std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::function<DWORD()> body) {
+std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::function<DWORD()> body,
+                                                  bool suspended) {
     auto thread = std::make_shared<DeviceThread>();
     thread->tid = nextTid++;
     thread->pid = pid;
+    thread->suspendCount = suspended ? 1 : 0;
     threads[thread->tid] = thread;
     cpu.Admit(*thread);
     std::thread([this, thread, body = std::move(body)]() {
@@ -90,6 +92,15 @@ std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::functi
         {
             std::unique_lock lock(mutex);
             cpu.AwaitFirstTurn(lock, *thread);
+            if (thread->suspendCount > 0) {
+                thread->state = ThreadState::Suspended;
+                cpu.Block(lock, *thread, [&] {
+                    return thread->suspendCount == 0 || thread->state == ThreadState::Parked;
+                });
+                // Its process ended first: the body never begins.
+                if (thread->state == ThreadState::Parked) cpu.Park(lock, *thread);
+                thread->state = ThreadState::Running;
+            }
         }
         DWORD code = body();
         std::unique_lock lock(mutex);
@@ -164,7 +175,10 @@ bool Device::IsIdle() {
     if (!inputQueue.empty() || inputBusy) return false;
     for (const auto& [tid, thread] : threads) {
         if (thread->isInputThread) continue;
-        if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked) continue;
+        if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked ||
+            thread->state == ThreadState::Suspended) {
+            continue;
+        }
         auto process = processes.find(thread->pid);
         if (process != processes.end() && process->second.ended) continue;
         if (thread->state != ThreadState::WaitingForMessage) return false;
@@ -256,6 +270,7 @@ void Device::RemoveWindow(HWND handle) {
     const bool wasForeground = foreground == handle;
     HWND next = wasForeground ? NextForegroundCandidate(handle) : nullptr;
     std::erase(zOrder, handle);
+    if (DeviceWindow* parent = Window(window->parent)) std::erase(parent->children, handle);
     ForgetWindow(*this, handle);
     bool report = !IsSystemProcess(window->pid);
     if (report) ReportUnreadKeys(*window);

@@ -4,6 +4,7 @@
 // the lock held.
 #pragma once
 
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -99,7 +100,8 @@ class Device {
     std::deque<InputEvent> inputQueue;
     bool inputBusy = false;
     std::vector<std::shared_ptr<HookObject>> hookChain;  // latest installed first
-    bool keyClicksOn = false;  // the keypad click setting the device is using
+    bool keyClicksOn = false;   // the keypad click setting the device is using
+    std::bitset<256> keysDown;  // delivered presses not yet released, by key code
     std::uint32_t shellPid = 0;
 
     // --- Time --------------------------------------------------------------------------
@@ -119,8 +121,10 @@ class Device {
     // Whether `pid` is one of the device's own processes (the shell's, the browser's); a pid
     // the device does not know is not.
     bool IsSystemProcess(std::uint32_t pid) const;
-    // Creates a thread of `pid` running `body` on a host thread of its own.
-    std::shared_ptr<DeviceThread> StartThread(std::uint32_t pid, std::function<DWORD()> body);
+    // Creates a thread of `pid` running `body` on a host thread of its own; a suspended one
+    // begins its body only once resumed.
+    std::shared_ptr<DeviceThread> StartThread(std::uint32_t pid, std::function<DWORD()> body,
+                                              bool suspended = false);
     std::uint32_t StartProcess(std::string image, HMODULE module, bool system,
                                std::function<DWORD()> mainBody);
     void EndProcess(std::uint32_t pid, int exitCode, bool byShutdown);

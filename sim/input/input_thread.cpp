@@ -35,6 +35,9 @@ void Deliver(Device& device, const InputEvent& event) {
     if (!up && (event.flags & KEYEVENTF_SILENT) == 0 && device.keyClicksOn) {
         device.Emit("click", {{"vk", std::int64_t{event.vk}}});
     }
+    // Bit 30 of a press tells whether the key was down already (a repeat).
+    const bool wasDown = device.keysDown[event.vk];
+    device.keysDown[event.vk] = !up;
     HWND target = KeyTarget(device, event.vk);
     DeviceWindow* window = device.Window(target);
     if (window == nullptr) return;
@@ -43,12 +46,10 @@ void Deliver(Device& device, const InputEvent& event) {
     LPARAM lParam = 1 | (static_cast<LPARAM>(event.scan) << 16);
     if ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0) lParam |= LPARAM{1} << 24;
     if (up) lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
-    thread->queue.input.push_back(MSG{target,
-                                      static_cast<UINT>(up ? WM_KEYUP : WM_KEYDOWN),
-                                      event.vk,
-                                      lParam,
-                                      device.TickCount(),
-                                      {0, 0}});
+    if (!up && wasDown) lParam |= LPARAM{1} << 30;
+    const UINT message = up ? WM_KEYUP : WM_KEYDOWN;
+    thread->queue.input.push_back(
+        MSG{target, message, event.vk, lParam, device.TickCount(), {0, 0}});
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ enum class ThreadState {
     WaitingForReply,  // blocked in a cross-thread SendMessageW or for a hook's answer
     Parked,           // its process has ended; it never runs program code again
     Exited,
+    Suspended,  // made suspended, not yet resumed: its body has not begun
 };
 
 struct SentMessage {
@@ -71,6 +72,7 @@ struct DeviceThread {
     // How many hook answers it is waiting for (nested waits count each).
     int hookWaits = 0;
     DWORD exitCode = 0;
+    DWORD suspendCount = 0;       // above 0: it waits for ResumeThread before its body begins
     std::uint32_t randState = 1;  // the runtime's generator, as if seeded with 1
     // What it waits for, in the words of a report on threads that wait for good; empty
     // while it waits for nothing in particular.

@@ -1,23 +1,10 @@
 #include "sim/window/activation.h"
 
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_tree.h"
 #include "sim/window/z_order.h"
 
 namespace sim {
-
-namespace {
-
-bool LiesIn(const Device& device, HWND inner, HWND outer) {
-    for (std::size_t steps = 0; inner != nullptr && steps <= device.windows.size(); ++steps) {
-        if (inner == outer) return true;
-        const DeviceWindow* window = device.Window(inner);
-        if (window == nullptr || window->IsTopLevel()) return false;
-        inner = window->parent;
-    }
-    return false;
-}
-
-}  // namespace
 
 void NotifyWindow(Device& device, ApiCall* call, HWND handle, UINT message, WPARAM wParam,
                   LPARAM lParam) {
@@ -62,7 +49,12 @@ void SetThreadActive(Device& device, ApiCall* call, DeviceThread& thread, HWND w
     HWND old = thread.activeWindow;
     if (old == window) return;
     thread.activeWindow = window;
+    // The frame hears first, then the window.
+    NotifyWindow(device, call, old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(window));
     NotifyWindow(device, call, old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
+    if (window != nullptr && thread.activeWindow == window) {
+        NotifyWindow(device, call, window, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(old));
+    }
     if (window != nullptr && thread.activeWindow == window) {
         NotifyWindow(device, call, window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     }
@@ -75,6 +67,25 @@ void SetThreadActive(Device& device, ApiCall* call, DeviceThread& thread, HWND w
     }
 }
 
+namespace {
+
+// The activation passes between threads: every top-level window of the thread tells its
+// application that it becomes active or inactive.
+void TellApplication(Device& device, ApiCall* call, const DeviceThread& thread, bool active) {
+    std::vector<HWND> windows;
+    for (HWND handle : device.zOrder) {
+        const DeviceWindow* window = device.Window(handle);
+        if (window != nullptr && window->tid == thread.tid && !window->IsMenuBar()) {
+            windows.push_back(handle);
+        }
+    }
+    for (HWND handle : windows) {
+        NotifyWindow(device, call, handle, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+    }
+}
+
+}  // namespace
+
 void MakeForeground(Device& device, ApiCall* call, HWND handle) {
     const DeviceWindow* window = device.Window(handle);
     if (handle != nullptr && (window == nullptr || !window->IsTopLevel())) return;
@@ -85,6 +96,10 @@ void MakeForeground(Device& device, ApiCall* call, HWND handle) {
     device.SetForeground(handle);
     if (oldThread != nullptr && oldThread != newThread) {
         SetThreadActive(device, call, *oldThread, nullptr);
+        TellApplication(device, call, *oldThread, false);
+    }
+    if (newThread != nullptr && newThread != oldThread) {
+        TellApplication(device, call, *newThread, true);
     }
     if (newThread != nullptr) SetThreadActive(device, call, *newThread, handle);
     // The handlers may have activated something else of the foreground thread.

@@ -32,6 +32,7 @@ struct DeviceWindow {
     int height = 0;
     HWND parent = nullptr;
     HWND owner = nullptr;
+    std::vector<HWND> children;  // front first: a new child goes behind its siblings
     std::uint32_t tid = 0;
     std::uint32_t pid = 0;
     bool visible = false;

@@ -2,8 +2,10 @@
 
 #include "sim/window/dialog_popup_events.h"
 #include "sim/window/key_translation.h"
+#include "sim/window/window_enable.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_show.h"
+#include "sim/window/window_tree.h"
 
 namespace sim {
 
@@ -12,6 +14,17 @@ namespace {
 // Once the loop has ended, nothing more is for the dialog: its wake-up message included.
 void DropPostedFor(DeviceThread& thread, HWND dialog) {
     std::erase_if(thread.queue.posted, [dialog](const MSG& msg) { return msg.hwnd == dialog; });
+}
+
+// Escape and Enter pressed in the dialog are its cancel and OK commands, taken instead of
+// the keys; their releases go on as they are.
+bool TakeDialogKey(ApiCall& call, HWND dialog, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || (msg.wParam != VK_ESCAPE && msg.wParam != VK_RETURN)) {
+        return false;
+    }
+    if (msg.hwnd == nullptr || !LiesIn(call.device(), msg.hwnd, dialog)) return false;
+    CallWindowProcedure(call, dialog, WM_COMMAND, msg.wParam == VK_ESCAPE ? IDCANCEL : IDOK, 0);
+    return true;
 }
 
 }  // namespace
@@ -37,26 +50,46 @@ INT_PTR RunModalLoop(ApiCall& call, HWND handle) {
             NextMessage(call, &msg, nullptr, 0, 0, true, true);
         }
         if (msg.message == WM_QUIT) {
-            // The quit ends the dialog and goes on to the thread's own loop.
+            // The quit ends the dialog as OK and goes on to the thread's own loop.
             call.thread().queue.quitPosted = true;
             call.thread().queue.quitCode = static_cast<int>(msg.wParam);
+            if (!state->ended && device.Window(handle) != nullptr) {
+                state->ended = true;
+                state->result = IDOK;
+            }
             break;
         }
+        if (TakeDialogKey(call, handle, msg)) continue;
         TranslateKey(device, call.thread(), msg);
         if (msg.hwnd != nullptr) {
             CallWindowProcedure(call, msg.hwnd, msg.message, msg.wParam, msg.lParam);
         }
     }
     DropPostedFor(call.thread(), handle);
+    EnableOwner(call, *state);
     if (device.Window(handle) != nullptr) {
         NoteDialogClosed(device, handle);
         DestroyWindowTree(call, handle);
     }
-    if (!state->ended) {
-        call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return -1;
-    }
+    // Destroyed without being ended.
+    if (!state->ended) return 0;
     return state->result;
+}
+
+void DisableOwner(ApiCall& call, HWND dialog) {
+    const DeviceWindow* window = call.device().Window(dialog);
+    const DeviceWindow* owner = window == nullptr ? nullptr : call.device().Window(window->owner);
+    if (owner == nullptr || (owner->style & WS_DISABLED) != 0) return;
+    window->dialog->disabledOwner = owner->handle;
+    EnableDeviceWindow(call, owner->handle, false);
+}
+
+void EnableOwner(ApiCall& call, DialogState& state) {
+    HWND owner = state.disabledOwner;
+    state.disabledOwner = nullptr;
+    if (owner != nullptr && call.device().Window(owner) != nullptr) {
+        EnableDeviceWindow(call, owner, true);
+    }
 }
 
 void WakeModalLoop(Device& device, const DeviceWindow& dialog) {

@@ -22,6 +22,8 @@ struct DialogState {
     // EndDialog has been called: the modal loop destroys the dialog and returns `result`.
     bool ended = false;
     INT_PTR result = 0;
+    // The owner the modal loop disabled, until the dialog ends.
+    HWND disabledOwner = nullptr;
 
     // The dialog as a popup for observers: what its first paint drew, and when it showed.
     bool shown = false;

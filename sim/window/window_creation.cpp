@@ -1,5 +1,6 @@
 #include "sim/window/window_creation.h"
 
+#include "sim/window/activation.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_show.h"
 #include "sim/window/z_order.h"
@@ -18,6 +19,11 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
+    const bool child = (creation.style & WS_CHILD) != 0;
+    if (child && creation.parent == nullptr) {
+        call.SetLastError(ERROR_TLW_WITH_WSCHILD);
+        return nullptr;
+    }
     DeviceWindow window;
     window.handle = reinterpret_cast<HWND>(device.nextWindow);
     device.nextWindow += 4;
@@ -29,11 +35,11 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     window.pid = call.pid();
     window.instance = creation.instance;
     window.topmost = (creation.exStyle & WS_EX_TOPMOST) != 0;
-    bool child = (creation.style & WS_CHILD) != 0;
     if (child) {
         window.parent = creation.parent;
     } else {
-        window.owner = creation.parent;  // a top-level window's "parent" is its owner
+        // A top-level window's "parent" is its owner, and owners are top-level windows.
+        window.owner = TopLevelOf(device, creation.parent);
     }
     // Top-level windows placed by default fill the work area.
     const ScreenRect& work = device.workArea;
@@ -45,7 +51,11 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     window.height = defaultSize ? (child ? 0 : work.Height()) : creation.height;
     HWND handle = window.handle;
     device.windows[reinterpret_cast<std::uintptr_t>(handle)] = window;
-    if (!child) InsertNewWindow(device, handle);
+    if (child) {
+        device.Window(creation.parent)->children.push_back(handle);
+    } else {
+        InsertNewWindow(device, handle);
+    }
     if (!device.IsSystemProcess(call.pid())) {
         device.Emit("window-create", {{"hwnd", HandleNumber(handle)},
                                       {"pid", std::int64_t{call.pid()}},

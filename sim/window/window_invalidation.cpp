@@ -74,6 +74,13 @@ void InvalidateTree(Device& device, DeviceWindow& window) {
     device.cpu.Changed();
 }
 
+void InvalidateUncovered(Device& device, const DeviceWindow& child, const ClipRect& place) {
+    DeviceWindow* parent = device.Window(child.parent);
+    if (child.IsTopLevel() || parent == nullptr) return;
+    const RECT area = AsRect(place);
+    Invalidate(device, *parent, &area, true);
+}
+
 void DropUpdateTree(Device& device, DeviceWindow& window) {
     window.update = WindowUpdate{};
     for (HWND handle : ChildrenFrontFirst(device, window.handle)) {

@@ -20,6 +20,10 @@ void Validate(Device& device, DeviceWindow& window, const RECT* area);
 // erased first.
 void InvalidateTree(Device& device, DeviceWindow& window);
 
+// A child that no longer covers `place` (where it lay, in its parent's client coordinates,
+// as it was shown): the parent paints that part again, erased first.
+void InvalidateUncovered(Device& device, const DeviceWindow& child, const ClipRect& place);
+
 // A window that no longer shows: it and every window in it keep nothing to paint.
 void DropUpdateTree(Device& device, DeviceWindow& window);
 

@@ -3,6 +3,7 @@
 #include "sim/input/hook_chain.h"
 #include "sim/input/key_event_fields.h"
 #include "sim/window/window_show.h"
+#include "sim/window/window_tree.h"
 
 namespace sim {
 
@@ -18,6 +19,21 @@ void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WP
         device.Emit("command", {{"hwnd", HandleNumber(window.handle)},
                                 {"id", static_cast<std::int64_t>(wParam)}});
     }
+}
+
+bool ForWindow(const Device& device, HWND target, HWND filter) {
+    if (filter == nullptr) return true;
+    if (filter == kThreadMessagesOnly) return target == nullptr;
+    return target != nullptr && LiesIn(device, target, filter);
+}
+
+// A key taken while the thread has no focus window is a system key of its active window.
+void AsSystemKeyWithoutFocus(const Device& device, const DeviceThread& thread, MSG* msg) {
+    if (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP) return;
+    if (device.Window(thread.focusWindow) != nullptr) return;
+    if (device.Window(thread.activeWindow) == nullptr) return;
+    msg->hwnd = thread.activeWindow;
+    msg->message = msg->message == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP;
 }
 
 bool InFilter(UINT message, UINT filterMin, UINT filterMax) {
@@ -100,7 +116,7 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
                  UINT filterMax, bool remove) {
     MessageQueue& queue = thread.queue;
     for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-        if (filter != nullptr && it->hwnd != filter) continue;
+        if (!ForWindow(device, it->hwnd, filter)) continue;
         if (!InFilter(it->message, filterMin, filterMax)) continue;
         *msg = *it;
         if (remove) queue.posted.erase(it);
@@ -113,17 +129,18 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
         return true;
     }
     for (auto it = queue.input.begin(); it != queue.input.end(); ++it) {
-        if (filter != nullptr && it->hwnd != filter) continue;
+        if (!ForWindow(device, it->hwnd, filter)) continue;
         if (!InFilter(it->message, filterMin, filterMax)) continue;
         *msg = *it;
         if (remove) queue.input.erase(it);
+        AsSystemKeyWithoutFocus(device, thread, msg);
         return true;
     }
     if (InFilter(WM_PAINT, filterMin, filterMax)) {
         for (const auto& [value, window] : device.windows) {
             if (window.tid != thread.tid || !window.update.NeedsPaint() || !window.visible)
                 continue;
-            if (filter != nullptr && window.handle != filter) continue;
+            if (!ForWindow(device, window.handle, filter)) continue;
             *msg = MSG{window.handle, WM_PAINT, 0, 0, device.TickCount(), {0, 0}};
             return true;
         }
@@ -214,6 +231,8 @@ void DestroyWindowTree(ApiCall& call, HWND handle) {
     HideForDestroy(call, handle);
     if (device.Window(handle) == nullptr) return;
     SendDestroy(call, handle);
+    // Out of the window order, so that the window search no longer finds it.
+    std::erase(device.zOrder, handle);
     SendNcDestroy(call, handle);
     device.RemoveWindow(handle);
 }

@@ -18,7 +18,11 @@ LRESULT SendToWindow(ApiCall& call, HWND window, UINT message, WPARAM wParam, LP
 // hook procedures handed to it, in the order they came.
 void ServeSentMessages(ApiCall& call);
 
-// Takes the next message of the calling thread as GetMessageW / PeekMessageW do.
+// The message filter that takes only messages posted to the thread itself.
+inline const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(-1);
+
+// Takes the next message of the calling thread as GetMessageW / PeekMessageW do: a window
+// filter takes the messages of the window and of the windows that lie in it.
 bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
                  bool wait);
 

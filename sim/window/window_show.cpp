@@ -1,9 +1,12 @@
 #include "sim/window/window_show.h"
 
+#include <optional>
+
 #include "sim/screen/window_surface.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_tree.h"
 #include "sim/window/z_order.h"
 
 namespace sim {
@@ -53,6 +56,24 @@ bool Activates(const DeviceWindow& window) {
     return window.IsTopLevel() && !window.IsMenuBar();
 }
 
+// Where a shown child lies in its parent, or nothing for a window that covers no parent.
+std::optional<ClipRect> PlaceInParent(const DeviceWindow& window) {
+    if (window.IsTopLevel() || !window.visible) return std::nullopt;
+    return ClipRect{window.x, window.y, window.x + window.width, window.y + window.height};
+}
+
+// The part of its parent that a child no longer covers is painted again.
+void UncoverParent(Device& device, HWND handle, const std::optional<ClipRect>& before) {
+    const DeviceWindow* window = device.Window(handle);
+    if (window == nullptr || !before) return;
+    const std::optional<ClipRect> after = PlaceInParent(*window);
+    if (after && after->left == before->left && after->top == before->top &&
+        after->right == before->right && after->bottom == before->bottom) {
+        return;
+    }
+    InvalidateUncovered(device, *window, *before);
+}
+
 void Show(ApiCall& call, HWND handle, bool activate, bool toFront) {
     Device& device = call.device();
     const bool child = !device.Window(handle)->IsTopLevel();
@@ -78,7 +99,9 @@ void Hide(ApiCall& call, HWND handle) {
         SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW | (child ? SWP_NOZORDER | SWP_NOACTIVATE : 0);
     WINDOWPOS position = {handle, HWND_TOP, 0, 0, 0, 0, flags};
     if (device.Window(handle) == nullptr || !SendPositionChanging(call, position)) return;
+    const std::optional<ClipRect> covered = PlaceInParent(*device.Window(handle));
     device.ShowState(*device.Window(handle), false);
+    UncoverParent(device, handle, covered);
     SendPositionChanged(call, handle, HWND_TOP, flags);
     PassActivationFrom(device, &call, handle);
 }
@@ -147,6 +170,7 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
     if (!SendPositionChanging(call, position)) return;
     DeviceWindow* window = device.Window(handle);
     flags = position.flags;
+    const std::optional<ClipRect> covered = PlaceInParent(*window);
     const bool moved =
         (flags & SWP_NOMOVE) == 0 && (window->x != position.x || window->y != position.y);
     const bool sized = (flags & SWP_NOSIZE) == 0 &&
@@ -169,21 +193,29 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
                                      {"width", std::int64_t{window->width}},
                                      {"height", std::int64_t{window->height}}});
     }
-    const bool ordered = (flags & SWP_NOZORDER) == 0 && window->IsTopLevel() &&
-                         PlaceWindow(device, handle, position.hwndInsertAfter);
+    const bool ordered =
+        (flags & SWP_NOZORDER) == 0 &&
+        (window->IsTopLevel() ? PlaceWindow(device, handle, position.hwndInsertAfter)
+                              : PlaceChild(device, handle, position.hwndInsertAfter));
     const bool show = (flags & SWP_SHOWWINDOW) != 0 && !window->visible;
     const bool hide = (flags & SWP_HIDEWINDOW) != 0 && window->visible;
     if (show || hide) device.ShowState(*window, show);
+    UncoverParent(device, handle, covered);
     // A pass that changes nothing (a popup kept in front) wakes no waiter.
     if (moved || sized || ordered) device.cpu.Changed();
     const bool activate = (flags & SWP_NOACTIVATE) == 0 && Activates(*window) && window->visible &&
                           device.foreground != handle;
     if (activate) MakeForeground(device, &call, handle);
-    if (!(moved || sized || ordered || show || hide || activate)) return;
-    const UINT changedFlags =
-        flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE) | (ordered ? 0 : SWP_NOZORDER);
-    SendPositionChanged(call, handle, position.hwndInsertAfter, changedFlags);
-    if (hide) PassActivationFrom(device, &call, handle);
+    // A child placed without SWP_NOACTIVATE hears that it is activated, changed or not.
+    const bool childActivates =
+        !window->IsTopLevel() && (flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) == 0;
+    if (moved || sized || ordered || show || hide || activate) {
+        const UINT changedFlags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE) |
+                                  (ordered ? 0 : SWP_NOZORDER);
+        SendPositionChanged(call, handle, position.hwndInsertAfter, changedFlags);
+        if (hide) PassActivationFrom(device, &call, handle);
+    }
+    if (childActivates) SendToWindow(call, handle, WM_CHILDACTIVATE, 0, 0);
 }
 
 void HideForDestroy(ApiCall& call, HWND handle) {
@@ -197,7 +229,9 @@ void HideForDestroy(ApiCall& call, HWND handle) {
         WINDOWPOS position = {handle, HWND_TOP, 0, 0, 0, 0, flags};
         if (device.Window(handle) == nullptr || !SendPositionChanging(call, position)) return;
         // Quietly: the transcript reports the destruction itself.
+        const std::optional<ClipRect> covered = PlaceInParent(*device.Window(handle));
         device.Window(handle)->visible = false;
+        UncoverParent(device, handle, covered);
         device.cpu.Changed();
         SendPositionChanged(call, handle, HWND_TOP, flags);
     }

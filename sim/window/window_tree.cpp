@@ -1,14 +1,41 @@
 #include "sim/window/window_tree.h"
 
+#include <algorithm>
+
 namespace sim {
 
 std::vector<HWND> ChildrenFrontFirst(const Device& device, HWND parent) {
-    // Handles grow with creation, so the map's order is the order of creation.
-    std::vector<HWND> children;
-    for (const auto& [value, window] : device.windows) {
-        if (window.parent == parent && !window.IsTopLevel()) children.push_back(window.handle);
+    const DeviceWindow* window = device.Window(parent);
+    return window == nullptr ? std::vector<HWND>{} : window->children;
+}
+
+bool PlaceChild(Device& device, HWND child, HWND insertAfter) {
+    const DeviceWindow* window = device.Window(child);
+    DeviceWindow* parent = window == nullptr ? nullptr : device.Window(window->parent);
+    if (parent == nullptr) return false;
+    std::vector<HWND>& order = parent->children;
+    const std::vector<HWND> before = order;
+    std::erase(order, child);
+    auto at = order.begin();
+    if (insertAfter == HWND_BOTTOM) {
+        at = order.end();
+    } else if (insertAfter != HWND_TOP && insertAfter != HWND_TOPMOST &&
+               insertAfter != HWND_NOTOPMOST) {
+        auto sibling = std::find(order.begin(), order.end(), insertAfter);
+        at = sibling == order.end() ? order.begin() : sibling + 1;
     }
-    return children;
+    order.insert(at, child);
+    return order != before;
+}
+
+bool LiesIn(const Device& device, HWND inner, HWND outer) {
+    for (std::size_t steps = 0; inner != nullptr && steps <= device.windows.size(); ++steps) {
+        if (inner == outer) return true;
+        const DeviceWindow* window = device.Window(inner);
+        if (window == nullptr || window->IsTopLevel()) return false;
+        inner = window->parent;
+    }
+    return false;
 }
 
 bool ShowsOnScreen(const Device& device, const DeviceWindow& window) {

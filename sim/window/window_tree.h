@@ -8,8 +8,17 @@
 
 namespace sim {
 
-// The window's children, front first. Among siblings the one created first lies on top.
+// The window's children, front first. Among siblings the one created first lies on top,
+// until SetWindowPos reorders them.
 std::vector<HWND> ChildrenFrontFirst(const Device& device, HWND parent);
+
+// Moves a child among its siblings as SetWindowPos's insertAfter says (HWND_TOP or a topmost
+// choice to the front, HWND_BOTTOM to the back, or behind a sibling); false when its place
+// stays as it was.
+bool PlaceChild(Device& device, HWND child, HWND insertAfter);
+
+// Whether `inner` is `outer` or lies within it, as a child or a child's child.
+bool LiesIn(const Device& device, HWND inner, HWND outer);
 
 // Whether the window is on the screen: it and every window it lies in are visible and
 // none of them is being destroyed.

@@ -623,6 +623,18 @@ HDC WINAPI GetDC(HWND window);
 int WINAPI ReleaseDC(HWND window, HDC dc);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 
+// Dialog commands, enabling windows, and what the activation and destruction rules answer.
+#define IDOK 1
+#define IDCANCEL 2
+#define WM_ENABLE 0x000A
+#define WM_ACTIVATEAPP 0x001C
+#define WM_CHILDACTIVATE 0x0022
+#define WM_NCACTIVATE 0x0086
+#define ERROR_TLW_WITH_WSCHILD 1406L
+BOOL WINAPI EnableWindow(HWND window, BOOL enable);
+BOOL WINAPI IsWindowEnabled(HWND window);
+DWORD WINAPI ResumeThread(HANDLE thread);
+
 // Keys of a full keyboard and the character of a system key, for TranslateMessage's cases.
 #define VK_TAB 0x09
 #define VK_SPACE 0x20

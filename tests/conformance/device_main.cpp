@@ -11,6 +11,30 @@
 extern "C" const unsigned char quorvel_conformance_res_begin[];
 extern "C" const unsigned char quorvel_conformance_res_end[];
 
+namespace host {
+
+namespace {
+
+sim::Driver* caseDriver = nullptr;
+std::size_t imagesUsed = 0;
+
+}  // namespace
+
+void UseDriver(sim::Driver* driver) {
+    caseDriver = driver;
+}
+
+sim::Driver* CaseDriver() {
+    return caseDriver;
+}
+
+RoleEntry TakeUnusedImage() {
+    static const std::vector<RoleEntry> copies = ImageCopies();
+    return imagesUsed < copies.size() ? copies[imagesUsed++] : nullptr;
+}
+
+}  // namespace host
+
 namespace {
 
 int WINAPI ConformanceEntry(HINSTANCE, HINSTANCE, LPWSTR, int) {

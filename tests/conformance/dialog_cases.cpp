@@ -2,6 +2,9 @@
 // loop on the calling thread serving other threads' messages, EndDialog from any thread and
 // on a window that is no dialog, and another thread placing the dialog.
 #include <atomic>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "conformance/conformance.h"
@@ -379,4 +382,162 @@ CONFORMANCE_CASE(Dialog, AnotherThreadsPlacingTakesTheForegroundBack) {
     CHECK_EQ(TRUE, placed.load());
     CHECK(back);
     CloseWindowInFront(process, front);
+}
+
+// --- How the modal loop ends, and what it does on the way ------------------------------------
+
+namespace {
+
+constexpr int kQuitCode = 6;
+
+// The dialog's first message from its loop does `ending` to the dialog.
+enum class Ending { Quit, Destroy };
+Ending ending = Ending::Quit;
+HWND endedDialog = nullptr;
+
+INT_PTR CALLBACK EndingProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        endedDialog = dialog;
+        PostMessageW(dialog, kCaseMessage, 0, 0);
+        return TRUE;
+    }
+    if (message != kCaseMessage) return FALSE;
+    if (ending == Ending::Quit) {
+        PostQuitMessage(kQuitCode);
+    } else {
+        DestroyWindow(dialog);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+CONFORMANCE_CASE(Dialog, AQuitOrADestroyInsideTheLoopEndsIt) {
+    struct Case {
+        Ending ending;
+        INT_PTR result;
+        bool quitAfter;  // the quit is posted again, for the thread's own loop
+    };
+    const Case cases[] = {{Ending::Quit, IDOK, true}, {Ending::Destroy, 0, false}};
+    for (const Case& c : cases) {
+        ending = c.ending;
+        endedDialog = nullptr;
+        const CaseTemplate made = MakeTemplate(WS_VISIBLE | WS_CAPTION);
+        CHECK_EQ(c.result, DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &made.header, nullptr,
+                                                   EndingProc, 0));
+        CHECK(endedDialog != nullptr);
+        CHECK_EQ(FALSE, IsWindow(endedDialog));
+        MSG msg = {};
+        const BOOL quit = PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        CHECK_EQ(c.quitAfter ? TRUE : FALSE, quit);
+        if (quit) CHECK_EQ(static_cast<WPARAM>(kQuitCode), msg.wParam);
+    }
+}
+
+namespace {
+
+// Key messages of Escape and Enter and the commands that the dialog procedure saw.
+struct DialogKeys {
+    std::vector<std::pair<UINT, WPARAM>> keyMessages;
+    std::vector<WPARAM> commands;
+    std::vector<LPARAM> commandParams;
+    std::atomic<HWND> dialog{nullptr};
+    std::atomic<int> fiveUps{0};
+};
+DialogKeys dialogKeys;
+
+INT_PTR CALLBACK KeysProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool keyMessage = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR;
+    if (keyMessage && (wParam == VK_ESCAPE || wParam == VK_RETURN)) {
+        dialogKeys.keyMessages.emplace_back(message, wParam);
+    }
+    switch (message) {
+        case WM_INITDIALOG:
+            dialogKeys.dialog = dialog;
+            return TRUE;
+        case WM_KEYUP:
+            if (wParam == '5') ++dialogKeys.fiveUps;
+            return TRUE;
+        case WM_COMMAND:
+            dialogKeys.commands.push_back(wParam);
+            dialogKeys.commandParams.push_back(lParam);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+// The dialog handles its own keys: Escape (the phone's Back) and Enter (the action key) are
+// its cancel and OK commands; its procedure sees neither the presses nor their characters.
+CONFORMANCE_CASE(Dialog, EscapeAndEnterAreItsCancelAndOkCommands) {
+    HANDLE thread = host::StartThread([] {
+        if (!host::PumpUntil([] { return dialogKeys.dialog != nullptr; })) return;
+        HWND dialog = dialogKeys.dialog;
+        if (BecomesForeground(dialog)) {
+            host::TapKey(VK_ESCAPE);
+            host::TapKey(VK_RETURN);
+            // A key the dialog leaves to its procedure, after them: they have been handled.
+            host::TapKey('5');
+            CHECK(host::PumpUntil([] { return dialogKeys.fiveUps > 0; }));
+        }
+        EndDialog(dialog, 3);
+    });
+    const CaseTemplate made = MakeTemplate(WS_VISIBLE | WS_CAPTION);
+    CHECK_EQ(
+        3, DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &made.header, nullptr, KeysProc, 0));
+    CHECK(host::JoinThread(thread));
+    // Only the releases reach the procedure.
+    CHECK((dialogKeys.keyMessages ==
+           std::vector<std::pair<UINT, WPARAM>>{{WM_KEYUP, VK_ESCAPE}, {WM_KEYUP, VK_RETURN}}));
+    CHECK((dialogKeys.commands == std::vector<WPARAM>{IDCANCEL, IDOK}));
+    CHECK((dialogKeys.commandParams == std::vector<LPARAM>{0, 0}));
+}
+
+CONFORMANCE_CASE(Dialog, TheOwnerIsDisabledWhileTheLoopRuns) {
+    static HWND owner = nullptr;
+    static BOOL enabledInside = TRUE;
+    static HWND ownerOfDialog = nullptr;
+    owner = host::CreateLogWindow(WS_POPUP | WS_VISIBLE);
+    REQUIRE(owner != nullptr);
+    CHECK_EQ(TRUE, IsWindowEnabled(owner));
+    const CaseTemplate made = MakeTemplate(WS_VISIBLE | WS_CAPTION);
+    const INT_PTR result = DialogBoxIndirectParamW(
+        GetModuleHandleW(nullptr), &made.header, owner,
+        [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
+            if (message == WM_INITDIALOG) {
+                ownerOfDialog = GetWindow(dialog, GW_OWNER);
+                PostMessageW(dialog, kCaseMessage, 0, 0);
+                return TRUE;
+            }
+            if (message != kCaseMessage) return FALSE;
+            enabledInside = IsWindowEnabled(owner);
+            EndDialog(dialog, 8);
+            return TRUE;
+        },
+        0);
+    CHECK_EQ(8, result);
+    CHECK_EQ(owner, ownerOfDialog);
+    CHECK_EQ(FALSE, enabledInside);
+    CHECK_EQ(TRUE, IsWindowEnabled(owner));
+}
+
+CONFORMANCE_CASE(Dialog, AChildGivenAsTheOwnerStandsForItsTopLevelWindow) {
+    static HWND ownerOfDialog = nullptr;
+    HWND top = host::CreateLogWindow(WS_POPUP | WS_VISIBLE);
+    HWND child = host::CreateLogWindow(WS_CHILD | WS_VISIBLE, 0, top, 0, 0, 50, 50);
+    HWND grandchild = host::CreateLogWindow(WS_CHILD | WS_VISIBLE, 0, child, 0, 0, 20, 20);
+    REQUIRE(grandchild != nullptr);
+    const CaseTemplate made = MakeTemplate(WS_VISIBLE | WS_CAPTION);
+    CHECK_EQ(4, DialogBoxIndirectParamW(
+                    GetModuleHandleW(nullptr), &made.header, grandchild,
+                    [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
+                        if (message != WM_INITDIALOG) return FALSE;
+                        ownerOfDialog = GetWindow(dialog, GW_OWNER);
+                        EndDialog(dialog, 4);
+                        return TRUE;
+                    },
+                    0));
+    CHECK_EQ(top, ownerOfDialog);
 }

@@ -1,6 +1,9 @@
 // The test host on the simulated device: keys from its keypad, second processes of the
-// conformance image, through the driver.
+// conformance image, through the driver. Every image of the cases has this file; the driver
+// and the images left are kept beside the cases' main, once for all of them.
 #include "conformance/host_device.h"
+
+#include <string>
 
 #include "conformance/conformance.h"
 #include "conformance/test_host.h"
@@ -9,21 +12,16 @@ namespace host {
 
 namespace {
 
-sim::Driver* driver = nullptr;
 constexpr DWORD kPollMs = 10;
 
 }  // namespace
 
-void UseDriver(sim::Driver* device) {
-    driver = device;
-}
-
 void PressKey(BYTE vk) {
-    driver->Press(vk);
+    CaseDriver()->Press(vk);
 }
 
 void ReleaseKey(BYTE vk) {
-    driver->Release(vk);
+    CaseDriver()->Release(vk);
 }
 
 Process StartProcess(const char* role) {
@@ -32,8 +30,14 @@ Process StartProcess(const char* role) {
         conformance::Fail(__FILE__, __LINE__, std::string("no role named ") + role);
         return Process{};
     }
-    conformance::RoleBody body = info->body;
-    return Process{driver->StartInProgram([body] { return body(); })};
+    // On an image of its own, with globals of its own, as a second process has.
+    RoleEntry run = TakeUnusedImage();
+    if (run == nullptr) {
+        conformance::Fail(__FILE__, __LINE__, "no image of the cases left for another process");
+        return Process{};
+    }
+    return Process{CaseDriver()->StartInProgram(
+        [run, name = std::string(role)] { return run(name.c_str()); })};
 }
 
 bool WaitProcess(Process process, DWORD timeoutMs, DWORD* exitCode) {
@@ -41,6 +45,7 @@ bool WaitProcess(Process process, DWORD timeoutMs, DWORD* exitCode) {
     auto pid = static_cast<std::uint32_t>(process.id);
     // The case runs on the device: it waits as a device thread would, letting the other run.
     const DWORD start = GetTickCount();
+    sim::Driver* driver = CaseDriver();
     while (driver->IsRunning(pid)) {
         if (GetTickCount() - start >= timeoutMs) return false;
         Sleep(kPollMs);
@@ -58,3 +63,8 @@ bool OnDevice() {
 }
 
 }  // namespace conformance
+
+extern "C" int ConformanceRunRole(const char* role) {
+    const conformance::RoleInfo* info = conformance::FindRole(role);
+    return info == nullptr ? 2 : info->body();
+}

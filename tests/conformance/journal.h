@@ -58,6 +58,16 @@ inline const char* MessageName(UINT message) {
             return "WM_KEYDOWN";
         case WM_KEYUP:
             return "WM_KEYUP";
+        case WM_SYSKEYDOWN:
+            return "WM_SYSKEYDOWN";
+        case WM_SYSKEYUP:
+            return "WM_SYSKEYUP";
+        case WM_NCACTIVATE:
+            return "WM_NCACTIVATE";
+        case WM_ACTIVATEAPP:
+            return "WM_ACTIVATEAPP";
+        case WM_CHILDACTIVATE:
+            return "WM_CHILDACTIVATE";
         default:
             return "message";
     }
@@ -109,7 +119,8 @@ class Journal {
             lParam = 0;
         }
         if (message == WM_ACTIVATE) wParam = LOWORD(wParam);
-        if (message == WM_CREATE) lParam = 0;  // its CREATESTRUCT lives only for the call
+        if (message == WM_NCACTIVATE) lParam = 0;  // the platforms differ in what they pass
+        if (message == WM_CREATE) lParam = 0;      // its CREATESTRUCT lives only for the call
         std::lock_guard lock(mutex_);
         entries_.push_back(Entry{window, message, wParam, lParam});
     }

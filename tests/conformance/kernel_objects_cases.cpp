@@ -163,6 +163,25 @@ CONFORMANCE_CASE(Kernel, ThreadsRunWithTheirParameterAndALastErrorOfTheirOwn) {
     CHECK_EQ(TRUE, CloseHandle(thread));
 }
 
+// A thread made suspended runs only once resumed; ResumeThread gives the count it had.
+CONFORMANCE_CASE(Kernel, ASuspendedThreadRunsOnceResumed) {
+    ThreadReport report;
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, ReportAndSetError, &report, CREATE_SUSPENDED, &id);
+    REQUIRE(thread != nullptr);
+    CHECK(id != 0);
+    host::PumpFor(200);
+    CHECK(!report.done);
+    CHECK_EQ(1u, ResumeThread(thread));
+    CHECK(host::PumpUntil([&] { return report.done.load(); }));
+    CHECK_EQ(id, report.id.load());
+    CHECK_EQ(0u, ResumeThread(thread));
+    CHECK_EQ(TRUE, CloseHandle(thread));
+    SetLastError(kUntouched);
+    CHECK_EQ(static_cast<DWORD>(-1), ResumeThread(kNoHandle));
+    CHECK_EQ(ERROR_INVALID_HANDLE, GetLastError());
+}
+
 CONFORMANCE_CASE(Kernel, LastErrorIsKeptByCallsThatSucceed) {
     SetLastError(kUntouched);
     CHECK_EQ(kUntouched, GetLastError());

@@ -170,3 +170,83 @@ CONFORMANCE_CASE(Messages, OwnedWindowOutlivesAnOwnerWhoseThreadEnds) {
     CHECK(IsWindow(owned));
     CHECK_EQ(0, ownedDestroyed);
 }
+
+// --- A window while it is destroyed -------------------------------------------------------
+
+// Until WM_NCDESTROY has been handled the window is still a window, and while it handles
+// WM_DESTROY the window search finds it: a second start looking for a first copy that is
+// closing finds it. By WM_NCDESTROY it is out of the list of windows.
+CONFORMANCE_CASE(Messages, AWindowBeingDestroyedIsStillAWindowAndFound) {
+    struct Seen {
+        UINT message;
+        BOOL isWindow;
+        HWND found;
+    };
+    std::vector<Seen> seen;
+    HWND window = host::CreateLogWindow(
+        WS_POPUP | WS_VISIBLE, 0, nullptr, 0, 0, 100, 100, TEXT("Closing"),
+        [&](HWND self, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (message == WM_DESTROY || message == WM_NCDESTROY) {
+                seen.push_back(Seen{message, IsWindow(self),
+                                    FindWindowW(TEXT("ConformanceLog"), TEXT("Closing"))});
+            }
+            return std::nullopt;
+        });
+    REQUIRE(window != nullptr);
+    CHECK(DestroyWindow(window));
+    REQUIRE_EQ(2u, seen.size());
+    for (const Seen& s : seen) {
+        CHECK_EQ(TRUE, s.isWindow);
+        CHECK_EQ(s.message == WM_DESTROY ? window : nullptr, s.found);
+    }
+    CHECK_EQ(FALSE, IsWindow(window));
+    CHECK_EQ(nullptr, FindWindowW(TEXT("ConformanceLog"), TEXT("Closing")));
+}
+
+// --- Which messages a filter takes --------------------------------------------------------
+
+CONFORMANCE_CASE(Messages, AWindowFilterTakesItsChildrensMessagesAndMinusOneTheThreads) {
+    HWND parent = host::CreateLogWindow(WS_POPUP);
+    HWND child = host::CreateLogWindow(WS_CHILD, 0, parent, 0, 0, 50, 50);
+    HWND grandchild = host::CreateLogWindow(WS_CHILD, 0, child, 0, 0, 20, 20);
+    HWND other = host::CreateLogWindow(WS_POPUP);
+    REQUIRE(grandchild != nullptr && other != nullptr);
+    const HWND threadOnly = reinterpret_cast<HWND>(-1);
+    struct Case {
+        HWND postedTo;  // null: to the thread
+        HWND filter;
+        bool taken;
+    };
+    const Case cases[] = {
+        {parent, parent, true},      {child, parent, true},       {grandchild, parent, true},
+        {grandchild, child, true},   {parent, child, false},      {other, parent, false},
+        {nullptr, parent, false},    {nullptr, threadOnly, true}, {parent, threadOnly, false},
+        {grandchild, nullptr, true}, {nullptr, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        constexpr UINT kMarked = WM_USER + 20;
+        REQUIRE(PostMessageW(c.postedTo, kMarked, 1, 2));
+        MSG msg = {};
+        const BOOL taken = PeekMessageW(&msg, c.filter, kMarked, kMarked, PM_REMOVE);
+        CHECK_EQ(c.taken ? TRUE : FALSE, taken);
+        if (taken) CHECK_EQ(c.postedTo, msg.hwnd);
+        // Whatever the filter left is still there.
+        if (!taken) CHECK_EQ(TRUE, PeekMessageW(&msg, nullptr, kMarked, kMarked, PM_REMOVE));
+    }
+}
+
+CONFORMANCE_CASE(Messages, AFilterNamingAGoneWindowFails) {
+    HWND gone = host::CreateLogWindow(WS_POPUP);
+    REQUIRE(gone != nullptr);
+    DestroyWindow(gone);
+    PostMessageW(nullptr, WM_USER + 21, 0, 0);
+    MSG msg = {};
+    SetLastError(0xDEAD);
+    CHECK_EQ(FALSE, PeekMessageW(&msg, gone, 0, 0, PM_REMOVE));
+    CHECK_EQ(ERROR_INVALID_WINDOW_HANDLE, GetLastError());
+    SetLastError(0xDEAD);
+    CHECK_EQ(-1, GetMessageW(&msg, gone, 0, 0));
+    CHECK_EQ(ERROR_INVALID_WINDOW_HANDLE, GetLastError());
+    // The thread's message is still there.
+    CHECK_EQ(TRUE, PeekMessageW(&msg, nullptr, WM_USER + 21, WM_USER + 21, PM_REMOVE));
+}

@@ -3,6 +3,7 @@
 // Pixels are read back through window DCs.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -532,4 +533,53 @@ CONFORMANCE_CASE(Painting, AGoneWindowHasNothingToPaint) {
     CHECK_EQ(FALSE, GetUpdateRect(window, &update, FALSE));
     CHECK_RECT(1, 2, 3, 4, update);
     CHECK(GetDC(window) == nullptr);
+}
+
+// No window given: every window is to be painted again, its background erased at once.
+CONFORMANCE_CASE(Painting, InvalidatingNoWindowInvalidatesEveryWindowAndErasesAtOnce) {
+    HWND window = CreateShownWindow(GRAY_BRUSH);
+    HWND child = CreatePaintingWindow(BLACK_BRUSH, WS_CHILD | WS_VISIBLE, window, 10, 10, 30, 30);
+    REQUIRE(window != nullptr && child != nullptr);
+    REQUIRE(Settle({window, child}));
+    CHECK_EQ(TRUE, InvalidateRect(nullptr, nullptr, FALSE));
+    CHECK((PaintedOf(window) == std::vector<UINT>{WM_ERASEBKGND}));
+    CHECK((PaintedOf(child) == std::vector<UINT>{WM_ERASEBKGND}));
+    RECT update = {};
+    CHECK_EQ(TRUE, GetUpdateRect(window, &update, FALSE));
+    CHECK_RECT(0, 0, 100, 100, update);
+    CHECK_EQ(TRUE, GetUpdateRect(child, &update, FALSE));
+    CHECK_RECT(0, 0, 30, 30, update);
+    DestroyWindow(window);
+}
+
+// A child that hides or moves away leaves its parent to paint what it covered.
+CONFORMANCE_CASE(Painting, TheParentPaintsWhatAChildNoLongerCovers) {
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> uncover;
+    };
+    const Case cases[] = {
+        {"hidden", [](HWND child) { ShowWindow(child, SW_HIDE); }},
+        {"moved",
+         [](HWND child) {
+             SetWindowPos(child, nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         }},
+        {"destroyed", [](HWND child) { DestroyWindow(child); }},
+    };
+    for (const Case& c : cases) {
+        HWND parent = CreateShownWindow(GRAY_BRUSH);
+        HWND child =
+            CreatePaintingWindow(BLACK_BRUSH, WS_CHILD | WS_VISIBLE, parent, 10, 10, 30, 30);
+        REQUIRE(parent != nullptr && child != nullptr);
+        REQUIRE(Settle({parent, child}));
+        c.uncover(child);
+        RECT update = {};
+        if (!CHECK_EQ(TRUE, GetUpdateRect(parent, &update, FALSE))) {
+            conformance::Fail(__FILE__, __LINE__, std::string("the child ") + c.what);
+        }
+        CHECK_RECT(10, 10, 40, 40, update);
+        REQUIRE(Settle({parent}));
+        CHECK_EQ(kGray, PixelOf(parent, 15, 15));
+        DestroyWindow(parent);
+    }
 }

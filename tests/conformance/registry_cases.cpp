@@ -483,3 +483,46 @@ CONFORMANCE_CASE(Registry, DeleteValueOnceInAnySpelling) {
     CHECK_EQ(ERROR_SUCCESS,
              RegQueryValueExW(scratch.key(), TEXT("Other"), nullptr, nullptr, nullptr, nullptr));
 }
+
+// Text whose given size leaves out the terminator: it is stored with it when it follows the
+// given characters, and a query ends unterminated text with one where the buffer has room,
+// counting only the stored bytes.
+CONFORMANCE_CASE(Registry, TextSizesAndTerminators) {
+    ScratchKey scratch("TextSizes");
+    HKEY key = scratch.key();
+    const WCHAR abc[] = {'a', 'b', 'c', 0};
+    const WCHAR abcd[] = {'a', 'b', 'c', 'd', 0};
+    struct Case {
+        DWORD type;
+        const WCHAR* text;
+        DWORD givenSize;
+        DWORD storedSize;
+        DWORD bufferSize;
+        bool terminatorWritten;  // a zero unit after the stored bytes
+    };
+    const Case cases[] = {
+        {REG_SZ, abc, 6, 8, 16, false},       {REG_EXPAND_SZ, abc, 6, 8, 16, false},
+        {REG_SZ, abc, 8, 8, 16, false},       {REG_SZ, abcd, 6, 6, 16, true},
+        {REG_EXPAND_SZ, abcd, 6, 6, 8, true}, {REG_SZ, abcd, 6, 6, 6, false},
+        {REG_BINARY, abc, 6, 6, 16, false},
+    };
+    for (const Case& c : cases) {
+        CHECK_EQ(ERROR_SUCCESS, RegSetValueExW(key, TEXT("Text"), 0, c.type,
+                                               reinterpret_cast<const BYTE*>(c.text), c.givenSize));
+        DWORD size = 0;
+        CHECK_EQ(ERROR_SUCCESS,
+                 RegQueryValueExW(key, TEXT("Text"), nullptr, nullptr, nullptr, &size));
+        CHECK_EQ(c.storedSize, size);
+        WCHAR buffer[8];
+        std::memset(buffer, 0xCC, sizeof buffer);
+        size = c.bufferSize;
+        DWORD type = 0;
+        CHECK_EQ(ERROR_SUCCESS, RegQueryValueExW(key, TEXT("Text"), nullptr, &type,
+                                                 reinterpret_cast<BYTE*>(buffer), &size));
+        CHECK_EQ(c.type, type);
+        CHECK_EQ(c.storedSize, size);
+        CHECK_EQ(0, std::memcmp(buffer, c.text, 6));
+        const std::size_t after = c.storedSize / sizeof(WCHAR);
+        CHECK_EQ(c.terminatorWritten ? 0u : 0xCCCCu, static_cast<unsigned>(buffer[after]));
+    }
+}

@@ -54,3 +54,17 @@ CONFORMANCE_CASE(TestHost, SecondProcessReportsItsExitCode) {
     REQUIRE(host::WaitProcess(process, host::kPatienceMs, &code));
     CHECK_EQ(7u, code);
 }
+
+// A second process has globals of its own: it registers the log class for itself although the
+// case's process registered it before.
+CONFORMANCE_ROLE(CreateALogWindow) {
+    return host::CreateLogWindow(WS_POPUP) != nullptr ? 3 : 4;
+}
+
+CONFORMANCE_CASE(TestHost, SecondProcessHasGlobalsOfItsOwn) {
+    REQUIRE(host::CreateLogWindow(WS_POPUP) != nullptr);
+    host::Process process = host::StartProcess("CreateALogWindow");
+    DWORD code = 0;
+    REQUIRE(host::WaitProcess(process, host::kPatienceMs, &code));
+    CHECK_EQ(3u, code);
+}

@@ -2,6 +2,7 @@
 // that announce them, showing and hiding, the window order and the foreground.
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -817,4 +818,230 @@ CONFORMANCE_CASE(Query, IsWindowVisibleLooksAtTheParentsToo) {
     CHECK(IsWindow(child));
     DestroyWindow(parent);
     CHECK_EQ(FALSE, IsWindow(child));
+}
+
+// --- Creation rules, owners and the order of children --------------------------------------
+
+CONFORMANCE_CASE(Creation, AChildWindowNeedsAParent) {
+    SetLastError(kUntouched);
+    CHECK_EQ(nullptr, host::CreateLogWindow(WS_CHILD));
+    CHECK_EQ(ERROR_TLW_WITH_WSCHILD, GetLastError());
+}
+
+CONFORMANCE_CASE(Owner, AChildGivenAsTheOwnerStandsForItsTopLevelWindow) {
+    HWND top = host::CreateLogWindow(WS_POPUP);
+    HWND child = host::CreateLogWindow(WS_CHILD, 0, top, 0, 0, 50, 50);
+    HWND grandchild = host::CreateLogWindow(WS_CHILD, 0, child, 0, 0, 20, 20);
+    REQUIRE(grandchild != nullptr);
+    const HWND givenOwners[] = {top, child, grandchild};
+    for (HWND given : givenOwners) {
+        HWND popup = host::CreateLogWindow(WS_POPUP, 0, given);
+        REQUIRE(popup != nullptr);
+        CHECK_EQ(top, GetWindow(popup, GW_OWNER));
+        DestroyWindow(popup);
+    }
+}
+
+namespace {
+
+std::vector<HWND> ChildrenInOrder(HWND parent) {
+    std::vector<HWND> order;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        order.push_back(child);
+    }
+    return order;
+}
+
+}  // namespace
+
+// Children lie in the order they were created, the first on top (as they are painted), and
+// SetWindowPos reorders them.
+CONFORMANCE_CASE(ZOrder, ChildrenComeInTheOrderTheyWereCreated) {
+    HWND parent = host::CreateLogWindow(WS_POPUP | WS_VISIBLE);
+    HWND a = host::CreateLogWindow(WS_CHILD | WS_VISIBLE, 0, parent, 0, 0, 20, 20);
+    HWND b = host::CreateLogWindow(WS_CHILD | WS_VISIBLE, 0, parent, 10, 0, 20, 20);
+    HWND c = host::CreateLogWindow(WS_CHILD | WS_VISIBLE, 0, parent, 20, 0, 20, 20);
+    REQUIRE(c != nullptr);
+    CHECK((ChildrenInOrder(parent) == std::vector<HWND>{a, b, c}));
+    CHECK_EQ(a, GetWindow(b, GW_HWNDFIRST));
+    CHECK_EQ(c, GetWindow(a, GW_HWNDLAST));
+    CHECK_EQ(a, GetWindow(b, GW_HWNDPREV));
+    struct Step {
+        HWND window;
+        HWND insertAfter;
+        std::vector<HWND> order;
+    };
+    const Step steps[] = {{c, HWND_TOP, {c, a, b}},
+                          {c, HWND_BOTTOM, {a, b, c}},
+                          {a, b, {b, a, c}},
+                          {c, HWND_TOP, {c, b, a}}};
+    for (const Step& step : steps) {
+        CHECK(SetWindowPos(step.window, step.insertAfter, 0, 0, 0, 0, kQuiet));
+        CHECK((ChildrenInOrder(parent) == step.order));
+    }
+}
+
+CONFORMANCE_CASE(ZOrder, TheDesktopsFirstChildIsTheFrontTopLevelWindow) {
+    HWND window = host::CreateLogWindow(WS_POPUP | WS_VISIBLE);
+    REQUIRE(BecomesForeground(window));
+    HWND first = GetWindow(GetDesktopWindow(), GW_CHILD);
+    CHECK(first != nullptr);
+    CHECK_EQ(GetWindow(window, GW_HWNDFIRST), first);
+}
+
+// --- What activation announces -------------------------------------------------------------
+
+CONFORMANCE_CASE(Activation, TheFrameHearsOfItsActivationBeforeTheWindow) {
+    Journal journal({WM_ACTIVATE, WM_NCACTIVATE, WM_ACTIVATEAPP, WM_SETFOCUS, WM_KILLFOCUS});
+    HWND a = ShownPopup(journal, "a");
+    journal.Clear();
+    HWND b = ShownPopup(journal, "b", 10);
+    EXPECT_JOURNAL(journal, Plain(a, WM_NCACTIVATE, FALSE), Activate(a, WA_INACTIVE, b),
+                   Plain(b, WM_NCACTIVATE, TRUE), Activate(b, WA_ACTIVE, a), KillFocus(a, b),
+                   SetFocusTo(b, a));
+}
+
+// Activation that passes to another thread tells every top-level window of both threads.
+CONFORMANCE_CASE(Activation, AnotherThreadsActivationTellsBothThreadsWindows) {
+    HWND a = host::CreateLogWindow(WS_POPUP | WS_VISIBLE);
+    HWND b = host::CreateLogWindow(WS_POPUP | WS_VISIBLE, 0, nullptr, 10);
+    REQUIRE(BecomesForeground(b));
+    host::ClearLog();
+    std::atomic<HWND> other = nullptr;
+    std::atomic<bool> done = false;
+    HANDLE thread = host::StartThread([&] {
+        other = host::CreateLogWindow(WS_POPUP | WS_VISIBLE, 0, nullptr, 20);
+        SetForegroundWindow(other);
+        host::PumpUntil([&] { return done.load(); });
+    });
+    REQUIRE(host::PumpUntil([&] { return other != nullptr && GetForegroundWindow() == other; }));
+    host::PumpFor(100);
+    CHECK((host::MessagesOf(a, {WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}) ==
+           std::vector<UINT>{WM_ACTIVATEAPP}));
+    CHECK((host::MessagesOf(b, {WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}) ==
+           std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP}));
+    CHECK((host::MessagesOf(other, {WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}) ==
+           std::vector<UINT>{WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}));
+    // Whether the application becomes active or inactive; the other thread's id in lParam,
+    // as the desktop documents it, is not what Wine passes, so it is not compared.
+    for (HWND window : {a, b, other.load()}) {
+        const std::vector<host::Received> app = host::ReceivedOf(window, {WM_ACTIVATEAPP});
+        if (CHECK_EQ(1u, app.size())) {
+            CHECK_EQ(window == other ? TRUE : FALSE, app[0].wParam);
+        }
+    }
+    done = true;
+    CHECK(host::JoinThread(thread));
+}
+
+CONFORMANCE_CASE(Activation, AChildPlacedWithoutNoActivateHearsItIsActivated) {
+    HWND parent = host::CreateLogWindow(WS_POPUP | WS_VISIBLE);
+    REQUIRE(BecomesForeground(parent));
+    HWND child = host::CreateLogWindow(WS_CHILD, 0, parent, 0, 0, 20, 20);
+    REQUIRE(child != nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        std::size_t childActivations;
+    };
+    const Step steps[] = {
+        {"shown", [&] { ShowWindow(child, SW_SHOW); }, 0},
+        {"moved", [&] { SetWindowPos(child, nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }, 1},
+        {"moved without activation",
+         [&] {
+             SetWindowPos(child, nullptr, 6, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         },
+         0},
+        {"hidden", [&] { ShowWindow(child, SW_HIDE); }, 0},
+    };
+    for (const Step& step : steps) {
+        host::ClearLog();
+        step.action();
+        if (!CHECK_EQ(step.childActivations, host::MessagesOf(child, {WM_CHILDACTIVATE}).size())) {
+            conformance::Fail(__FILE__, __LINE__, std::string("the child ") + step.what);
+        }
+    }
+}
+
+// --- Keys without a focus window -----------------------------------------------------------
+
+// With the focus nowhere, keys go to the active window as system keys.
+CONFORMANCE_CASE(Focus, KeysWithoutAFocusWindowAreSystemKeysOfTheActiveWindow) {
+    HWND window = host::CreateLogWindow(WS_POPUP | WS_VISIBLE);
+    REQUIRE(BecomesForeground(window));
+    SetFocus(nullptr);
+    REQUIRE_EQ(nullptr, GetFocus());
+    host::TapKey('7');
+    host::PressKey(VK_LEFT);
+    host::ReleaseKey(VK_LEFT);
+    // The marker too would come as a system key: the case waits for the keys themselves.
+    CHECK(host::PumpUntil([&] { return host::MessagesOf(window, {WM_SYSKEYUP}).size() >= 2; }));
+    CHECK((host::MessagesOf(window, {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP}) ==
+           std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP}));
+}
+
+// A key-down of a key that is already down says so in bit 30, the key-up always.
+CONFORMANCE_CASE(Focus, ARepeatedKeyDownSaysTheKeyWasDown) {
+    HWND window = host::CreateLogWindow(WS_POPUP | WS_VISIBLE);
+    REQUIRE(BecomesForeground(window));
+    host::PressKey('5');
+    host::PressKey('5');
+    host::ReleaseKey('5');
+    REQUIRE(host::FlushInput());
+    std::vector<LPARAM> bits;
+    for (const host::Received& r : host::ReceivedOf(window, {WM_KEYDOWN, WM_KEYUP})) {
+        if (r.wParam == '5') bits.push_back(r.lParam & static_cast<LPARAM>(0xC000FFFF));
+    }
+    CHECK((bits == std::vector<LPARAM>{0x00000001, 0x40000001, static_cast<LPARAM>(0xC0000001)}));
+}
+
+// --- The foreground when its thread or process ends ----------------------------------------
+
+namespace {
+
+// Shows a window in front, then ends without destroying it.
+void ShowInFrontAndEnd() {
+    HWND window = host::CreateLogWindow(WS_POPUP | WS_VISIBLE, 0, nullptr, 20, 0, 100, 100,
+                                        TEXT("Ends in front"));
+    SetForegroundWindow(window);
+    host::PumpUntil([window] { return GetForegroundWindow() == window; });
+}
+
+}  // namespace
+
+CONFORMANCE_ROLE(ShowInFrontAndEnd) {
+    ShowInFrontAndEnd();
+    return 0;
+}
+
+// The program's hook asks whether any window is in front before it translates a key.
+CE_DIFFERENCE_CASE(Foreground, ThreadOrProcessOfTheForegroundWindowEnds,
+                   "Windows Embedded CE 6.0 documentation: Working with Threads: if the "
+                   "foreground window is hidden or destroyed, the system designates another "
+                   "window as the foreground window (Wine leaves none)") {
+    HWND behind = host::CreateLogWindow(WS_POPUP | WS_VISIBLE);
+    REQUIRE(BecomesForeground(behind));
+    for (const bool process : {false, true}) {
+        if (process) {
+            host::Process ended = host::StartProcess("ShowInFrontAndEnd");
+            REQUIRE(host::WaitProcess(ended, host::kPatienceMs, nullptr));
+        } else {
+            REQUIRE(host::JoinThread(host::StartThread(ShowInFrontAndEnd)));
+        }
+        CHECK(
+            host::PumpUntil([] { return FindWindowW(nullptr, TEXT("Ends in front")) == nullptr; }));
+        if (conformance::OnDevice()) {
+            // The next shown window comes to the front.
+            CHECK(BecomesForeground(behind));
+            CHECK_EQ(behind, GetActiveWindow());
+        } else {
+            CHECK_EQ(nullptr, GetForegroundWindow());
+            host::PumpFor(3000);
+            CHECK_EQ(nullptr, GetForegroundWindow());
+            CHECK_EQ(nullptr, GetActiveWindow());
+            SetForegroundWindow(behind);
+            REQUIRE(BecomesForeground(behind));
+        }
+    }
 }

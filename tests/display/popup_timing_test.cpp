@@ -4,6 +4,7 @@
 // nothing that anyone could see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -107,12 +108,15 @@ TEST_F(PopupInputTest, KeysAndCommandsReachThePopupAndDoNotCloseIt) {
             pressed.push_back(event.Int("vk"));
         }
     }
-    EXPECT_EQ(pressed, std::vector<std::int64_t>(keys.begin(), keys.end()));
+    // A dialog takes Enter and Escape as its IDOK and IDCANCEL: they come as commands, beside
+    // the posted ones, and only their releases as keys.
+    EXPECT_EQ(pressed, (std::vector<std::int64_t>{'5', VK_TSOFT1, VK_TSOFT2}));
     std::vector<std::int64_t> commands;
     for (const sim::DeviceEvent& event : device_.Events("command")) {
         if (event.Int("hwnd") == hwnd) commands.push_back(event.Int("id"));
     }
-    EXPECT_EQ(commands, (std::vector<std::int64_t>{1, 2}));
+    std::sort(commands.begin(), commands.end());
+    EXPECT_EQ(commands, (std::vector<std::int64_t>{1, 1, 2, 2}));
     const std::vector<sim::PopupInfo> popups = device_.Popups();
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_GE(popups[0].closedAt - TimerStarts(device_, pid)[0], kPopupMs);
