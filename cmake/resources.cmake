@@ -20,21 +20,13 @@ set(QUORVEL_RESOURCE_INPUTS ${QUORVEL_GENERATED}/quorvel.ico)
 include(${CMAKE_SOURCE_DIR}/cmake/pictures.cmake OPTIONAL)
 
 set(QUORVEL_RES ${QUORVEL_GENERATED}/quorvel.res)
-add_custom_command(
-  OUTPUT ${QUORVEL_RES}
-  # No preprocessor: the script uses plain numbers, and no C compiler is needed for it.
-  # "--" ends the options: llvm-rc takes an absolute input path that begins with "/c" for
-  # its /C option otherwise.
-  COMMAND ${LLVM_RC} /nologo /no-preprocess /I ${QUORVEL_GENERATED} /I ${CMAKE_SOURCE_DIR}/src/resources
-          /FO ${QUORVEL_RES} -- ${CMAKE_SOURCE_DIR}/src/resources/quorvel.rc
-  DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/quorvel.rc ${QUORVEL_RESOURCE_INPUTS}
-  COMMENT "Compiling the resource script")
+quorvel_compile_rc(OUTPUT ${QUORVEL_RES} SCRIPT ${CMAKE_SOURCE_DIR}/src/resources/quorvel.rc
+  INCLUDE ${QUORVEL_GENERATED} ${CMAKE_SOURCE_DIR}/src/resources DEPENDS ${QUORVEL_RESOURCE_INPUTS})
 add_custom_target(quorvel_res DEPENDS ${QUORVEL_RES})
 
 set(QUORVEL_RES_SYMBOL quorvel_program_res)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/embed_res.S.in ${QUORVEL_GENERATED}/embed_res.S @ONLY)
 set_source_files_properties(${QUORVEL_GENERATED}/embed_res.S PROPERTIES OBJECT_DEPENDS ${QUORVEL_RES})
-add_library(quorvel_program_resources STATIC ${QUORVEL_GENERATED}/embed_res.S
- )
+add_library(quorvel_program_resources STATIC ${QUORVEL_GENERATED}/embed_res.S)
 add_dependencies(quorvel_program_resources quorvel_res)
 target_include_directories(quorvel_program_resources PUBLIC ${CMAKE_SOURCE_DIR})
