@@ -11,7 +11,7 @@ bool DeviceWindow::Connect(std::string* error) {
     return false;
 }
 
-bool DeviceWindow::Run(sim::Driver&, std::uint32_t, std::string* error) {
+bool DeviceWindow::Run(sim::Driver&, std::uint32_t, int, SessionRecording*, std::string* error) {
     *error = "this quorvel-sim was built without its window (QUORVEL_WINDOW=OFF)";
     return false;
 }
