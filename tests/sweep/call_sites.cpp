@@ -141,7 +141,25 @@ std::string PlainFunctionName(const std::string& symbol) {
         name.resize(name.size() - constSuffix.size());
     }
     CutTrailing(&name, '(', ')');
+    // A function that returns a function pointer: "R (*f<T>(int))(char)" is left as
+    // "R (*f<T>(int))", and f is inside.
+    if (!name.empty() && name.back() == ')') {
+        std::string outer = name;
+        CutTrailing(&outer, '(', ')');
+        std::string inner = name.substr(outer.size() + 1, name.size() - outer.size() - 2);
+        if (!inner.empty() && inner.front() == '*') inner.erase(0, 1);
+        name = inner;
+        CutTrailing(&name, '(', ')');
+    }
     CutTrailing(&name, '<', '>');
+    // A template's symbol names its return type first: "void f<int>(int)".
+    int depth = 0;
+    for (std::size_t i = name.size(); i-- > 0;) {
+        const char c = name[i];
+        if (c == '>' || c == ')') ++depth;
+        if (c == '<' || c == '(') --depth;
+        if (c == ' ' && depth == 0) return name.substr(i + 1);
+    }
     return name;
 }
 

@@ -71,6 +71,9 @@ TEST(CallSiteNames, AreTheFunctionsPlainNames) {
          "WindowManagerProbe::IsBrowserForeground"},
         {"WindowPainter::CopyToPaint(long, long, HBITMAP__*) const", "WindowPainter::CopyToPaint"},
         {"LookUp<long (*)(int, unsigned long, long)>", "LookUp"},
+        // Templates name their return type, a function pointer around the function.
+        {"long (*LookUp<long (*)(int, long)>(HINSTANCE__*, char16_t const*))(int, long)", "LookUp"},
+        {"std::pair<int, int> Twice<int>(int)", "Twice"},
         {"PopupTimerThread", "PopupTimerThread"},
         // A renamed copy of the program, whose symbols the symbolizer names.
         {"quorvel_copy1__Z21CheckPreviousInstancePKDsS0_Pi", "CheckPreviousInstance"},
