@@ -28,6 +28,8 @@ HWND Existing(const Device& device, HWND window) {
 
 HWND WINAPI GetForegroundWindow() {
     ApiCall call("GetForegroundWindow");
+    // Null, as while a window is losing activation.
+    if (call.Failed(ERROR_SUCCESS)) return nullptr;
     return call.device().foreground;
 }
 

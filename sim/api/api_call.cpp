@@ -1,9 +1,28 @@
 #include "sim/api/api_call.h"
 
+#include <execinfo.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace sim {
+
+namespace {
+
+// Deep enough to reach from an operation through the program's helpers to the function that
+// runs its loop or handles its message.
+constexpr int kStackFrames = 16;
+
+// The return addresses from the operation out, without this constructor's own frame.
+std::vector<std::uintptr_t> CallStack() {
+    void* frames[kStackFrames + 1];
+    const int count = backtrace(frames, kStackFrames + 1);
+    std::vector<std::uintptr_t> stack;
+    for (int i = 1; i < count; ++i) stack.push_back(reinterpret_cast<std::uintptr_t>(frames[i]));
+    return stack;
+}
+
+}  // namespace
 
 ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.mutex) {
     thread_ = CurrentThread();
@@ -15,8 +34,14 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
     device_.cpu.Charge(lock_, *thread_, function);
     ParkIfEnded();
     traceIndex_ = device_.trace.Entries().size();
-    device_.trace.Record(TraceEntry{
-        thread_->pid, thread_->tid, device_.Now(), function, {}, std::chrono::steady_clock::now()});
+    TraceEntry entry;
+    entry.pid = thread_->pid;
+    entry.tid = thread_->tid;
+    entry.t = device_.Now();
+    entry.function = function;
+    entry.at = std::chrono::steady_clock::now();
+    if (device_.trace.KeepsCallStacks()) entry.stack = CallStack();
+    device_.trace.Record(std::move(entry));
     std::optional<FaultOutcome> fault = device_.faults.Check(function, thread_->pid);
     if (fault && fault->delayMs != 0) {
         // A slowed call: it waits, then goes on as usual.
@@ -34,6 +59,7 @@ ApiCall::~ApiCall() {
 bool ApiCall::Failed(DWORD usualError) {
     if (!fault_) return false;
     thread_->lastError = *fault_ != 0 ? *fault_ : usualError;
+    device_.trace.MarkFailed(traceIndex_);
     return true;
 }
 

@@ -22,6 +22,8 @@ bool FilterIsGone(ApiCall& call, HWND filter) {
 
 BOOL WINAPI GetMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
     ApiCall call("GetMessageW");
+    // The platform's -1: the record is left as it was.
+    if (call.Failed(ERROR_INVALID_PARAMETER)) return -1;
     if (FilterIsGone(call, window)) return -1;
     NextMessage(call, msg, window, filterMin, filterMax, true, true);
     return msg->message == WM_QUIT ? FALSE : TRUE;

@@ -24,6 +24,7 @@ const ResourceEntry* EntryOf(DeviceModule* module, HRSRC resource) {
 HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
     ApiCall call("GetModuleHandleW");
     call.Detail(TextArg(moduleName));
+    if (call.Failed(ERROR_MOD_NOT_FOUND)) return nullptr;
     if (moduleName == nullptr) return call.process().module;
     for (const auto& [handle, module] : call.device().modules) {
         if (EqualsIgnoringCase(module.name, moduleName)) return handle;
@@ -74,6 +75,7 @@ HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {
 
 DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource) {
     ApiCall call("SizeofResource");
+    if (call.Failed(ERROR_RESOURCE_DATA_NOT_FOUND)) return 0;
     const ResourceEntry* entry = EntryOf(ModuleOf(call, module), resource);
     if (entry == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);

@@ -70,6 +70,7 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
 
 BOOL WINAPI UpdateWindow(HWND handle) {
     ApiCall call("UpdateWindow");
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
     DeviceWindow* window = call.device().Window(handle);
     if (window == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -153,6 +154,7 @@ BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
 
 BOOL WINAPI GetClientRect(HWND handle, LPRECT rect) {
     ApiCall call("GetClientRect");
+    if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
     const DeviceWindow* window = call.device().Window(handle);
     if (window == nullptr || rect == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -5,7 +5,7 @@
 namespace sim {
 
 void CallTrace::Record(TraceEntry entry) {
-    ++counts_[{entry.pid, entry.function}];
+    entry.nth = counts_[{entry.pid, entry.function}]++;
     if (entries_.size() >= kMaxEntries) {
         ++dropped_;
         return;
@@ -18,8 +18,10 @@ void CallTrace::Finish(std::size_t index) {
     const TraceEntry& entry = entries_[index];
     Recent& recent = recent_[entry.tid];
     std::string call = entry.function + '\0' + entry.detail;
-    // Only the newest entry can go: a call that let others in meanwhile stays.
-    if (++recent.calls > kBusyCalls && index + 1 == entries_.size() &&
+    // Only the newest entry can go: a call that let others in meanwhile stays, and so does one
+    // that a fault made fail.
+    if (++recent.calls > kBusyCalls && !keepStacks_ && !entry.failed &&
+        index + 1 == entries_.size() &&
         std::find(recent.kept.begin(), recent.kept.end(), call) != recent.kept.end()) {
         entries_.pop_back();
         return;

@@ -19,6 +19,13 @@ struct TraceEntry {
     std::string function;
     std::string detail;  // arguments worth checking, in the platform's order
     std::chrono::steady_clock::time_point at{};  // on the host's clock, for timings
+    // This process's earlier calls of the function: with the pid and the name, what a fault
+    // needs to hit this very call in a run alike up to it.
+    std::size_t nth = 0;
+    bool failed = false;  // an injected fault made it fail
+    // Return addresses, innermost first, from within the operation on out through its callers:
+    // only while the trace keeps call stacks.
+    std::vector<std::uintptr_t> stack;
 };
 
 // Counts every call; keeps the entries up to a bound so that busy polling loops cannot
@@ -33,6 +40,7 @@ class CallTrace {
     static constexpr std::size_t kBusyCalls = 2000;
     static constexpr std::size_t kRecentCalls = 8;
 
+    // Fills in the entry's nth.
     void Record(TraceEntry entry);
     // The call at `index` is complete, its detail included.
     void Finish(std::size_t index);
@@ -40,8 +48,15 @@ class CallTrace {
     void SetDetail(std::size_t index, std::string detail) {
         if (index < entries_.size()) entries_[index].detail = std::move(detail);
     }
+    void MarkFailed(std::size_t index) {
+        if (index < entries_.size()) entries_[index].failed = true;
+    }
     std::size_t Count(std::uint32_t pid, const std::string& function) const;
     std::size_t Dropped() const { return dropped_; }
+    // From now on every call is kept, busy loops' repeats too, with its call stack: for a
+    // test that names each call by the program's code that made it. Costly; off by default.
+    void KeepCallStacks(bool keep) { keepStacks_ = keep; }
+    bool KeepsCallStacks() const { return keepStacks_; }
 
   private:
     struct Recent {
@@ -54,6 +69,7 @@ class CallTrace {
     std::map<std::uint32_t, Recent> recent_;  // by thread
     std::map<std::pair<std::uint32_t, std::string>, std::size_t> counts_;
     std::size_t dropped_ = 0;
+    bool keepStacks_ = false;
 };
 
 }  // namespace sim

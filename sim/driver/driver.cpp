@@ -521,6 +521,12 @@ void Driver::InjectFault(FaultSpec fault) {
     device.faults.Add(std::move(fault));
 }
 
+void Driver::KeepCallStacks() {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    device.trace.KeepCallStacks(true);
+}
+
 void Driver::ClearFaults() {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);

@@ -185,6 +185,9 @@ class Driver {
     // --- Conditions ----------------------------------------------------------------------
     void InjectFault(FaultSpec fault);
     void ClearFaults();
+    // From now on the trace keeps every call with its return addresses (TraceEntry::stack),
+    // busy loops' repeats too: for naming each call by the code that made it. Costly.
+    void KeepCallStacks();
     void SetTickOffset(std::uint32_t offset);
     // Fast or real time from now on; a free device stays free.
     void SetPace(Pace pace);

@@ -46,7 +46,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
     UpdateWindow(window);
 
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0)) {
+    BOOL got;
+    while ((got = GetMessageW(&msg, nullptr, 0, 0)) != 0) {
+        // -1 is a failure, not a message: the record still holds the one dispatched last.
+        if (got == -1) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -16,7 +16,11 @@ using sim::TraceEntry;
 void Call(CallTrace& trace, std::uint32_t tid, const std::string& function,
           const std::string& detail = {}) {
     const std::size_t index = trace.Entries().size();
-    trace.Record(TraceEntry{1, tid, 0, function, {}});
+    TraceEntry entry;
+    entry.pid = 1;
+    entry.tid = tid;
+    entry.function = function;
+    trace.Record(entry);
     trace.SetDetail(index, detail);
     trace.Finish(index);
 }
@@ -65,10 +69,41 @@ TEST(CallTraceTest, ARepeatThatOthersCameAfterIsKept) {
     Poll(trace, 7);
     // The call lets another thread in before it is done, as a call that waits does.
     const std::size_t index = trace.Entries().size();
-    trace.Record(TraceEntry{1, 7, 0, "PeekMessageW", {}});
+    TraceEntry entry;
+    entry.pid = 1;
+    entry.tid = 7;
+    entry.function = "PeekMessageW";
+    trace.Record(entry);
     Call(trace, 8, "GetTickCount");
     trace.Finish(index);
     EXPECT_EQ(KeptOf(trace, 7).size(), CallTrace::kBusyCalls + 1);
+}
+
+// What a fault needs to hit one call again in a run alike up to it, and what the sweep needs
+// of a busy loop: its failed call, and with call stacks kept, every call.
+TEST(CallTraceTest, EachCallKnowsItsPlaceAndAFailedRepeatOrEveryCallWithStacksIsKept) {
+    CallTrace trace;
+    Poll(trace, 7);
+    Call(trace, 8, "PeekMessageW");
+    const std::size_t failing = trace.Entries().size();
+    TraceEntry entry;
+    entry.pid = 1;
+    entry.tid = 7;
+    entry.function = "PeekMessageW";
+    trace.Record(entry);
+    trace.MarkFailed(failing);
+    trace.Finish(failing);
+    const std::vector<TraceEntry>& entries = trace.Entries();
+    ASSERT_EQ(entries.size(), CallTrace::kBusyCalls + 2);
+    EXPECT_EQ(entries[CallTrace::kBusyCalls].nth, CallTrace::kBusyCalls / 2);  // thread 8's
+    EXPECT_EQ(entries.back().nth, CallTrace::kBusyCalls / 2 + 1);
+    EXPECT_TRUE(entries.back().failed);
+    EXPECT_FALSE(entries.front().failed);
+
+    trace.KeepCallStacks(true);
+    Call(trace, 7, "PeekMessageW");
+    Call(trace, 7, "PeekMessageW");
+    EXPECT_EQ(trace.Entries().size(), CallTrace::kBusyCalls + 4);
 }
 
 }  // namespace

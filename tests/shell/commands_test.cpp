@@ -126,6 +126,23 @@ TEST_F(CommandsTest, ExitRestoresThenAnnouncesThenUnhooksAndEndsTheRunWithZero) 
     EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
 }
 
+// A retrieval that fails (-1) leaves the message record as it was, holding the command just
+// dispatched: it is no message, and Enable runs once.
+TEST_F(CommandsTest, AMessageThatCouldNotBeRetrievedIsNotDispatchedAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartAndWait());
+    // The loop waits in its latest GetMessageW; the one after Enable's dispatch fails.
+    const int waiting = static_cast<int>(device_.CallCount(program_, "GetMessageW"));
+    device_.InjectFault(sim::FaultSpec{"GetMessageW", program_, waiting, 1, 0});
+    const std::size_t mark = device_.Events().size();
+    device_.Tap(VK_TSOFT1);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+
+    ASSERT_GT(device_.CallCount(program_, "GetMessageW"), static_cast<std::size_t>(waiting + 1))
+        << "the failing retrieval was not made";
+    EXPECT_EQ(EventsAmong(mark, {"command", "popup-show"}),
+              (std::vector<std::string>{"command", "popup-show Quorvel activated!"}));
+}
+
 // Enable chosen again after a second start showed the window: every step runs again, the
 // one hook stays, and the user's click sound, not the program's silence, is what Exit puts
 // back.

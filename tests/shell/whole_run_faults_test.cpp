@@ -3,10 +3,8 @@
 // it goes on from. Whatever fails, the run must go on, end with 0 at Exit, leave no window or
 // hook behind and hand the user's click sound back.
 //
-// Calls the device cannot make fail are not here: UpdateWindow, GetClientRect, EndPaint,
-// SizeofResource, SendMessageW, GetDesktopWindow, the message calls (GetMessageW,
-// PeekMessageW, TranslateMessage, DispatchMessageW), keybd_event, CallNextHookEx, Sleep,
-// GetTickCount, GetForegroundWindow, GetModuleHandleW and DefWindowProcW.
+// The fault sweep (tests/sweep) makes every call of such a session fail in turn; these rows
+// name the calls by hand, each with its reason.
 #include <gtest/gtest.h>
 
 #include <string>
