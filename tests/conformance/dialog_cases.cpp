@@ -108,6 +108,8 @@ bool BecomesForeground(HWND window) {
     return host::PumpUntil([window] { return GetForegroundWindow() == window; });
 }
 
+constexpr DWORD kSettleMs = 500;
+
 // Starts a process whose window comes in front and stays until it is closed; gives that
 // window once it is the foreground window, else null.
 HWND WindowOfAnotherProcessInFront(host::Process* process) {
@@ -117,6 +119,9 @@ HWND WindowOfAnotherProcessInFront(host::Process* process) {
         window = FindWindowW(nullptr, TEXT("In front"));
         return window != nullptr && GetForegroundWindow() == window;
     });
+    // On Wine the X server's word on the focus comes later, and a loaded machine can bring it
+    // after the case has taken the foreground back: the foreground is let settle first.
+    host::PumpFor(kSettleMs);
     return window != nullptr && GetForegroundWindow() == window ? window : nullptr;
 }
 
