@@ -1,5 +1,5 @@
 // Activation, keyboard focus and the foreground: each thread's own active and focus window.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/window/activation.h"
 #include "sim/window/z_order.h"
 

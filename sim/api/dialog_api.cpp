@@ -2,7 +2,7 @@
 // shell's SHInitDialog, and dialog units.
 #include <span>
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/resources/dialog_template.h"
 #include "sim/window/dialog_class.h"
 #include "sim/window/dialog_modal_loop.h"

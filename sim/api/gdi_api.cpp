@@ -1,8 +1,9 @@
 // Drawing operations on the device's table of drawing objects: stock objects, memory and
 // window drawing contexts, selection, block copies, reading pixels and deletion.
-#include "sim/api/api_call.h"
-#include "sim/api/draw_target.h"
+#include "sim/device/api_call.h"
+#include "sim/screen/pixel_through.h"
 #include "sim/window/dialog_popup_events.h"
+#include "sim/window/draw_target.h"
 
 using namespace sim;
 

@@ -1,5 +1,5 @@
 // Message operations: the thread's queue, dispatch, sending across threads.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/window/key_translation.h"
 #include "sim/window/window_paint.h"
 #include "sim/window/window_procedure.h"

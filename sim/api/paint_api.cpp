@@ -1,6 +1,6 @@
 // The update region and the paint bracket: what of a window waits for WM_PAINT, and the
 // painting of it.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/window/dialog_popup_events.h"
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_paint.h"

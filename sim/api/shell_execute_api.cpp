@@ -2,8 +2,8 @@
 // application forward instead of starting it twice.
 #include <cstdio>
 
-#include "sim/api/api_call.h"
 #include "sim/apps/browser/browser_app.h"
+#include "sim/device/api_call.h"
 #include "sim/text/unicode_text.h"
 #include "sim/window/activation.h"
 

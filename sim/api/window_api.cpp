@@ -1,5 +1,5 @@
 // Window manager operations: classes, creation, showing, placing, the window search.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/window/window_creation.h"
 #include "sim/window/window_enable.h"
 #include "sim/window/window_invalidation.h"

@@ -1,7 +1,7 @@
 // Questions about windows: whether one exists or shows, and its neighbours in the window order.
 #include <algorithm>
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/window/window_tree.h"
 
 using namespace sim;

@@ -3,7 +3,7 @@
 #include "sim/driver/driver.h"
 #include "sim/gdi/png_writer.h"
 #include "sim/screen/screen_composer.h"
-#include "sim/screen/window_surface.h"
+#include "sim/window/window_surface.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 // The low-level keyboard hook functions, which the program reaches through "coredll.dll", and
 // keybd_event.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/input/hook_chain.h"
 #include "sim/input/input_thread.h"
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/device/device.h"
 #include "sim/input/hook_call.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "sim/gdi/device_font.h"
-#include "sim/screen/window_surface.h"
+#include "sim/window/window_surface.h"
 #include "sim/window/window_tree.h"
 
 namespace sim {

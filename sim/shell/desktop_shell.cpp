@@ -3,8 +3,8 @@
 #include "sim/device/device.h"
 #include "sim/gdi/device_font.h"
 #include "sim/screen/screen_composer.h"
-#include "sim/screen/window_surface.h"
 #include "sim/shell/key_click_setting.h"
+#include "sim/window/window_surface.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 #include "sim/shell/menu_bar_window.h"
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/resources/menu_bar_resource.h"
 #include "sim/window/window_creation.h"
 

@@ -1,7 +1,7 @@
 // A dialog box's modal loop, on the thread that called DialogBox.
 #pragma once
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 
 namespace sim {
 

@@ -2,7 +2,7 @@
 // focus that a disabled window gives up.
 #pragma once
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 #include "sim/window/window_paint.h"
 
-#include "sim/api/draw_target.h"
+#include "sim/window/draw_target.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_tree.h"
 

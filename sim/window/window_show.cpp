@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "sim/screen/window_surface.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_surface.h"
 #include "sim/window/window_tree.h"
 #include "sim/window/z_order.h"
 
