@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "sim/input/key_event_fields.h"
+#include "sim/device/key_event_fields.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_procedure.h"

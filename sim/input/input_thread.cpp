@@ -1,8 +1,8 @@
 #include "sim/input/input_thread.h"
 
 #include "sim/device/device.h"
-#include "sim/input/hook_chain.h"
-#include "sim/input/key_event_fields.h"
+#include "sim/device/key_event_fields.h"
+#include "sim/hooks/hook_chain.h"
 
 namespace sim {
 

@@ -1,7 +1,7 @@
 #include "sim/window/window_procedure.h"
 
-#include "sim/input/hook_chain.h"
-#include "sim/input/key_event_fields.h"
+#include "sim/device/key_event_fields.h"
+#include "sim/hooks/hook_chain.h"
 #include "sim/window/window_show.h"
 #include "sim/window/window_tree.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "sim/input/keypad_names.h"
+#include "sim/text/keypad_names.h"
 #include "support/flat_json.h"
 
 namespace testsupport {
