@@ -1,6 +1,7 @@
 #include "sim/screen/pixel_through.h"
 
 #include "sim/screen/screen_composer.h"
+#include "sim/window/window_manager.h"
 #include "sim/window/window_tree.h"
 
 namespace sim {
@@ -14,12 +15,12 @@ std::optional<Rgb> PixelThrough(Device& device, HDC handle, int x, int y) {
         return bitmap->pixels.Pixel(x, y);
     }
     if (dc->window == nullptr) return ScreenPixel(device, x, y);
-    DeviceWindow* window = device.Window(dc->window);
+    DeviceWindow* window = Windows(device).Window(dc->window);
     if (window == nullptr || !VisibleClientArea(device, *window).Contains(x, y)) {
         return std::nullopt;
     }
     DeviceWindow* top = window;
-    while (!top->IsTopLevel()) top = device.Window(top->parent);
+    while (!top->IsTopLevel()) top = Windows(device).Window(top->parent);
     const ScreenPoint origin = ClientOrigin(device, *window);
     return WindowTreePixel(device, *top, origin.x - top->x + x, origin.y - top->y + y);
 }

@@ -1,5 +1,6 @@
 #include "sim/window/draw_target.h"
 
+#include "sim/window/window_manager.h"
 #include "sim/window/window_surface.h"
 
 namespace sim {
@@ -8,7 +9,7 @@ Surface* DrawTargetOf(Device& device, HDC handle) {
     GdiObject* dc = device.gdi.FindDc(handle);
     if (dc == nullptr) return nullptr;
     if (dc->DrawsIntoWindow()) {
-        DeviceWindow* window = device.Window(dc->window);
+        DeviceWindow* window = Windows(device).Window(dc->window);
         return window == nullptr ? nullptr : &SurfaceOf(*window);
     }
     GdiObject* bitmap = device.gdi.Find(dc->bitmap, GdiKind::Bitmap);
