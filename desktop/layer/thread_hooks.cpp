@@ -9,7 +9,7 @@
 // - A bar is shown and hidden with its owner.
 #include "event_log.h"
 #include "layer.h"
-#include "sim/input/keypad_names.h"
+#include "sim/text/keypad_names.h"
 
 namespace {
 

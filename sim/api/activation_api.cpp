@@ -1,7 +1,7 @@
 // Activation, keyboard focus and the foreground: each thread's own active and focus window.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/window/activation.h"
-#include "sim/window/z_order.h"
+#include "sim/window/window_manager.h"
 
 using namespace sim;
 
@@ -16,12 +16,12 @@ HWND StripOwnedWindowsBit(HWND window, bool* hadBit) {
 // Whether the calling thread's application may bring its windows forward: it owns the
 // foreground window, or there is none.
 bool InForeground(ApiCall& call) {
-    const DeviceWindow* front = call.device().Window(call.device().foreground);
+    const DeviceWindow* front = Windows(call.device()).Window(Windows(call.device()).Foreground());
     return front == nullptr || front->pid == call.thread().pid;
 }
 
 HWND Existing(const Device& device, HWND window) {
-    return device.Window(window) == nullptr ? nullptr : window;
+    return Windows(device).Window(window) == nullptr ? nullptr : window;
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ HWND WINAPI GetForegroundWindow() {
     ApiCall call("GetForegroundWindow");
     // Null, as while a window is losing activation.
     if (call.Failed(ERROR_SUCCESS)) return nullptr;
-    return call.device().foreground;
+    return Windows(call.device()).Foreground();
 }
 
 BOOL WINAPI SetForegroundWindow(HWND handle) {
@@ -40,14 +40,14 @@ BOOL WINAPI SetForegroundWindow(HWND handle) {
     Device& device = call.device();
     bool withOwned = false;
     HWND target = StripOwnedWindowsBit(handle, &withOwned);
-    DeviceWindow* window = device.Window(target);
+    DeviceWindow* window = Windows(device).Window(target);
     if (window == nullptr || !window->IsTopLevel()) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     if (withOwned) {
         // The owner comes forward with its owned window, just behind it.
-        const DeviceWindow* popup = device.Window(window->lastActivePopup);
+        const DeviceWindow* popup = Windows(device).Window(window->lastActivePopup);
         if (popup != nullptr && popup->owner == target && popup->visible) target = popup->handle;
     }
     MakeForeground(device, &call, target);
@@ -66,7 +66,7 @@ HWND WINAPI SetActiveWindow(HWND handle) {
     Device& device = call.device();
     DeviceThread& thread = call.thread();
     const HWND previous = Existing(device, thread.activeWindow);
-    const DeviceWindow* window = device.Window(handle);
+    const DeviceWindow* window = Windows(device).Window(handle);
     if (handle != nullptr && window == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -79,7 +79,7 @@ HWND WINAPI SetActiveWindow(HWND handle) {
     // Another thread's window leaves the calling thread without an active window, as null
     // does (Windows CE).
     if (window == nullptr || window->tid != thread.tid) {
-        if (device.foregroundTid == thread.tid) {
+        if (Windows(device).ForegroundThread() == thread.tid) {
             MakeForeground(device, &call, nullptr);
         } else {
             SetThreadActive(device, &call, thread, nullptr);
@@ -108,7 +108,7 @@ HWND WINAPI SetFocus(HWND handle) {
         SetThreadFocus(device, &call, thread, nullptr);
         return previous;
     }
-    const DeviceWindow* window = device.Window(handle);
+    const DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -121,14 +121,14 @@ HWND WINAPI SetFocus(HWND handle) {
     // thread, without the foreground.
     const HWND top = TopLevelOf(device, handle);
     if (top != nullptr && thread.activeWindow != top) {
-        if (InForeground(call) || device.foregroundTid == thread.tid) {
+        if (InForeground(call) || Windows(device).ForegroundThread() == thread.tid) {
             MakeForeground(device, &call, top);
         } else {
-            if (PlaceWindow(device, top, HWND_TOP)) device.cpu.Changed();
+            if (Windows(device).PlaceWindow(top, HWND_TOP)) device.cpu.Changed();
             SetThreadActive(device, &call, thread, top);
         }
     }
-    if (device.Window(handle) == nullptr) return nullptr;
+    if (Windows(device).Window(handle) == nullptr) return nullptr;
     const HWND previous = Existing(device, thread.focusWindow);
     SetThreadFocus(device, &call, thread, handle);
     return previous;

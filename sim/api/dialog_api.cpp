@@ -2,13 +2,14 @@
 // shell's SHInitDialog, and dialog units.
 #include <span>
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/resources/dialog_template.h"
 #include "sim/window/dialog_class.h"
 #include "sim/window/dialog_modal_loop.h"
 #include "sim/window/dialog_popup_events.h"
 #include "sim/window/dialog_units.h"
 #include "sim/window/window_creation.h"
+#include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_show.h"
 
@@ -31,7 +32,7 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialo
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    const DeviceWindow* ownerWindow = owner == nullptr ? nullptr : device.Window(owner);
+    const DeviceWindow* ownerWindow = owner == nullptr ? nullptr : Windows(device).Window(owner);
     if (owner != nullptr && ownerWindow == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return -1;
@@ -65,11 +66,11 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialo
                              VerticalPixels(state->units, parsed->cy), owner, nullptr, instance,
                              nullptr});
     if (handle == nullptr) return -1;
-    device.Window(handle)->dialog = state;
+    Windows(device).Window(handle)->dialog = state;
     DisableOwner(call, handle);
 
     CallWindowProcedure(call, handle, WM_INITDIALOG, 0, initParam);
-    if (device.Window(handle) == nullptr) {
+    if (Windows(device).Window(handle) == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return -1;
     }
@@ -83,7 +84,7 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     call.Detail(HandleText(dialog) + ", " + std::to_string(result));
     if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
     Device& device = call.device();
-    DeviceWindow* window = device.Window(dialog);
+    DeviceWindow* window = Windows(device).Window(dialog);
     if (window == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -95,12 +96,12 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     // Hidden as ShowWindow hides, its messages sent to the dialog's thread; the loop ends
     // only after that.
     EnableOwner(call, *state);
-    window = device.Window(dialog);
+    window = Windows(device).Window(dialog);
     if (window != nullptr && window->visible) ShowDeviceWindow(call, dialog, SW_HIDE);
     state->ended = true;
     state->result = result;
     NoteDialogClosed(device, dialog);
-    window = device.Window(dialog);
+    window = Windows(device).Window(dialog);
     if (otherThread && window != nullptr) WakeModalLoop(device, *window);
     return TRUE;
 }
@@ -115,7 +116,7 @@ BOOL WINAPI SHInitDialog(PSHINITDLGINFO info) {
     call.Detail(HandleText(info->hDlg) + ", " + std::to_string(info->dwMask) + ", " +
                 std::to_string(info->dwFlags));
     Device& device = call.device();
-    if (device.Window(info->hDlg) == nullptr) {
+    if (Windows(device).Window(info->hDlg) == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
@@ -142,7 +143,7 @@ BOOL WINAPI SHInitDialog(PSHINITDLGINFO info) {
 
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect) {
     ApiCall call("MapDialogRect");
-    const DeviceWindow* window = call.device().Window(dialog);
+    const DeviceWindow* window = Windows(call.device()).Window(dialog);
     if (window == nullptr || !window->dialog || rect == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

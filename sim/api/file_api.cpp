@@ -1,6 +1,6 @@
 // Files of the device's file system: DeleteFileW, and the device runtime's stream functions
 // (fopen, fwrite, fclose) that the program reaches under their platform names.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 
 using namespace sim;
 

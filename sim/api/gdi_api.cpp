@@ -1,8 +1,10 @@
 // Drawing operations on the device's table of drawing objects: stock objects, memory and
 // window drawing contexts, selection, block copies, reading pixels and deletion.
-#include "sim/api/api_call.h"
-#include "sim/api/draw_target.h"
+#include "sim/device/api_call.h"
+#include "sim/screen/pixel_through.h"
 #include "sim/window/dialog_popup_events.h"
+#include "sim/window/draw_target.h"
+#include "sim/window/window_manager.h"
 
 using namespace sim;
 
@@ -70,7 +72,7 @@ HDC WINAPI GetDC(HWND handle) {
     if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return nullptr;
     Device& device = call.device();
     // Null: a DC of the whole screen.
-    if (handle != nullptr && device.Window(handle) == nullptr) {
+    if (handle != nullptr && Windows(device).Window(handle) == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }

@@ -1,7 +1,7 @@
 // Colours of drawing: text colours and background mode, solid brushes and filled
 // rectangles.
-#include "sim/api/api_call.h"
-#include "sim/api/draw_target.h"
+#include "sim/device/api_call.h"
+#include "sim/window/draw_target.h"
 
 using namespace sim;
 

@@ -1,7 +1,7 @@
 // Loading pictures into new bitmaps: bitmap resources (LoadBitmapW), image files and image
 // resources of the shell (SHLoadImageFile, SHLoadImageResource). The caller releases each
 // bitmap with DeleteObject.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/gdi/dib_decoder.h"
 #include "sim/gdi/jpeg_decoder.h"
 

@@ -1,5 +1,5 @@
 // Kernel operations: named mutexes, threads, last error, time, libraries.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 
 using namespace sim;
 

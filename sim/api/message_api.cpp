@@ -1,6 +1,7 @@
 // Message operations: the thread's queue, dispatch, sending across threads.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/window/key_translation.h"
+#include "sim/window/window_manager.h"
 #include "sim/window/window_paint.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_show.h"
@@ -11,7 +12,8 @@ namespace {
 
 // A filter naming a window that is not there (any more) takes nothing.
 bool FilterIsGone(ApiCall& call, HWND filter) {
-    if (filter == nullptr || filter == kThreadMessagesOnly || call.device().Window(filter)) {
+    if (filter == nullptr || filter == kThreadMessagesOnly ||
+        Windows(call.device()).Window(filter)) {
         return false;
     }
     call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -64,7 +66,7 @@ BOOL WINAPI PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
     Device& device = call.device();
     DeviceThread* thread = &call.thread();
     if (handle != nullptr) {
-        DeviceWindow* window = device.Window(handle);
+        DeviceWindow* window = Windows(device).Window(handle);
         if (window == nullptr) {
             call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
@@ -94,7 +96,7 @@ LRESULT WINAPI DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM l
             PaintNothing(call, handle);
             return 0;
         case WM_CLOSE: {
-            DeviceWindow* window = call.device().Window(handle);
+            DeviceWindow* window = Windows(call.device()).Window(handle);
             if (window != nullptr && window->tid == call.thread().tid)
                 DestroyWindowTree(call, handle);
             return 0;

@@ -1,8 +1,9 @@
 // The update region and the paint bracket: what of a window waits for WM_PAINT, and the
 // painting of it.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/window/dialog_popup_events.h"
 #include "sim/window/window_invalidation.h"
+#include "sim/window/window_manager.h"
 #include "sim/window/window_paint.h"
 #include "sim/window/window_tree.h"
 
@@ -11,7 +12,7 @@ using namespace sim;
 namespace {
 
 DeviceWindow* WindowOrError(ApiCall& call, HWND handle) {
-    DeviceWindow* window = call.device().Window(handle);
+    DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return window;
 }
@@ -19,7 +20,7 @@ DeviceWindow* WindowOrError(ApiCall& call, HWND handle) {
 // Erases the windows of the calling thread in `window`'s tree that wait for it, each before
 // its children.
 void EraseTreeNow(ApiCall& call, HWND handle) {
-    const DeviceWindow* window = call.device().Window(handle);
+    const DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) return;
     if (window->tid == call.thread().tid) EraseNow(call, handle);
     for (HWND child : ChildrenFrontFirst(call.device(), handle)) EraseTreeNow(call, child);
@@ -29,9 +30,9 @@ void EraseTreeNow(ApiCall& call, HWND handle) {
 // erased first, and the caller's own are erased at once.
 void InvalidateEveryWindow(ApiCall& call) {
     Device& device = call.device();
-    const std::vector<HWND> windows = device.zOrder;
+    const std::vector<HWND> windows = Windows(device).ZOrderFrontFirst();
     for (HWND handle : windows) {
-        if (DeviceWindow* window = device.Window(handle)) InvalidateTree(device, *window);
+        if (DeviceWindow* window = Windows(device).Window(handle)) InvalidateTree(device, *window);
     }
     for (HWND handle : windows) EraseTreeNow(call, handle);
 }

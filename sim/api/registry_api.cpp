@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/kernel/registry_key_object.h"
 #include "sim/registry/registry_names.h"
 

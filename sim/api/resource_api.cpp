@@ -1,5 +1,5 @@
 // Resources of a module's .res image, and the string tables in it.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 
 using namespace sim;
 

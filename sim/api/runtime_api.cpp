@@ -1,6 +1,6 @@
 // The device runtime's wide-string and random functions. (Its file functions are in
 // file_api.cpp, with the device's file system.)
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 
 WCHAR* wcscpy(WCHAR* destination, const WCHAR* source) {
     WCHAR* out = destination;

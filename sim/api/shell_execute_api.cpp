@@ -2,10 +2,11 @@
 // application forward instead of starting it twice.
 #include <cstdio>
 
-#include "sim/api/api_call.h"
 #include "sim/apps/browser/browser_app.h"
+#include "sim/device/api_call.h"
 #include "sim/text/unicode_text.h"
 #include "sim/window/activation.h"
+#include "sim/window/window_manager.h"
 
 using namespace sim;
 
@@ -25,8 +26,8 @@ std::uint32_t RunningBrowser(Device& device) {
 }
 
 HWND MainWindowOf(Device& device, std::uint32_t pid) {
-    for (HWND handle : device.zOrder) {
-        const DeviceWindow* window = device.Window(handle);
+    for (HWND handle : Windows(device).ZOrderFrontFirst()) {
+        const DeviceWindow* window = Windows(device).Window(handle);
         if (window != nullptr && window->pid == pid && !window->destroying) return handle;
     }
     return nullptr;

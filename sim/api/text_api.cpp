@@ -1,9 +1,9 @@
 // DrawTextW: lines of text in the device's system font, in the drawing context's colours
 // (black on an opaque white background unless changed).
-#include "sim/api/api_call.h"
-#include "sim/api/draw_target.h"
+#include "sim/device/api_call.h"
 #include "sim/gdi/device_font.h"
 #include "sim/window/dialog_popup_events.h"
+#include "sim/window/draw_target.h"
 
 using namespace sim;
 

@@ -1,8 +1,9 @@
 // Window manager operations: classes, creation, showing, placing, the window search.
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/window/window_creation.h"
 #include "sim/window/window_enable.h"
 #include "sim/window/window_invalidation.h"
+#include "sim/window/window_manager.h"
 #include "sim/window/window_paint.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_show.h"
@@ -28,22 +29,19 @@ ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
         return 0;
     }
     Device& device = call.device();
-    for (const WindowClass& c : device.classes) {
-        if (c.pid == call.pid() && EqualsIgnoringCase(c.name, windowClass->lpszClassName)) {
-            call.SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-            return 0;
-        }
+    WindowClasses& classes = Windows(device).Classes();
+    if (classes.RegisteredBy(call.pid(), windowClass->lpszClassName)) {
+        call.SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
     }
     WindowClass registered;
-    registered.atom = device.nextAtom++;
     registered.name = windowClass->lpszClassName;
     registered.pid = call.pid();
     registered.style = windowClass->style;
     registered.proc = windowClass->lpfnWndProc;
     registered.instance = windowClass->hInstance;
     registered.background = windowClass->hbrBackground;
-    device.classes.push_back(registered);
-    return registered.atom;
+    return classes.Register(std::move(registered)).atom;
 }
 
 HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
@@ -61,7 +59,7 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
     ApiCall call("ShowWindow");
     call.Detail(HandleText(handle) + ", " + std::to_string(showCommand));
     if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
-    if (call.device().Window(handle) == nullptr) {
+    if (Windows(call.device()).Window(handle) == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
@@ -71,7 +69,7 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
 BOOL WINAPI UpdateWindow(HWND handle) {
     ApiCall call("UpdateWindow");
     if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
-    DeviceWindow* window = call.device().Window(handle);
+    DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -84,7 +82,7 @@ BOOL WINAPI DestroyWindow(HWND handle) {
     ApiCall call("DestroyWindow");
     call.Detail(HandleText(handle));
     if (call.Failed(ERROR_ACCESS_DENIED)) return FALSE;
-    DeviceWindow* window = call.device().Window(handle);
+    DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -104,8 +102,8 @@ HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     Device& device = call.device();
     // Hidden windows count, and one handling WM_DESTROY; class names and titles compare
     // without regard to case.
-    for (HWND handle : device.zOrder) {
-        const DeviceWindow* window = device.Window(handle);
+    for (HWND handle : Windows(device).ZOrderFrontFirst()) {
+        const DeviceWindow* window = Windows(device).Window(handle);
         if (window == nullptr) continue;
         if (className != nullptr) {
             bool match = IS_INTRESOURCE(className)
@@ -126,7 +124,7 @@ BOOL WINAPI SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, in
                 ", " + std::to_string(y) + ", " + std::to_string(cx) + ", " + std::to_string(cy) +
                 ", " + std::to_string(flags));
     if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
-    if (call.device().Window(handle) == nullptr) {
+    if (Windows(call.device()).Window(handle) == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
@@ -136,7 +134,7 @@ BOOL WINAPI SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int cx, in
 
 HWND WINAPI GetDesktopWindow() {
     ApiCall call("GetDesktopWindow");
-    return call.device().desktop;
+    return Windows(call.device()).HomeScreen();
 }
 
 BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
@@ -155,7 +153,7 @@ BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
 BOOL WINAPI GetClientRect(HWND handle, LPRECT rect) {
     ApiCall call("GetClientRect");
     if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return FALSE;
-    const DeviceWindow* window = call.device().Window(handle);
+    const DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr || rect == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -166,7 +164,7 @@ BOOL WINAPI GetClientRect(HWND handle, LPRECT rect) {
 
 BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
     ApiCall call("GetWindowRect");
-    const DeviceWindow* window = call.device().Window(handle);
+    const DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr || rect == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -178,7 +176,7 @@ BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
 BOOL WINAPI EnableWindow(HWND handle, BOOL enable) {
     ApiCall call("EnableWindow");
     call.Detail(HandleText(handle) + ", " + std::to_string(enable));
-    if (call.device().Window(handle) == nullptr) {
+    if (Windows(call.device()).Window(handle) == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
@@ -187,7 +185,7 @@ BOOL WINAPI EnableWindow(HWND handle, BOOL enable) {
 
 BOOL WINAPI IsWindowEnabled(HWND handle) {
     ApiCall call("IsWindowEnabled");
-    const DeviceWindow* window = call.device().Window(handle);
+    const DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

@@ -1,7 +1,8 @@
 // Questions about windows: whether one exists or shows, and its neighbours in the window order.
 #include <algorithm>
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
+#include "sim/window/window_manager.h"
 #include "sim/window/window_tree.h"
 
 using namespace sim;
@@ -11,14 +12,15 @@ namespace {
 // The windows that share the window's place: the top-level windows front first, or the
 // parent's children.
 std::vector<HWND> SiblingsOf(const Device& device, const DeviceWindow& window) {
-    if (window.IsTopLevel()) return device.zOrder;
+    if (window.IsTopLevel()) return Windows(device).ZOrderFrontFirst();
     return ChildrenFrontFirst(device, window.parent);
 }
 
 // The front child; the desktop's children are the top-level windows.
 HWND FirstChildOf(const Device& device, HWND parent) {
-    const std::vector<HWND> children =
-        parent == device.desktop ? device.zOrder : ChildrenFrontFirst(device, parent);
+    const std::vector<HWND> children = parent == Windows(device).HomeScreen()
+                                           ? Windows(device).ZOrderFrontFirst()
+                                           : ChildrenFrontFirst(device, parent);
     return children.empty() || children.front() == parent ? nullptr : children.front();
 }
 
@@ -27,15 +29,15 @@ HWND FirstChildOf(const Device& device, HWND parent) {
 BOOL WINAPI IsWindow(HWND handle) {
     ApiCall call("IsWindow");
     // Still a window while it handles its destroy messages.
-    return call.device().Window(handle) != nullptr ? TRUE : FALSE;
+    return Windows(call.device()).Window(handle) != nullptr ? TRUE : FALSE;
 }
 
 BOOL WINAPI IsWindowVisible(HWND handle) {
     ApiCall call("IsWindowVisible");
     const Device& device = call.device();
     // Visible only while every window it lies in is visible too.
-    for (std::size_t steps = 0; steps <= device.windows.size(); ++steps) {
-        const DeviceWindow* window = device.Window(handle);
+    for (std::size_t steps = 0; steps <= Windows(device).All().size(); ++steps) {
+        const DeviceWindow* window = Windows(device).Window(handle);
         if (window == nullptr || !window->visible) return FALSE;
         if (window->IsTopLevel()) return TRUE;
         handle = window->parent;
@@ -47,7 +49,7 @@ HWND WINAPI GetWindow(HWND handle, UINT command) {
     ApiCall call("GetWindow");
     call.Detail(HandleText(handle) + ", " + std::to_string(command));
     const Device& device = call.device();
-    const DeviceWindow* window = device.Window(handle);
+    const DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;

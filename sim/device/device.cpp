@@ -4,11 +4,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "sim/input/key_event_fields.h"
-#include "sim/window/activation.h"
-#include "sim/window/window_invalidation.h"
-#include "sim/window/window_procedure.h"
-
 namespace sim {
 
 namespace {
@@ -106,11 +101,7 @@ std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::functi
         std::unique_lock lock(mutex);
         thread->state = ThreadState::Exited;
         thread->exitCode = code;
-        std::vector<HWND> own;
-        for (const auto& [value, window] : windows) {
-            if (window.tid == thread->tid) own.push_back(window.handle);
-        }
-        for (HWND handle : own) RemoveWindow(handle);
+        for (EndingListener* listener : endingListeners_) listener->ThreadEnded(*thread);
         DeviceProcess* process = Process(thread->pid);
         if (process != nullptr && process->mainTid == thread->tid && !process->ended) {
             EndProcess(thread->pid, static_cast<int>(code), false);
@@ -150,12 +141,7 @@ void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
     handles.CloseAllOf(pid);
     gdi.ReleaseAllOf(pid);
     files.CloseAllOf(pid);
-    std::vector<HWND> own;
-    for (const auto& [value, window] : windows) {
-        if (window.pid == pid) own.push_back(window.handle);
-    }
-    for (HWND handle : own) RemoveWindow(handle);
-    std::erase_if(classes, [pid](const WindowClass& c) { return c.pid == pid; });
+    for (EndingListener* listener : endingListeners_) listener->ProcessEnded(pid);
     DeviceThread* self = CurrentThread();
     for (auto& [tid, thread] : threads) {
         if (thread->pid != pid || thread->state == ThreadState::Exited) continue;
@@ -168,135 +154,6 @@ void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
         if (byShutdown) fields.emplace_back("ended-by", std::string("shutdown"));
         Emit("process-exit", std::move(fields));
     }
-    cpu.Changed();
-}
-
-bool Device::IsIdle() {
-    if (!inputQueue.empty() || inputBusy) return false;
-    for (const auto& [tid, thread] : threads) {
-        if (thread->isInputThread) continue;
-        if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked ||
-            thread->state == ThreadState::Suspended) {
-            continue;
-        }
-        auto process = processes.find(thread->pid);
-        if (process != processes.end() && process->second.ended) continue;
-        if (thread->state != ThreadState::WaitingForMessage) return false;
-        if (!thread->queue.sent.empty() || HasMessage(*this, *thread)) return false;
-    }
-    return true;
-}
-
-DeviceWindow* Device::Window(HWND handle) {
-    auto it = windows.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it == windows.end() ? nullptr : &it->second;
-}
-
-const DeviceWindow* Device::Window(HWND handle) const {
-    auto it = windows.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it == windows.end() ? nullptr : &it->second;
-}
-
-const WindowClass* Device::FindClass(std::uint32_t pid, const WCHAR* name) const {
-    const WindowClass* systemClass = nullptr;
-    for (const WindowClass& c : classes) {
-        bool match = IS_INTRESOURCE(name)
-                         ? c.atom == static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(name))
-                         : EqualsIgnoringCase(c.name, name);
-        if (!match) continue;
-        if (c.pid == pid) return &c;
-        if (c.pid == 0) systemClass = &c;
-    }
-    return systemClass;
-}
-
-void Device::SetForeground(HWND handle) {
-    if (handle == foreground) return;
-    foreground = handle;
-    const DeviceWindow* window = Window(handle);
-    if (window != nullptr && window->owner != nullptr) {
-        if (DeviceWindow* owner = Window(window->owner)) owner->lastActivePopup = handle;
-    }
-    Emit("foreground",
-         {{"hwnd", HandleNumber(handle)},
-          {"class", window == nullptr ? std::string() : Narrow(window->windowClass.name)}});
-    cpu.Changed();
-}
-
-HWND Device::NextForegroundCandidate(HWND leaving) const {
-    // An owned window hands the foreground back to its owner while that is visible.
-    if (const DeviceWindow* window = Window(leaving)) {
-        const DeviceWindow* owner = Window(window->owner);
-        if (owner != nullptr && owner->visible && !owner->destroying) return owner->handle;
-    }
-    for (HWND handle : zOrder) {
-        if (handle == leaving) continue;
-        const DeviceWindow* window = Window(handle);
-        if (window == nullptr || !window->visible || window->destroying || window->IsMenuBar()) {
-            continue;
-        }
-        return handle;
-    }
-    return nullptr;
-}
-
-void Device::ReportUnreadKeys(const DeviceWindow& window) {
-    const DeviceThread* thread = Thread(window.tid);
-    if (thread == nullptr) return;
-    for (const MSG& msg : thread->queue.input) {
-        if (msg.hwnd != window.handle) continue;
-        Emit("key-discarded",
-             WindowKeyFields(window.handle, Narrow(window.windowClass.name),
-                             msg.message == WM_KEYDOWN, static_cast<std::uint32_t>(msg.wParam)));
-    }
-}
-
-void Device::RemoveWindow(HWND handle) {
-    DeviceWindow* window = Window(handle);
-    if (window == nullptr) return;
-    // Children and the windows it owns on its own thread go with it; a window that another
-    // thread owns outlives its owner, as on Win32, and is only let go of.
-    std::vector<HWND> dependants;
-    for (auto& [value, other] : windows) {
-        if (other.parent == handle || (other.owner == handle && other.tid == window->tid)) {
-            dependants.push_back(other.handle);
-        } else if (other.owner == handle) {
-            other.owner = nullptr;
-        }
-    }
-    for (HWND dependant : dependants) RemoveWindow(dependant);
-    window = Window(handle);
-    if (window == nullptr) return;
-    const bool wasForeground = foreground == handle;
-    HWND next = wasForeground ? NextForegroundCandidate(handle) : nullptr;
-    std::erase(zOrder, handle);
-    if (DeviceWindow* parent = Window(window->parent)) std::erase(parent->children, handle);
-    ForgetWindow(*this, handle);
-    bool report = !IsSystemProcess(window->pid);
-    if (report) ReportUnreadKeys(*window);
-    windows.erase(reinterpret_cast<std::uintptr_t>(handle));
-    for (auto& [value, other] : windows) {
-        if (other.menuBar == handle) other.menuBar = nullptr;
-        if (other.lastActivePopup == handle) other.lastActivePopup = nullptr;
-    }
-    if (report) {
-        Emit("window-destroy", {{"hwnd", HandleNumber(handle)}});
-    }
-    if (wasForeground) MakeForeground(*this, nullptr, next);
-    cpu.Changed();
-}
-
-void Device::ShowState(DeviceWindow& window, bool visible) {
-    if (window.visible == visible) return;
-    window.visible = visible;
-    HWND handle = window.handle;
-    if (!IsSystemProcess(window.pid)) {
-        Emit(visible ? "window-show" : "window-hide", {{"hwnd", HandleNumber(handle)}});
-    }
-    if (visible) {
-        InvalidateTree(*this, window);
-    }
-    if (!visible) DropUpdateTree(*this, window);
     cpu.Changed();
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform.h"
 #include "sim/device/call_trace.h"
+#include "sim/device/ending_listener.h"
 #include "sim/device/event_log.h"
 #include "sim/device/fault_injector.h"
 #include "sim/device/profile.h"
@@ -33,7 +34,6 @@
 #include "sim/kernel/handle_table.h"
 #include "sim/registry/registry_store.h"
 #include "sim/text/unicode_text.h"
-#include "sim/window/device_window.h"
 
 namespace sim {
 
@@ -85,15 +85,6 @@ class Device {
     HMODULE programModule = nullptr;
     ProgramImages programImages;  // each running copy of the program on one of its own
 
-    std::map<std::uintptr_t, DeviceWindow> windows;
-    std::vector<HWND> zOrder;  // top-level windows, front first; topmost ones lead
-    std::vector<WindowClass> classes;
-    ATOM nextAtom = 0xC000;
-    std::uintptr_t nextWindow = 0x00010010;
-    HWND desktop = nullptr;     // the shell's Home screen, at the back of the z-order
-    HWND foreground = nullptr;  // the active window of the foreground thread
-    std::uint32_t foregroundTid = 0;
-
     GdiObjectTable gdi;
     DeviceFiles files;  // below <stateDir>/files
 
@@ -128,26 +119,14 @@ class Device {
     std::uint32_t StartProcess(std::string image, HMODULE module, bool system,
                                std::function<DWORD()> mainBody);
     void EndProcess(std::uint32_t pid, int exitCode, bool byShutdown);
-    bool IsIdle();
-
-    // --- Windows (lock held) -----------------------------------------------------------
-    DeviceWindow* Window(HWND handle);
-    const DeviceWindow* Window(HWND handle) const;
-    const WindowClass* FindClass(std::uint32_t pid, const WCHAR* name) const;
-    // Records the foreground window (and the owner's last active owned window).
-    void SetForeground(HWND handle);
-    // The window that gets the foreground when `leaving` can no longer have it.
-    HWND NextForegroundCandidate(HWND leaving) const;
-    // Removes a window without calling its procedure (its thread or process has ended).
-    void RemoveWindow(HWND handle);
-    // Records the window as shown or hidden.
-    void ShowState(DeviceWindow& window, bool visible);
+    // The listener is told of every thread and process that ends from now on; it lives as
+    // long as the device.
+    void AddEndingListener(EndingListener& listener) { endingListeners_.push_back(&listener); }
 
   private:
     Device() = default;
-    // Key messages still queued for a window that goes: no window will read them now, and
-    // the transcript says so rather than lose them without a word.
-    void ReportUnreadKeys(const DeviceWindow& window);
+
+    std::vector<EndingListener*> endingListeners_;
 };
 
 // The device thread the calling host thread is, or null for a host thread of the driver.

@@ -14,6 +14,9 @@
 #include "sim/shell/desktop_shell.h"
 #include "sim/shell/key_click_setting.h"
 #include "sim/shell/menu_bar_window.h"
+#include "sim/window/window_cleanup.h"
+#include "sim/window/window_manager.h"
+#include "sim/window/window_procedure.h"
 
 namespace sim {
 
@@ -108,6 +111,24 @@ std::filesystem::path FreshStateDir() {
     return pattern;
 }
 
+// Idle: no input waits or is under way, and every thread of a running process waits for a
+// message with none there for it. Lock held.
+bool DeviceIsIdle(Device& device) {
+    if (!device.inputQueue.empty() || device.inputBusy) return false;
+    for (const auto& [tid, thread] : device.threads) {
+        if (thread->isInputThread) continue;
+        if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked ||
+            thread->state == ThreadState::Suspended) {
+            continue;
+        }
+        const DeviceProcess* process = device.Process(thread->pid);
+        if (process != nullptr && process->ended) continue;
+        if (thread->state != ThreadState::WaitingForMessage) return false;
+        if (!thread->queue.sent.empty() || HasMessage(device, *thread)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Driver::Driver(const DriverOptions& options, const Schedule& schedule) {
@@ -128,6 +149,9 @@ Driver::Driver(const DriverOptions& options, const Schedule& schedule) {
     Device& device = Device::Boot(DeviceConfig{*profile, stateDir_, options.program, schedule.pace,
                                                schedule.seed, schedule.watchdog});
     std::unique_lock lock(device.mutex);
+    // Never destroyed, as the device.
+    device.AddEndingListener(*new WindowCleanup(device));
+    WindowManager& windows = WindowManager::Boot(device);
     device.registry = std::move(registry);
     device.events.KeepLatest(options.keptEvents);
 
@@ -157,10 +181,9 @@ Driver::Driver(const DriverOptions& options, const Schedule& schedule) {
         DeviceModule{kBrowserModule, u"iexplore.exe", std::nullopt, nullptr, {}};
 
     WindowClass menuBar;
-    menuBar.atom = device.nextAtom++;
     menuBar.name = kMenuBarClass;
     menuBar.proc = MenuBarProc;
-    device.classes.push_back(menuBar);
+    windows.Classes().Register(menuBar);
 
     device.shellPid = device.StartProcess("\\Windows\\shell32.exe", kShellModule, true,
                                           [] { return RunDesktopShell(); });
@@ -172,7 +195,7 @@ Driver::Driver(const DriverOptions& options, const Schedule& schedule) {
                             lock,
                             [&] {
                                 std::lock_guard look(device.mutex);
-                                return device.desktop != nullptr;
+                                return sim::Windows(device).HomeScreen() != nullptr;
                             },
                             kBootLimitUs) == DeviceCpu::RunEnd::Done;
     if (!booted) Fail("the shell did not start");
@@ -278,7 +301,7 @@ bool Driver::WaitIdle(Milliseconds timeout) const {
         [] {
             Device& device = Device::Get();
             std::lock_guard lock(device.mutex);
-            return device.IsIdle();
+            return DeviceIsIdle(device);
         },
         timeout);
 }
@@ -319,8 +342,8 @@ std::vector<WindowInfo> Driver::Windows() const {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     std::vector<WindowInfo> result;
-    for (HWND handle : device.zOrder) {
-        if (const DeviceWindow* window = device.Window(handle)) {
+    for (HWND handle : sim::Windows(device).ZOrderFrontFirst()) {
+        if (const DeviceWindow* window = sim::Windows(device).Window(handle)) {
             result.push_back(Describe(device, *window));
         }
     }
@@ -337,7 +360,7 @@ std::optional<WindowInfo> Driver::FindWindow(const std::string& className) const
 std::optional<WindowInfo> Driver::Foreground() const {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    const DeviceWindow* window = device.Window(device.foreground);
+    const DeviceWindow* window = sim::Windows(device).Window(sim::Windows(device).Foreground());
     if (window == nullptr) return std::nullopt;
     return Describe(device, *window);
 }
@@ -353,7 +376,7 @@ std::optional<browser::BrowserStatus> Driver::Browser() const {
     if (!status) return std::nullopt;
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    const DeviceWindow* window = device.Window(reinterpret_cast<HWND>(status->hwnd));
+    const DeviceWindow* window = sim::Windows(device).Window(reinterpret_cast<HWND>(status->hwnd));
     if (window == nullptr) return std::nullopt;
     status->pid = window->pid;
     return status;
@@ -473,7 +496,7 @@ void Driver::NotifySettingsChange(std::uint32_t wParam) {
     {
         Device& device = Device::Get();
         std::lock_guard lock(device.mutex);
-        desktop = reinterpret_cast<std::uintptr_t>(device.desktop);
+        desktop = reinterpret_cast<std::uintptr_t>(sim::Windows(device).HomeScreen());
     }
     PostToWindow(desktop, WM_SETTINGCHANGE, wParam, 0);
 }
@@ -483,7 +506,7 @@ bool Driver::PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint6
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     const HWND handle = reinterpret_cast<HWND>(hwnd);
-    const DeviceWindow* window = device.Window(handle);
+    const DeviceWindow* window = sim::Windows(device).Window(handle);
     DeviceThread* thread = window != nullptr ? device.Thread(window->tid) : nullptr;
     if (thread == nullptr) return false;
     thread->queue.posted.push_back(MSG{handle,

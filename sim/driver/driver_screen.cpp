@@ -3,7 +3,8 @@
 #include "sim/driver/driver.h"
 #include "sim/gdi/png_writer.h"
 #include "sim/screen/screen_composer.h"
-#include "sim/screen/window_surface.h"
+#include "sim/window/window_manager.h"
+#include "sim/window/window_surface.h"
 
 namespace sim {
 
@@ -26,7 +27,7 @@ bool Driver::SaveScreenshot(const std::filesystem::path& path, std::string* erro
 std::optional<Surface> Driver::WindowSurface(std::uintptr_t hwnd) const {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    DeviceWindow* window = device.Window(reinterpret_cast<HWND>(hwnd));
+    DeviceWindow* window = sim::Windows(device).Window(reinterpret_cast<HWND>(hwnd));
     if (window == nullptr) return std::nullopt;
     return SurfaceOf(*window);
 }

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "sim/device/device.h"
+#include "sim/text/unicode_text.h"
 
 namespace sim {
 

@@ -79,7 +79,7 @@ bool Encode(const Surface& surface, PngOutput* out, std::vector<png_byte>* row) 
     return true;
 }
 
-void SetError(std::string* error, std::string text) {
+void SetPngError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
@@ -87,7 +87,7 @@ void SetError(std::string* error, std::string text) {
 
 std::optional<std::vector<std::uint8_t>> EncodePng(const Surface& surface, std::string* error) {
     if (surface.Width() < 1 || surface.Height() < 1) {
-        SetError(error, "cannot encode an empty surface as PNG");
+        SetPngError(error, "cannot encode an empty surface as PNG");
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
@@ -95,7 +95,7 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const Surface& surface, std::
     std::vector<png_byte> row(static_cast<std::size_t>(surface.Width()) * 3);
     PngOutput out{&bytes, {}};
     if (!Encode(surface, &out, &row)) {
-        SetError(error, "PNG encoding failed: " + out.message);
+        SetPngError(error, "PNG encoding failed: " + out.message);
         return std::nullopt;
     }
     return bytes;
@@ -109,18 +109,18 @@ bool WritePng(const Surface& surface, const std::filesystem::path& path, std::st
     struct stat info {};
     const bool present = ::stat(path.c_str(), &info) == 0;
     if (present && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        SetError(error, "cannot write " + path.string() + ": not a regular file");
+        SetPngError(error, "cannot write " + path.string() + ": not a regular file");
         return false;
     }
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
-        SetError(error, "cannot write " + path.string() + ": " + std::strerror(errno));
+        SetPngError(error, "cannot write " + path.string() + ": " + std::strerror(errno));
         return false;
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        SetError(error, "cannot write " + path.string() + ": not a regular file");
+        SetPngError(error, "cannot write " + path.string() + ": not a regular file");
         return false;
     }
     int failure = 0;
@@ -137,7 +137,7 @@ bool WritePng(const Surface& surface, const std::filesystem::path& path, std::st
     if (failure == 0) return true;
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    SetError(error, "cannot write " + path.string() + ": " + std::strerror(failure));
+    SetPngError(error, "cannot write " + path.string() + ": " + std::strerror(failure));
     return false;
 }
 

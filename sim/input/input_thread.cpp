@@ -1,8 +1,9 @@
 #include "sim/input/input_thread.h"
 
 #include "sim/device/device.h"
-#include "sim/input/hook_chain.h"
-#include "sim/input/key_event_fields.h"
+#include "sim/device/key_event_fields.h"
+#include "sim/hooks/hook_chain.h"
+#include "sim/window/window_manager.h"
 
 namespace sim {
 
@@ -12,19 +13,20 @@ namespace {
 // window; the soft keys go to the menu bar of the foreground window (or of the window that
 // owns it), and HOME to the Home screen.
 HWND KeyTarget(Device& device, BYTE vk) {
-    if (vk == VK_THOME && device.desktop != nullptr) return device.desktop;
-    HWND target = device.foreground;
+    if (vk == VK_THOME && Windows(device).HomeScreen() != nullptr)
+        return Windows(device).HomeScreen();
+    HWND target = Windows(device).Foreground();
     if (vk == VK_TSOFT1 || vk == VK_TSOFT2) {
         for (HWND handle = target; handle != nullptr;) {
-            const DeviceWindow* window = device.Window(handle);
+            const DeviceWindow* window = Windows(device).Window(handle);
             if (window == nullptr) break;
             if (window->menuBar != nullptr) return window->menuBar;
             handle = window->owner;
         }
         return target;
     }
-    const DeviceThread* thread = device.Thread(device.foregroundTid);
-    if (thread != nullptr && device.Window(thread->focusWindow) != nullptr) {
+    const DeviceThread* thread = device.Thread(Windows(device).ForegroundThread());
+    if (thread != nullptr && Windows(device).Window(thread->focusWindow) != nullptr) {
         return thread->focusWindow;
     }
     return target;
@@ -39,7 +41,7 @@ void Deliver(Device& device, const InputEvent& event) {
     const bool wasDown = device.keysDown[event.vk];
     device.keysDown[event.vk] = !up;
     HWND target = KeyTarget(device, event.vk);
-    DeviceWindow* window = device.Window(target);
+    DeviceWindow* window = Windows(device).Window(target);
     if (window == nullptr) return;
     DeviceThread* thread = device.Thread(window->tid);
     if (thread == nullptr) return;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform.h"
-#include "sim/input/hook_chain.h"
+#include "sim/hooks/hook_chain.h"
 
 namespace sim {
 

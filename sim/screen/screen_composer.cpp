@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "sim/gdi/device_font.h"
-#include "sim/screen/window_surface.h"
+#include "sim/window/window_manager.h"
+#include "sim/window/window_surface.h"
 #include "sim/window/window_tree.h"
 
 namespace sim {
@@ -38,10 +39,10 @@ void DrawBattery(Surface& screen, int right, int barHeight) {
 }
 
 const DeviceWindow* SoftKeyOwner(const Device& device) {
-    for (HWND handle = device.foreground; handle != nullptr;) {
-        const DeviceWindow* window = device.Window(handle);
+    for (HWND handle = Windows(device).Foreground(); handle != nullptr;) {
+        const DeviceWindow* window = Windows(device).Window(handle);
         if (window == nullptr) return nullptr;
-        if (const DeviceWindow* bar = device.Window(window->menuBar)) return bar;
+        if (const DeviceWindow* bar = Windows(device).Window(window->menuBar)) return bar;
         handle = window->owner;
     }
     return nullptr;
@@ -55,7 +56,7 @@ void DrawStatusBar(Surface& screen, const Device& device, const TextRenderer& fo
     const int textLeft = DrawSignal(screen, kBarMargin, height) + kBarMargin + 2;
     const int batteryRight = profile.width - kBarMargin;
     DrawBattery(screen, batteryRight, height);
-    const DeviceWindow* front = device.Window(device.foreground);
+    const DeviceWindow* front = Windows(device).Window(Windows(device).Foreground());
     if (front == nullptr || !front->visible) return;
     const ClipRect titleRect{textLeft, 0, batteryRight - 18 - kBarMargin, height};
     font.DrawLine(screen, titleRect, front->title, kDtSingleLine | kDtVCenter,
@@ -104,7 +105,7 @@ void DrawWindowTree(Surface& screen, Device& device, DeviceWindow& window, int x
     Blit(screen, x, y, surface.Width(), surface.Height(), surface, 0, 0, inside);
     const std::vector<HWND> children = ChildrenFrontFirst(device, window.handle);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        DeviceWindow* child = device.Window(*it);
+        DeviceWindow* child = Windows(device).Window(*it);
         if (child == nullptr || !child->visible || child->destroying) continue;
         DrawWindowTree(screen, device, *child, x + child->x, y + child->y, inside);
     }
@@ -125,7 +126,7 @@ WindowPoint WindowOfTreeAt(Device& device, DeviceWindow& top, int x, int y) {
     for (bool deeper = true; deeper;) {
         deeper = false;
         for (HWND handle : ChildrenFrontFirst(device, found.window->handle)) {
-            DeviceWindow* child = device.Window(handle);
+            DeviceWindow* child = Windows(device).Window(handle);
             if (!child->visible || child->destroying) continue;
             const int cx = found.x - child->x;
             const int cy = found.y - child->y;
@@ -144,8 +145,9 @@ Surface ComposeScreen(Device& device) {
     const DeviceProfile& profile = device.config.profile;
     Surface screen(profile.width, profile.height, kHomeScreenColour);
     const ClipRect between = BetweenTheBars(profile);
-    for (auto it = device.zOrder.rbegin(); it != device.zOrder.rend(); ++it) {
-        DeviceWindow* window = device.Window(*it);
+    for (auto it = Windows(device).ZOrderFrontFirst().rbegin();
+         it != Windows(device).ZOrderFrontFirst().rend(); ++it) {
+        DeviceWindow* window = Windows(device).Window(*it);
         if (!ComposedAtTopLevel(window)) continue;
         DrawWindowTree(screen, device, *window, window->x, window->y, between);
     }
@@ -160,8 +162,8 @@ std::optional<Rgb> ScreenPixel(Device& device, int x, int y) {
     if (!ClipRect{0, 0, profile.width, profile.height}.Contains(x, y)) return std::nullopt;
     // The bars are drawn over everything: only a whole screen shows them.
     if (!BetweenTheBars(profile).Contains(x, y)) return ComposeScreen(device).Pixel(x, y);
-    for (HWND handle : device.zOrder) {
-        DeviceWindow* window = device.Window(handle);
+    for (HWND handle : Windows(device).ZOrderFrontFirst()) {
+        DeviceWindow* window = Windows(device).Window(handle);
         if (!ComposedAtTopLevel(window)) continue;
         const WindowPoint found = WindowOfTreeAt(device, *window, x - window->x, y - window->y);
         if (found.window != nullptr) return SurfaceOf(*found.window).Pixel(found.x, found.y);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "sim/device/device.h"
+#include "sim/window/device_window.h"
 
 namespace sim {
 

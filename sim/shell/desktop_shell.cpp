@@ -3,8 +3,9 @@
 #include "sim/device/device.h"
 #include "sim/gdi/device_font.h"
 #include "sim/screen/screen_composer.h"
-#include "sim/screen/window_surface.h"
 #include "sim/shell/key_click_setting.h"
+#include "sim/window/window_manager.h"
+#include "sim/window/window_surface.h"
 
 namespace sim {
 
@@ -27,7 +28,7 @@ LRESULT OnPaint(HWND window) {
     {
         Device& device = Device::Get();
         std::lock_guard lock(device.mutex);
-        if (DeviceWindow* home = device.Window(window)) {
+        if (DeviceWindow* home = Windows(device).Window(window)) {
             Surface& surface = SurfaceOf(*home);
             surface.Fill(surface.Bounds(), kHomeScreenColour);
         }
@@ -71,7 +72,7 @@ DWORD RunDesktopShell() {
         Device& device = Device::Get();
         std::lock_guard lock(device.mutex);
         device.keyClicksOn = KeyClickSettingOn(*device.registry);  // the setting at boot
-        device.desktop = desktop;
+        Windows(device).SetHomeScreen(desktop);
         device.cpu.Changed();
     }
     // Off the boot's path: the first program's text is drawn well after this.

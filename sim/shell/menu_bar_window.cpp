@@ -1,8 +1,9 @@
 #include "sim/shell/menu_bar_window.h"
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/resources/menu_bar_resource.h"
 #include "sim/window/window_creation.h"
+#include "sim/window/window_manager.h"
 
 namespace sim {
 
@@ -16,7 +17,7 @@ LRESULT CALLBACK MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     {
         Device& device = Device::Get();
         std::lock_guard lock(device.mutex);
-        const DeviceWindow* bar = device.Window(window);
+        const DeviceWindow* bar = Windows(device).Window(window);
         if (bar == nullptr) return 0;
         std::size_t index = wParam == VK_TSOFT1 ? 0 : 1;
         if (index >= bar->softKeys.size()) return 0;
@@ -40,7 +41,7 @@ BOOL WINAPI SHCreateMenuBar(PSHMENUBARINFO info) {
         return FALSE;
     }
     call.Detail(HandleText(info->hwndParent) + ", " + std::to_string(info->nToolBarId));
-    DeviceWindow* owner = device.Window(info->hwndParent);
+    DeviceWindow* owner = Windows(device).Window(info->hwndParent);
     if (owner == nullptr || owner->pid != call.pid()) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -89,8 +90,8 @@ BOOL WINAPI SHCreateMenuBar(PSHMENUBARINFO info) {
         call, WindowCreation{0, kMenuBarClass, u"", 0, 0, profile.height - profile.softKeyBarHeight,
                              profile.width, profile.softKeyBarHeight, info->hwndParent, nullptr,
                              info->hInstRes, nullptr});
-    DeviceWindow* barWindow = device.Window(bar);
-    owner = device.Window(info->hwndParent);
+    DeviceWindow* barWindow = Windows(device).Window(bar);
+    owner = Windows(device).Window(info->hwndParent);
     if (barWindow == nullptr || owner == nullptr) return FALSE;
     barWindow->isMenuBar = true;
     barWindow->softKeys = std::move(buttons);

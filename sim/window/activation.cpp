@@ -1,14 +1,14 @@
 #include "sim/window/activation.h"
 
+#include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_tree.h"
-#include "sim/window/z_order.h"
 
 namespace sim {
 
 void NotifyWindow(Device& device, ApiCall* call, HWND handle, UINT message, WPARAM wParam,
                   LPARAM lParam) {
-    const DeviceWindow* window = device.Window(handle);
+    const DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr) return;
     if (call != nullptr && window->tid == call->thread().tid) {
         CallWindowProcedure(*call, handle, message, wParam, lParam);
@@ -26,8 +26,9 @@ void NotifyWindow(Device& device, ApiCall* call, HWND handle, UINT message, WPAR
 }
 
 HWND TopLevelOf(const Device& device, HWND handle) {
-    for (std::size_t steps = 0; handle != nullptr && steps <= device.windows.size(); ++steps) {
-        const DeviceWindow* window = device.Window(handle);
+    for (std::size_t steps = 0; handle != nullptr && steps <= Windows(device).All().size();
+         ++steps) {
+        const DeviceWindow* window = Windows(device).Window(handle);
         if (window == nullptr) return nullptr;
         if (window->IsTopLevel()) return handle;
         handle = window->parent;
@@ -73,8 +74,8 @@ namespace {
 // application that it becomes active or inactive.
 void TellApplication(Device& device, ApiCall* call, const DeviceThread& thread, bool active) {
     std::vector<HWND> windows;
-    for (HWND handle : device.zOrder) {
-        const DeviceWindow* window = device.Window(handle);
+    for (HWND handle : Windows(device).ZOrderFrontFirst()) {
+        const DeviceWindow* window = Windows(device).Window(handle);
         if (window != nullptr && window->tid == thread.tid && !window->IsMenuBar()) {
             windows.push_back(handle);
         }
@@ -87,13 +88,13 @@ void TellApplication(Device& device, ApiCall* call, const DeviceThread& thread, 
 }  // namespace
 
 void MakeForeground(Device& device, ApiCall* call, HWND handle) {
-    const DeviceWindow* window = device.Window(handle);
+    const DeviceWindow* window = Windows(device).Window(handle);
     if (handle != nullptr && (window == nullptr || !window->IsTopLevel())) return;
-    if (window != nullptr && PlaceWindow(device, handle, HWND_TOP)) device.cpu.Changed();
+    if (window != nullptr && Windows(device).PlaceWindow(handle, HWND_TOP)) device.cpu.Changed();
     DeviceThread* newThread = window == nullptr ? nullptr : device.Thread(window->tid);
-    DeviceThread* oldThread = device.Thread(device.foregroundTid);
-    device.foregroundTid = newThread == nullptr ? 0 : newThread->tid;
-    device.SetForeground(handle);
+    DeviceThread* oldThread = device.Thread(Windows(device).ForegroundThread());
+    Windows(device).SetForegroundThread(newThread == nullptr ? 0 : newThread->tid);
+    Windows(device).SetForeground(handle);
     if (oldThread != nullptr && oldThread != newThread) {
         SetThreadActive(device, call, *oldThread, nullptr);
         TellApplication(device, call, *oldThread, false);
@@ -103,13 +104,13 @@ void MakeForeground(Device& device, ApiCall* call, HWND handle) {
     }
     if (newThread != nullptr) SetThreadActive(device, call, *newThread, handle);
     // The handlers may have activated something else of the foreground thread.
-    if (newThread != nullptr && device.foregroundTid == newThread->tid) {
-        device.SetForeground(newThread->activeWindow);
+    if (newThread != nullptr && Windows(device).ForegroundThread() == newThread->tid) {
+        Windows(device).SetForeground(newThread->activeWindow);
     }
 }
 
 void PassActivationFrom(Device& device, ApiCall* call, HWND handle) {
-    const DeviceWindow* window = device.Window(handle);
+    const DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr) return;
     DeviceThread* thread = device.Thread(window->tid);
     if (thread == nullptr) return;
@@ -121,8 +122,8 @@ void PassActivationFrom(Device& device, ApiCall* call, HWND handle) {
         return;
     }
     if (thread->activeWindow == handle) {
-        if (device.foreground == handle) {
-            MakeForeground(device, call, device.NextForegroundCandidate(handle));
+        if (Windows(device).Foreground() == handle) {
+            MakeForeground(device, call, Windows(device).NextForegroundCandidate(handle));
         } else {
             SetThreadActive(device, call, *thread, nullptr);
         }

@@ -9,7 +9,7 @@
 // message waits in its thread's queue. Lock held.
 #pragma once
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 
 namespace sim {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,5 +54,17 @@ struct DeviceWindow {
     bool IsTopLevel() const { return (style & WS_CHILD) == 0; }
     bool IsMenuBar() const { return isMenuBar; }
 };
+
+// The device's windows by handle.
+using WindowMap = std::map<std::uintptr_t, DeviceWindow>;
+
+inline const DeviceWindow* FindWindowIn(const WindowMap& windows, HWND handle) {
+    auto it = windows.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it == windows.end() ? nullptr : &it->second;
+}
+inline DeviceWindow* FindWindowIn(WindowMap& windows, HWND handle) {
+    auto it = windows.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it == windows.end() ? nullptr : &it->second;
+}
 
 }  // namespace sim

@@ -1,17 +1,19 @@
 #include "sim/window/dialog_class.h"
 
+#include "sim/window/window_manager.h"
+
 namespace sim {
 
 const WindowClass& DialogClass(Device& device) {
-    if (const WindowClass* known = device.FindClass(0, kDialogClassName)) return *known;
+    if (const WindowClass* known = Windows(device).Classes().Find(0, kDialogClassName))
+        return *known;
     WindowClass dialog;
     dialog.atom = kDialogClassAtom;
     dialog.name = kDialogClassName;
     dialog.proc = DialogWindowProc;
     // The phone's dialogs are white.
     dialog.background = static_cast<HBRUSH>(device.gdi.Stock(WHITE_BRUSH));
-    device.classes.push_back(dialog);
-    return device.classes.back();
+    return Windows(device).Classes().Register(dialog);
 }
 
 LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -19,7 +21,7 @@ LRESULT CALLBACK DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     {
         Device& device = Device::Get();
         std::lock_guard lock(device.mutex);
-        const DeviceWindow* dialog = device.Window(window);
+        const DeviceWindow* dialog = Windows(device).Window(window);
         // Until its creation is done a dialog has no procedure: WM_CREATE never reaches it.
         if (dialog != nullptr && dialog->dialog) proc = dialog->dialog->proc;
     }

@@ -3,6 +3,7 @@
 #include "sim/window/dialog_popup_events.h"
 #include "sim/window/key_translation.h"
 #include "sim/window/window_enable.h"
+#include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_show.h"
 #include "sim/window/window_tree.h"
@@ -31,17 +32,17 @@ bool TakeDialogKey(ApiCall& call, HWND dialog, const MSG& msg) {
 
 INT_PTR RunModalLoop(ApiCall& call, HWND handle) {
     Device& device = call.device();
-    const DeviceWindow* created = device.Window(handle);
+    const DeviceWindow* created = Windows(device).Window(handle);
     if (created == nullptr || !created->dialog) return -1;
     const std::shared_ptr<DialogState> state = created->dialog;
     bool reachedIdle = false;
     for (;;) {
-        if (state->ended || device.Window(handle) == nullptr) break;
+        if (state->ended || Windows(device).Window(handle) == nullptr) break;
         MSG msg{};
         if (!NextMessage(call, &msg, nullptr, 0, 0, true, false)) {
             if (!reachedIdle) {
                 reachedIdle = true;
-                DeviceWindow* window = device.Window(handle);
+                DeviceWindow* window = Windows(device).Window(handle);
                 if (window != nullptr && !window->visible) {
                     ShowDeviceWindow(call, handle, SW_SHOWNORMAL);
                 }
@@ -53,7 +54,7 @@ INT_PTR RunModalLoop(ApiCall& call, HWND handle) {
             // The quit ends the dialog as OK and goes on to the thread's own loop.
             call.thread().queue.quitPosted = true;
             call.thread().queue.quitCode = static_cast<int>(msg.wParam);
-            if (!state->ended && device.Window(handle) != nullptr) {
+            if (!state->ended && Windows(device).Window(handle) != nullptr) {
                 state->ended = true;
                 state->result = IDOK;
             }
@@ -67,7 +68,7 @@ INT_PTR RunModalLoop(ApiCall& call, HWND handle) {
     }
     DropPostedFor(call.thread(), handle);
     EnableOwner(call, *state);
-    if (device.Window(handle) != nullptr) {
+    if (Windows(device).Window(handle) != nullptr) {
         NoteDialogClosed(device, handle);
         DestroyWindowTree(call, handle);
     }
@@ -77,8 +78,9 @@ INT_PTR RunModalLoop(ApiCall& call, HWND handle) {
 }
 
 void DisableOwner(ApiCall& call, HWND dialog) {
-    const DeviceWindow* window = call.device().Window(dialog);
-    const DeviceWindow* owner = window == nullptr ? nullptr : call.device().Window(window->owner);
+    const DeviceWindow* window = Windows(call.device()).Window(dialog);
+    const DeviceWindow* owner =
+        window == nullptr ? nullptr : Windows(call.device()).Window(window->owner);
     if (owner == nullptr || (owner->style & WS_DISABLED) != 0) return;
     window->dialog->disabledOwner = owner->handle;
     EnableDeviceWindow(call, owner->handle, false);
@@ -87,7 +89,7 @@ void DisableOwner(ApiCall& call, HWND dialog) {
 void EnableOwner(ApiCall& call, DialogState& state) {
     HWND owner = state.disabledOwner;
     state.disabledOwner = nullptr;
-    if (owner != nullptr && call.device().Window(owner) != nullptr) {
+    if (owner != nullptr && Windows(call.device()).Window(owner) != nullptr) {
         EnableDeviceWindow(call, owner, true);
     }
 }

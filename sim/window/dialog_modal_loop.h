@@ -1,7 +1,8 @@
 // A dialog box's modal loop, on the thread that called DialogBox.
 #pragma once
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
+#include "sim/window/device_window.h"
 
 namespace sim {
 

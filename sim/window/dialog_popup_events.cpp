@@ -1,5 +1,7 @@
 #include "sim/window/dialog_popup_events.h"
 
+#include "sim/window/window_manager.h"
+
 namespace sim {
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 DialogState* UnshownDialogOf(Device& device, HDC dc) {
     const GdiObject* context = device.gdi.FindDc(dc);
     if (context == nullptr || context->kind != GdiKind::PaintDc) return nullptr;
-    DeviceWindow* window = device.Window(context->window);
+    DeviceWindow* window = Windows(device).Window(context->window);
     if (window == nullptr || !window->dialog || window->dialog->shown) return nullptr;
     return window->dialog.get();
 }
@@ -37,7 +39,7 @@ void NoteDrawnPicture(Device& device, HDC destination, HDC source) {
 }
 
 void NotePaintEnded(Device& device, HWND handle) {
-    DeviceWindow* window = device.Window(handle);
+    DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr || !window->dialog || !window->visible) return;
     DialogState& dialog = *window->dialog;
     if (dialog.shown) return;
@@ -51,7 +53,7 @@ void NotePaintEnded(Device& device, HWND handle) {
 }
 
 void NoteDialogClosed(Device& device, HWND handle) {
-    DeviceWindow* window = device.Window(handle);
+    DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr || !window->dialog) return;
     DialogState& dialog = *window->dialog;
     if (!dialog.shown || dialog.closed) return;

@@ -1,6 +1,7 @@
 #include "sim/window/key_translation.h"
 
 #include "sim/text/key_character.h"
+#include "sim/window/window_manager.h"
 
 namespace sim {
 
@@ -14,7 +15,7 @@ bool TranslateKey(Device& device, DeviceThread& caller, const MSG& msg) {
     if ((message != WM_KEYDOWN && message != WM_SYSKEYDOWN) || !character) return true;
     DeviceThread* thread = &caller;
     if (msg.hwnd != nullptr) {
-        const DeviceWindow* window = device.Window(msg.hwnd);
+        const DeviceWindow* window = Windows(device).Window(msg.hwnd);
         thread = window == nullptr ? nullptr : device.Thread(window->tid);
     }
     if (thread == nullptr) return true;  // no such window: nothing to post to

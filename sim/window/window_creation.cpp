@@ -1,21 +1,24 @@
 #include "sim/window/window_creation.h"
 
 #include "sim/window/activation.h"
+#include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_removal.h"
 #include "sim/window/window_show.h"
-#include "sim/window/z_order.h"
 
 namespace sim {
 
 HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     Device& device = call.device();
     const WindowClass* windowClass =
-        creation.className == nullptr ? nullptr : device.FindClass(call.pid(), creation.className);
+        creation.className == nullptr
+            ? nullptr
+            : Windows(device).Classes().Find(call.pid(), creation.className);
     if (windowClass == nullptr) {
         call.SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
-    if (creation.parent != nullptr && device.Window(creation.parent) == nullptr) {
+    if (creation.parent != nullptr && Windows(device).Window(creation.parent) == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
@@ -25,8 +28,6 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
         return nullptr;
     }
     DeviceWindow window;
-    window.handle = reinterpret_cast<HWND>(device.nextWindow);
-    device.nextWindow += 4;
     window.windowClass = *windowClass;
     window.title = FromWide(creation.windowName);
     window.style = creation.style & ~static_cast<DWORD>(WS_VISIBLE);
@@ -49,13 +50,8 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     window.y = defaultPlace ? (child ? 0 : work.top) : creation.y;
     window.width = defaultSize ? (child ? 0 : work.Width()) : creation.width;
     window.height = defaultSize ? (child ? 0 : work.Height()) : creation.height;
+    window = Windows(device).Add(std::move(window));
     HWND handle = window.handle;
-    device.windows[reinterpret_cast<std::uintptr_t>(handle)] = window;
-    if (child) {
-        device.Window(creation.parent)->children.push_back(handle);
-    } else {
-        InsertNewWindow(device, handle);
-    }
     if (!device.IsSystemProcess(call.pid())) {
         device.Emit("window-create", {{"hwnd", HandleNumber(handle)},
                                       {"pid", std::int64_t{call.pid()}},
@@ -81,18 +77,18 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
                             creation.exStyle};
     LRESULT created =
         CallWindowProcedure(call, handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
-    if (created == -1 || device.Window(handle) == nullptr) {
+    if (created == -1 || Windows(device).Window(handle) == nullptr) {
         // A window that refused its creation never lived: it gets WM_NCDESTROY alone.
-        if (DeviceWindow* refused = device.Window(handle)) {
+        if (DeviceWindow* refused = Windows(device).Window(handle)) {
             refused->destroying = true;
             CallWindowProcedure(call, handle, WM_NCDESTROY, 0, 0);
-            device.RemoveWindow(handle);
+            RemoveWindow(device, handle);
         }
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     SendCreationSize(call, handle);
-    if ((creation.style & WS_VISIBLE) != 0 && device.Window(handle) != nullptr) {
+    if ((creation.style & WS_VISIBLE) != 0 && Windows(device).Window(handle) != nullptr) {
         ShowDeviceWindow(call, handle, SW_SHOW);
     }
     return handle;

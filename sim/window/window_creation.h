@@ -1,7 +1,8 @@
 // Creating a window, for CreateWindowExW and for the device's own windows.
 #pragma once
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
+#include "sim/window/device_window.h"
 
 namespace sim {
 

@@ -1,6 +1,7 @@
 #include "sim/window/window_enable.h"
 
 #include "sim/window/activation.h"
+#include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_tree.h"
 
@@ -8,7 +9,7 @@ namespace sim {
 
 BOOL EnableDeviceWindow(ApiCall& call, HWND handle, bool enable) {
     Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
+    DeviceWindow* window = Windows(device).Window(handle);
     const bool wasDisabled = (window->style & WS_DISABLED) != 0;
     if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
     if (enable) {

@@ -2,7 +2,8 @@
 // focus that a disabled window gives up.
 #pragma once
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
+#include "sim/window/device_window.h"
 
 namespace sim {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/window/window_manager.h"
 #include "sim/window/window_tree.h"
 
 namespace sim {
@@ -42,7 +43,7 @@ void Invalidate(Device& device, DeviceWindow& window, const RECT* area, bool era
     if (erase) window.update.erase = true;
     if (ReachesChildren(window)) {
         for (HWND handle : ChildrenFrontFirst(device, window.handle)) {
-            DeviceWindow* child = device.Window(handle);
+            DeviceWindow* child = Windows(device).Window(handle);
             const RECT part = PartOnChild(rect, *child);
             if (part.right > part.left) Invalidate(device, *child, &part, erase);
         }
@@ -56,7 +57,7 @@ void Validate(Device& device, DeviceWindow& window, const RECT* area) {
     if (!window.update.NeedsPaint()) window.update.erase = false;
     if (ReachesChildren(window)) {
         for (HWND handle : ChildrenFrontFirst(device, window.handle)) {
-            DeviceWindow* child = device.Window(handle);
+            DeviceWindow* child = Windows(device).Window(handle);
             const RECT part = PartOnChild(rect, *child);
             if (part.right > part.left) Validate(device, *child, &part);
         }
@@ -69,13 +70,13 @@ void InvalidateTree(Device& device, DeviceWindow& window) {
     window.update.region.Add(rect);
     window.update.erase = true;
     for (HWND handle : ChildrenFrontFirst(device, window.handle)) {
-        InvalidateTree(device, *device.Window(handle));
+        InvalidateTree(device, *Windows(device).Window(handle));
     }
     device.cpu.Changed();
 }
 
 void InvalidateUncovered(Device& device, const DeviceWindow& child, const ClipRect& place) {
-    DeviceWindow* parent = device.Window(child.parent);
+    DeviceWindow* parent = Windows(device).Window(child.parent);
     if (child.IsTopLevel() || parent == nullptr) return;
     const RECT area = AsRect(place);
     Invalidate(device, *parent, &area, true);
@@ -84,7 +85,7 @@ void InvalidateUncovered(Device& device, const DeviceWindow& child, const ClipRe
 void DropUpdateTree(Device& device, DeviceWindow& window) {
     window.update = WindowUpdate{};
     for (HWND handle : ChildrenFrontFirst(device, window.handle)) {
-        DropUpdateTree(device, *device.Window(handle));
+        DropUpdateTree(device, *Windows(device).Window(handle));
     }
 }
 

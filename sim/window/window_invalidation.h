@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sim/device/device.h"
+#include "sim/window/device_window.h"
 
 namespace sim {
 

@@ -1,6 +1,7 @@
 #include "sim/window/window_paint.h"
 
-#include "sim/api/draw_target.h"
+#include "sim/window/draw_target.h"
+#include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_tree.h"
 
@@ -12,7 +13,7 @@ namespace {
 void SendErase(ApiCall& call, HWND handle, HDC dc) {
     const LRESULT erased =
         SendToWindow(call, handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    if (DeviceWindow* window = call.device().Window(handle)) {
+    if (DeviceWindow* window = Windows(call.device()).Window(handle)) {
         window->update.eraseLeftToWindow = erased == 0;
     }
 }
@@ -28,7 +29,7 @@ RectRegion ShowingRegion(const Device& device, const DeviceWindow& window) {
 
 HDC BeginWindowPaint(ApiCall& call, HWND handle, PAINTSTRUCT* paint) {
     Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
+    DeviceWindow* window = Windows(device).Window(handle);
     const RectRegion region = ShowingRegion(device, *window);
     const bool erase = window->update.erase && !region.IsEmpty();
     window->update.region = RectRegion();
@@ -37,7 +38,7 @@ HDC BeginWindowPaint(ApiCall& call, HWND handle, PAINTSTRUCT* paint) {
     device.cpu.Changed();
     if (erase) SendErase(call, handle, dc);
     BOOL leftToErase = FALSE;
-    if (DeviceWindow* still = device.Window(handle)) {
+    if (DeviceWindow* still = Windows(device).Window(handle)) {
         leftToErase = still->update.eraseLeftToWindow ? TRUE : FALSE;
         still->update.eraseLeftToWindow = false;
     }
@@ -55,7 +56,7 @@ void EndWindowPaint(ApiCall& call, const PAINTSTRUCT& paint) {
 
 void EraseNow(ApiCall& call, HWND handle) {
     Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
+    DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr || !window->update.erase) return;
     const RectRegion region = ShowingRegion(device, *window);
     window->update.erase = false;
@@ -67,7 +68,7 @@ void EraseNow(ApiCall& call, HWND handle) {
 
 void PaintTreeNow(ApiCall& call, HWND handle) {
     Device& device = call.device();
-    const DeviceWindow* window = device.Window(handle);
+    const DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr) return;
     if (window->update.NeedsPaint() && ShowsOnScreen(device, *window)) {
         SendToWindow(call, handle, WM_PAINT, 0, 0);
@@ -77,7 +78,7 @@ void PaintTreeNow(ApiCall& call, HWND handle) {
 
 LRESULT EraseWithClassBrush(ApiCall& call, HWND handle, HDC dc) {
     Device& device = call.device();
-    const DeviceWindow* window = device.Window(handle);
+    const DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr) return 0;
     const GdiObject* brush = device.gdi.Find(window->windowClass.background, GdiKind::Brush);
     if (brush == nullptr) return 0;
@@ -91,7 +92,7 @@ LRESULT EraseWithClassBrush(ApiCall& call, HWND handle, HDC dc) {
 }
 
 void PaintNothing(ApiCall& call, HWND handle) {
-    if (call.device().Window(handle) == nullptr) return;
+    if (Windows(call.device()).Window(handle) == nullptr) return;
     PAINTSTRUCT paint;
     BeginWindowPaint(call, handle, &paint);
     EndWindowPaint(call, paint);

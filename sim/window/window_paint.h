@@ -1,7 +1,7 @@
 // The paint bracket and the default handling of the painting messages.
 #pragma once
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 
 namespace sim {
 

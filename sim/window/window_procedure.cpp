@@ -1,7 +1,9 @@
 #include "sim/window/window_procedure.h"
 
-#include "sim/input/hook_chain.h"
-#include "sim/input/key_event_fields.h"
+#include "sim/device/key_event_fields.h"
+#include "sim/hooks/hook_chain.h"
+#include "sim/window/window_manager.h"
+#include "sim/window/window_removal.h"
 #include "sim/window/window_show.h"
 #include "sim/window/window_tree.h"
 
@@ -30,8 +32,8 @@ bool ForWindow(const Device& device, HWND target, HWND filter) {
 // A key taken while the thread has no focus window is a system key of its active window.
 void AsSystemKeyWithoutFocus(const Device& device, const DeviceThread& thread, MSG* msg) {
     if (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP) return;
-    if (device.Window(thread.focusWindow) != nullptr) return;
-    if (device.Window(thread.activeWindow) == nullptr) return;
+    if (Windows(device).Window(thread.focusWindow) != nullptr) return;
+    if (Windows(device).Window(thread.activeWindow) == nullptr) return;
     msg->hwnd = thread.activeWindow;
     msg->message = msg->message == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP;
 }
@@ -46,7 +48,7 @@ bool InFilter(UINT message, UINT filterMin, UINT filterMax) {
 LRESULT CallWindowProcedure(ApiCall& call, HWND handle, UINT message, WPARAM wParam,
                             LPARAM lParam) {
     Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
+    DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr || window->tid != call.thread().tid) return 0;
     WNDPROC proc = window->windowClass.proc;
     ReportReceived(device, *window, message, wParam);
@@ -72,7 +74,7 @@ void ServeSentMessages(ApiCall& call) {
 
 LRESULT SendToWindow(ApiCall& call, HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
+    DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -137,7 +139,7 @@ bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UI
         return true;
     }
     if (InFilter(WM_PAINT, filterMin, filterMax)) {
-        for (const auto& [value, window] : device.windows) {
+        for (const auto& [value, window] : Windows(device).All()) {
             if (window.tid != thread.tid || !window.update.NeedsPaint() || !window.visible)
                 continue;
             if (!ForWindow(device, window.handle, filter)) continue;
@@ -190,7 +192,7 @@ namespace {
 
 std::vector<HWND> ChildrenOf(const Device& device, HWND handle) {
     std::vector<HWND> children;
-    for (const auto& [value, other] : device.windows) {
+    for (const auto& [value, other] : Windows(device).All()) {
         if (other.parent == handle) children.push_back(other.handle);
     }
     return children;
@@ -212,15 +214,15 @@ void SendNcDestroy(ApiCall& call, HWND handle) {
 
 void DestroyWindowTree(ApiCall& call, HWND handle) {
     Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
+    DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr || window->destroying) return;
     window->destroying = true;
     std::vector<HWND> owned;
-    for (const auto& [value, other] : device.windows) {
+    for (const auto& [value, other] : Windows(device).All()) {
         if (other.owner == handle) owned.push_back(other.handle);
     }
     for (HWND child : owned) {
-        DeviceWindow* other = device.Window(child);
+        DeviceWindow* other = Windows(device).Window(child);
         if (other == nullptr) continue;
         if (other->tid == call.thread().tid) {
             DestroyWindowTree(call, child);
@@ -229,12 +231,12 @@ void DestroyWindowTree(ApiCall& call, HWND handle) {
         }
     }
     HideForDestroy(call, handle);
-    if (device.Window(handle) == nullptr) return;
+    if (Windows(device).Window(handle) == nullptr) return;
     SendDestroy(call, handle);
     // Out of the window order, so that the window search no longer finds it.
-    std::erase(device.zOrder, handle);
+    Windows(device).TakeOutOfZOrder(handle);
     SendNcDestroy(call, handle);
-    device.RemoveWindow(handle);
+    RemoveWindow(device, handle);
 }
 
 }  // namespace sim

@@ -2,7 +2,7 @@
 // the target thread's queue of sent messages.
 #pragma once
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 
 namespace sim {
 

@@ -2,16 +2,30 @@
 
 #include <optional>
 
-#include "sim/screen/window_surface.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_invalidation.h"
+#include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_surface.h"
 #include "sim/window/window_tree.h"
-#include "sim/window/z_order.h"
 
 namespace sim {
 
 namespace {
+
+// Records the window as shown or hidden: what shows now is to be painted, what no longer
+// shows keeps nothing to paint.
+void ShowState(Device& device, DeviceWindow& window, bool visible) {
+    if (window.visible == visible) return;
+    window.visible = visible;
+    if (!device.IsSystemProcess(window.pid)) {
+        device.Emit(visible ? "window-show" : "window-hide",
+                    {{"hwnd", HandleNumber(window.handle)}});
+    }
+    if (visible) InvalidateTree(device, window);
+    if (!visible) DropUpdateTree(device, window);
+    device.cpu.Changed();
+}
 
 LPARAM PackPair(int low, int high) {
     return static_cast<LPARAM>((static_cast<DWORD>(static_cast<WORD>(high)) << 16) |
@@ -19,19 +33,19 @@ LPARAM PackPair(int low, int high) {
 }
 
 void SendSize(ApiCall& call, HWND handle) {
-    const DeviceWindow* window = call.device().Window(handle);
+    const DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) return;
     SendToWindow(call, handle, WM_SIZE, SIZE_RESTORED, PackPair(window->width, window->height));
 }
 
 void SendMove(ApiCall& call, HWND handle) {
-    const DeviceWindow* window = call.device().Window(handle);
+    const DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) return;
     SendToWindow(call, handle, WM_MOVE, 0, PackPair(window->x, window->y));
 }
 
 void SendPendingSize(ApiCall& call, HWND handle) {
-    DeviceWindow* window = call.device().Window(handle);
+    DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr || !window->sizePending) return;
     window->sizePending = false;
     SendSize(call, handle);
@@ -39,7 +53,7 @@ void SendPendingSize(ApiCall& call, HWND handle) {
 }
 
 void SendPositionChanged(ApiCall& call, HWND handle, HWND insertAfter, UINT flags) {
-    const DeviceWindow* window = call.device().Window(handle);
+    const DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) return;
     WINDOWPOS changed = {handle,        insertAfter,    window->x, window->y,
                          window->width, window->height, flags};
@@ -49,7 +63,7 @@ void SendPositionChanged(ApiCall& call, HWND handle, HWND insertAfter, UINT flag
 // False when the window went away while its procedure ran.
 bool SendPositionChanging(ApiCall& call, WINDOWPOS& position) {
     SendToWindow(call, position.hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
-    return call.device().Window(position.hwnd) != nullptr;
+    return Windows(call.device()).Window(position.hwnd) != nullptr;
 }
 
 bool Activates(const DeviceWindow& window) {
@@ -64,7 +78,7 @@ std::optional<ClipRect> PlaceInParent(const DeviceWindow& window) {
 
 // The part of its parent that a child no longer covers is painted again.
 void UncoverParent(Device& device, HWND handle, const std::optional<ClipRect>& before) {
-    const DeviceWindow* window = device.Window(handle);
+    const DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr || !before) return;
     const std::optional<ClipRect> after = PlaceInParent(*window);
     if (after && after->left == before->left && after->top == before->top &&
@@ -76,31 +90,32 @@ void UncoverParent(Device& device, HWND handle, const std::optional<ClipRect>& b
 
 void Show(ApiCall& call, HWND handle, bool activate, bool toFront) {
     Device& device = call.device();
-    const bool child = !device.Window(handle)->IsTopLevel();
+    const bool child = !Windows(device).Window(handle)->IsTopLevel();
     activate = activate && !child;
     toFront = toFront && !child;
     SendToWindow(call, handle, WM_SHOWWINDOW, TRUE, 0);
     const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW | (activate ? 0 : SWP_NOACTIVATE) |
                        (toFront ? 0 : SWP_NOZORDER);
     WINDOWPOS position = {handle, HWND_TOP, 0, 0, 0, 0, flags};
-    if (device.Window(handle) == nullptr || !SendPositionChanging(call, position)) return;
-    if (toFront) PlaceWindow(device, handle, HWND_TOP);
-    device.ShowState(*device.Window(handle), true);
-    if (activate && Activates(*device.Window(handle))) MakeForeground(device, &call, handle);
+    if (Windows(device).Window(handle) == nullptr || !SendPositionChanging(call, position)) return;
+    if (toFront) Windows(device).PlaceWindow(handle, HWND_TOP);
+    ShowState(device, *Windows(device).Window(handle), true);
+    if (activate && Activates(*Windows(device).Window(handle)))
+        MakeForeground(device, &call, handle);
     SendPositionChanged(call, handle, HWND_TOP, flags);
     SendPendingSize(call, handle);
 }
 
 void Hide(ApiCall& call, HWND handle) {
     Device& device = call.device();
-    const bool child = !device.Window(handle)->IsTopLevel();
+    const bool child = !Windows(device).Window(handle)->IsTopLevel();
     SendToWindow(call, handle, WM_SHOWWINDOW, FALSE, 0);
     const UINT flags =
         SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW | (child ? SWP_NOZORDER | SWP_NOACTIVATE : 0);
     WINDOWPOS position = {handle, HWND_TOP, 0, 0, 0, 0, flags};
-    if (device.Window(handle) == nullptr || !SendPositionChanging(call, position)) return;
-    const std::optional<ClipRect> covered = PlaceInParent(*device.Window(handle));
-    device.ShowState(*device.Window(handle), false);
+    if (Windows(device).Window(handle) == nullptr || !SendPositionChanging(call, position)) return;
+    const std::optional<ClipRect> covered = PlaceInParent(*Windows(device).Window(handle));
+    ShowState(device, *Windows(device).Window(handle), false);
     UncoverParent(device, handle, covered);
     SendPositionChanged(call, handle, HWND_TOP, flags);
     PassActivationFrom(device, &call, handle);
@@ -109,23 +124,23 @@ void Hide(ApiCall& call, HWND handle) {
 // The phone has no minimized state: a window is minimized by putting it behind the desktop.
 void Minimize(ApiCall& call, HWND handle) {
     Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
+    DeviceWindow* window = Windows(device).Window(handle);
     if (!window->IsTopLevel()) return;
     const bool show = !window->visible;
     const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : 0);
-    WINDOWPOS position = {handle, device.desktop, 0, 0, 0, 0, flags};
+    WINDOWPOS position = {handle, Windows(device).HomeScreen(), 0, 0, 0, 0, flags};
     if (!SendPositionChanging(call, position)) return;
-    if (PlaceWindow(device, handle, device.desktop)) device.cpu.Changed();
-    device.Window(handle)->minimized = true;
-    if (show) device.ShowState(*device.Window(handle), true);
-    SendPositionChanged(call, handle, device.desktop, flags);
+    if (Windows(device).PlaceWindow(handle, Windows(device).HomeScreen())) device.cpu.Changed();
+    Windows(device).Window(handle)->minimized = true;
+    if (show) ShowState(device, *Windows(device).Window(handle), true);
+    SendPositionChanged(call, handle, Windows(device).HomeScreen(), flags);
     PassActivationFrom(device, &call, handle);
 }
 
 // A minimized window comes back in front, activated.
 void Restore(ApiCall& call, HWND handle) {
     Device& device = call.device();
-    device.Window(handle)->minimized = false;
+    Windows(device).Window(handle)->minimized = false;
     WINDOWPOS position = {handle, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE};
     if (!SendPositionChanging(call, position)) return;
     MakeForeground(device, &call, handle);
@@ -135,7 +150,7 @@ void Restore(ApiCall& call, HWND handle) {
 }  // namespace
 
 BOOL ShowDeviceWindow(ApiCall& call, HWND handle, int showCommand) {
-    const bool wasVisible = call.device().Window(handle)->visible;
+    const bool wasVisible = Windows(call.device()).Window(handle)->visible;
     switch (showCommand) {
         case SW_HIDE:
             if (wasVisible) Hide(call, handle);
@@ -155,7 +170,7 @@ BOOL ShowDeviceWindow(ApiCall& call, HWND handle, int showCommand) {
             // A window already shown stays as it is, active or not, unless it is minimized.
             if (!wasVisible) {
                 Show(call, handle, true, true);
-            } else if (call.device().Window(handle)->minimized) {
+            } else if (Windows(call.device()).Window(handle)->minimized) {
                 Restore(call, handle);
             }
             break;
@@ -168,7 +183,7 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
     Device& device = call.device();
     WINDOWPOS position = {handle, insertAfter, x, y, cx, cy, flags};
     if (!SendPositionChanging(call, position)) return;
-    DeviceWindow* window = device.Window(handle);
+    DeviceWindow* window = Windows(device).Window(handle);
     flags = position.flags;
     const std::optional<ClipRect> covered = PlaceInParent(*window);
     const bool moved =
@@ -195,16 +210,16 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
     }
     const bool ordered =
         (flags & SWP_NOZORDER) == 0 &&
-        (window->IsTopLevel() ? PlaceWindow(device, handle, position.hwndInsertAfter)
+        (window->IsTopLevel() ? Windows(device).PlaceWindow(handle, position.hwndInsertAfter)
                               : PlaceChild(device, handle, position.hwndInsertAfter));
     const bool show = (flags & SWP_SHOWWINDOW) != 0 && !window->visible;
     const bool hide = (flags & SWP_HIDEWINDOW) != 0 && window->visible;
-    if (show || hide) device.ShowState(*window, show);
+    if (show || hide) ShowState(device, *window, show);
     UncoverParent(device, handle, covered);
     // A pass that changes nothing (a popup kept in front) wakes no waiter.
     if (moved || sized || ordered) device.cpu.Changed();
     const bool activate = (flags & SWP_NOACTIVATE) == 0 && Activates(*window) && window->visible &&
-                          device.foreground != handle;
+                          Windows(device).Foreground() != handle;
     if (activate) MakeForeground(device, &call, handle);
     // A child placed without SWP_NOACTIVATE hears that it is activated, changed or not.
     const bool childActivates =
@@ -220,17 +235,18 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
 
 void HideForDestroy(ApiCall& call, HWND handle) {
     Device& device = call.device();
-    DeviceWindow* window = device.Window(handle);
+    DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr) return;
     if (window->visible) {
         const bool child = !window->IsTopLevel();
         if (child) SendToWindow(call, handle, WM_SHOWWINDOW, FALSE, 0);
         const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW;
         WINDOWPOS position = {handle, HWND_TOP, 0, 0, 0, 0, flags};
-        if (device.Window(handle) == nullptr || !SendPositionChanging(call, position)) return;
+        if (Windows(device).Window(handle) == nullptr || !SendPositionChanging(call, position))
+            return;
         // Quietly: the transcript reports the destruction itself.
-        const std::optional<ClipRect> covered = PlaceInParent(*device.Window(handle));
-        device.Window(handle)->visible = false;
+        const std::optional<ClipRect> covered = PlaceInParent(*Windows(device).Window(handle));
+        Windows(device).Window(handle)->visible = false;
         UncoverParent(device, handle, covered);
         device.cpu.Changed();
         SendPositionChanged(call, handle, HWND_TOP, flags);
@@ -239,7 +255,7 @@ void HideForDestroy(ApiCall& call, HWND handle) {
 }
 
 void SendCreationSize(ApiCall& call, HWND handle) {
-    DeviceWindow* window = call.device().Window(handle);
+    DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) return;
     if ((window->style & (WS_POPUP | WS_CHILD)) == 0) {
         window->sizePending = true;

@@ -3,7 +3,8 @@
 // WM_WINDOWPOSCHANGED (whose default handling sends WM_MOVE and WM_SIZE).
 #pragma once
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
+#include "sim/window/device_window.h"
 
 namespace sim {
 

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
+#include "sim/window/window_manager.h"
+
 namespace sim {
 
 std::vector<HWND> ChildrenFrontFirst(const Device& device, HWND parent) {
-    const DeviceWindow* window = device.Window(parent);
+    const DeviceWindow* window = Windows(device).Window(parent);
     return window == nullptr ? std::vector<HWND>{} : window->children;
 }
 
 bool PlaceChild(Device& device, HWND child, HWND insertAfter) {
-    const DeviceWindow* window = device.Window(child);
-    DeviceWindow* parent = window == nullptr ? nullptr : device.Window(window->parent);
+    const DeviceWindow* window = Windows(device).Window(child);
+    DeviceWindow* parent = window == nullptr ? nullptr : Windows(device).Window(window->parent);
     if (parent == nullptr) return false;
     std::vector<HWND>& order = parent->children;
     const std::vector<HWND> before = order;
@@ -29,9 +31,10 @@ bool PlaceChild(Device& device, HWND child, HWND insertAfter) {
 }
 
 bool LiesIn(const Device& device, HWND inner, HWND outer) {
-    for (std::size_t steps = 0; inner != nullptr && steps <= device.windows.size(); ++steps) {
+    for (std::size_t steps = 0; inner != nullptr && steps <= Windows(device).All().size();
+         ++steps) {
         if (inner == outer) return true;
-        const DeviceWindow* window = device.Window(inner);
+        const DeviceWindow* window = Windows(device).Window(inner);
         if (window == nullptr || window->IsTopLevel()) return false;
         inner = window->parent;
     }
@@ -39,7 +42,7 @@ bool LiesIn(const Device& device, HWND inner, HWND outer) {
 }
 
 bool ShowsOnScreen(const Device& device, const DeviceWindow& window) {
-    for (const DeviceWindow* w = &window; w != nullptr; w = device.Window(w->parent)) {
+    for (const DeviceWindow* w = &window; w != nullptr; w = Windows(device).Window(w->parent)) {
         if (!w->visible || w->destroying) return false;
         if (w->IsTopLevel()) return true;
     }
@@ -48,7 +51,7 @@ bool ShowsOnScreen(const Device& device, const DeviceWindow& window) {
 
 ScreenPoint ClientOrigin(const Device& device, const DeviceWindow& window) {
     ScreenPoint origin;
-    for (const DeviceWindow* w = &window; w != nullptr; w = device.Window(w->parent)) {
+    for (const DeviceWindow* w = &window; w != nullptr; w = Windows(device).Window(w->parent)) {
         origin.x += w->x;
         origin.y += w->y;
         if (w->IsTopLevel()) break;
@@ -66,7 +69,7 @@ ClipRect VisibleClientArea(const Device& device, const DeviceWindow& window) {
     for (const DeviceWindow* w = &window; !w->IsTopLevel();) {
         dx -= w->x;
         dy -= w->y;
-        w = device.Window(w->parent);
+        w = Windows(device).Window(w->parent);
         if (w == nullptr) return {};
         area = Intersect(area, {dx, dy, dx + w->width, dy + w->height});
     }

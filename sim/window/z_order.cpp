@@ -7,88 +7,89 @@ namespace sim {
 
 namespace {
 
-bool IsTopmost(const Device& device, HWND handle) {
-    const DeviceWindow* window = device.Window(handle);
+using Order = std::vector<HWND>;
+
+bool IsTopmost(const WindowMap& windows, HWND handle) {
+    const DeviceWindow* window = FindWindowIn(windows, handle);
     return window != nullptr && window->topmost;
 }
 
-std::size_t FrontOfBand(const Device& device, bool topmost) {
+std::size_t FrontOfBand(const WindowMap& windows, const Order& order, bool topmost) {
     if (topmost) return 0;
     std::size_t index = 0;
-    while (index < device.zOrder.size() && IsTopmost(device, device.zOrder[index])) ++index;
+    while (index < order.size() && IsTopmost(windows, order[index])) ++index;
     return index;
 }
 
-HWND OwnerOf(const Device& device, HWND handle) {
-    const DeviceWindow* window = device.Window(handle);
+HWND OwnerOf(const WindowMap& windows, HWND handle) {
+    const DeviceWindow* window = FindWindowIn(windows, handle);
     return window == nullptr ? nullptr : window->owner;
 }
 
-HWND RootOwner(const Device& device, HWND handle) {
+HWND RootOwner(const WindowMap& windows, HWND handle) {
     // A chain longer than the window count is a loop: stop there.
-    for (std::size_t steps = 0; steps <= device.windows.size(); ++steps) {
-        HWND owner = OwnerOf(device, handle);
-        if (owner == nullptr || device.Window(owner) == nullptr) return handle;
+    for (std::size_t steps = 0; steps <= windows.size(); ++steps) {
+        HWND owner = OwnerOf(windows, handle);
+        if (owner == nullptr || FindWindowIn(windows, owner) == nullptr) return handle;
         handle = owner;
     }
     return handle;
 }
 
-void AddOwnedTree(const Device& device, HWND owner, std::set<HWND>& members) {
+void AddOwnedTree(const WindowMap& windows, const Order& order, HWND owner,
+                  std::set<HWND>& members) {
     if (!members.insert(owner).second) return;
-    for (HWND handle : device.zOrder) {
-        if (OwnerOf(device, handle) == owner) AddOwnedTree(device, handle, members);
+    for (HWND handle : order) {
+        if (OwnerOf(windows, handle) == owner) AddOwnedTree(windows, order, handle, members);
     }
 }
 
 // Front to back: each owned window, with what it owns, in front of its owner; windows of
 // one owner in the order they have now.
-void AppendInOrder(const Device& device, HWND owner, const std::set<HWND>& members,
-                   std::vector<HWND>& out) {
-    for (HWND handle : device.zOrder) {
-        if (handle != owner && members.count(handle) != 0 && OwnerOf(device, handle) == owner) {
-            AppendInOrder(device, handle, members, out);
+void AppendInOrder(const WindowMap& windows, const Order& order, HWND owner,
+                   const std::set<HWND>& members, Order& out) {
+    for (HWND handle : order) {
+        if (handle != owner && members.count(handle) != 0 && OwnerOf(windows, handle) == owner) {
+            AppendInOrder(windows, order, handle, members, out);
         }
     }
     out.push_back(owner);
 }
 
 // Moves the window's group next to the window, in the group's order.
-void GatherGroup(Device& device, HWND handle) {
-    const HWND root = RootOwner(device, handle);
+void GatherGroup(const WindowMap& windows, Order& order, HWND handle) {
+    const HWND root = RootOwner(windows, handle);
     std::set<HWND> members;
-    AddOwnedTree(device, root, members);
+    AddOwnedTree(windows, order, root, members);
     if (members.size() < 2) return;
-    std::vector<HWND> block;
-    AppendInOrder(device, root, members, block);
+    Order block;
+    AppendInOrder(windows, order, root, members, block);
     std::size_t anchor = 0;
-    for (HWND other : device.zOrder) {
+    for (HWND other : order) {
         if (other == handle) break;
         if (members.count(other) == 0) ++anchor;
     }
-    std::erase_if(device.zOrder, [&](HWND other) { return members.count(other) != 0; });
-    device.zOrder.insert(device.zOrder.begin() + static_cast<std::ptrdiff_t>(anchor), block.begin(),
-                         block.end());
+    std::erase_if(order, [&](HWND other) { return members.count(other) != 0; });
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(anchor), block.begin(), block.end());
 }
 
-void KeepTopmostInFront(Device& device) {
-    std::stable_partition(device.zOrder.begin(), device.zOrder.end(),
-                          [&](HWND handle) { return IsTopmost(device, handle); });
+void KeepTopmostInFront(const WindowMap& windows, Order& order) {
+    std::stable_partition(order.begin(), order.end(),
+                          [&](HWND handle) { return IsTopmost(windows, handle); });
 }
 
 }  // namespace
 
-void InsertNewWindow(Device& device, HWND handle) {
-    std::erase(device.zOrder, handle);
-    device.zOrder.insert(device.zOrder.begin() + static_cast<std::ptrdiff_t>(FrontOfBand(
-                                                     device, IsTopmost(device, handle))),
-                         handle);
+void ZOrder::InsertNew(const WindowMap& windows, HWND handle) {
+    std::erase(order_, handle);
+    const std::size_t index = FrontOfBand(windows, order_, IsTopmost(windows, handle));
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(index), handle);
 }
 
-bool PlaceWindow(Device& device, HWND handle, HWND insertAfter) {
-    DeviceWindow* window = device.Window(handle);
+bool ZOrder::Place(WindowMap& windows, HWND handle, HWND insertAfter) {
+    DeviceWindow* window = FindWindowIn(windows, handle);
     if (window == nullptr || !window->IsTopLevel()) return false;
-    const std::vector<HWND> before = device.zOrder;
+    const Order before = order_;
     const bool wasTopmost = window->topmost;
     const DeviceWindow* behind = nullptr;
     if (insertAfter == HWND_TOPMOST) {
@@ -100,26 +101,30 @@ bool PlaceWindow(Device& device, HWND handle, HWND insertAfter) {
     } else if (insertAfter == HWND_BOTTOM) {
         window->topmost = false;
     } else if (insertAfter != HWND_TOP) {
-        behind = device.Window(insertAfter);
+        behind = FindWindowIn(windows, insertAfter);
         if (behind == nullptr || behind == window) return false;
         // Behind a window that is not topmost, a topmost window gives up being one.
         if (window->topmost && !behind->topmost) window->topmost = false;
     }
-    std::erase(device.zOrder, handle);
-    std::size_t index = FrontOfBand(device, window->topmost);
+    std::erase(order_, handle);
+    std::size_t index = FrontOfBand(windows, order_, window->topmost);
     if (insertAfter == HWND_BOTTOM) {
-        index = device.zOrder.size();
+        index = order_.size();
     } else if (behind != nullptr) {
-        auto found = std::find(device.zOrder.begin(), device.zOrder.end(), insertAfter);
-        if (found != device.zOrder.end()) {
-            index = std::max<std::size_t>(
-                index, static_cast<std::size_t>(found - device.zOrder.begin()) + 1);
+        auto found = std::find(order_.begin(), order_.end(), insertAfter);
+        if (found != order_.end()) {
+            index =
+                std::max<std::size_t>(index, static_cast<std::size_t>(found - order_.begin()) + 1);
         }
     }
-    device.zOrder.insert(device.zOrder.begin() + static_cast<std::ptrdiff_t>(index), handle);
-    GatherGroup(device, handle);
-    KeepTopmostInFront(device);
-    return device.zOrder != before || window->topmost != wasTopmost;
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(index), handle);
+    GatherGroup(windows, order_, handle);
+    KeepTopmostInFront(windows, order_);
+    return order_ != before || window->topmost != wasTopmost;
+}
+
+void ZOrder::Remove(HWND handle) {
+    std::erase(order_, handle);
 }
 
 }  // namespace sim

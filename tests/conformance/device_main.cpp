@@ -54,7 +54,7 @@ class CaseOnDevice : public ::testing::Test {
     explicit CaseOnDevice(const conformance::CaseInfo& info) : info_(info) {}
 
     void TestBody() override {
-        testsupport::ScratchDir state;
+        quorvel_test::ScratchDir state;
         sim::Driver device(sim::DriverOptions{"qvga", state.path(), ConformanceImage()});
         host::UseDriver(&device);
         conformance::CaseBody body = info_.body;

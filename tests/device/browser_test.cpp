@@ -84,7 +84,7 @@ TEST_F(BrowserTest, ASecondLaunchBringsTheRunningBrowserForward) {
     std::uint32_t browserPid = device_.Browser()->pid;
 
     // Another window in front, then the browser launched again.
-    std::uint32_t other = sim::test::StartTestWindowProcess(device_);
+    std::uint32_t other = quorvel_test::StartTestWindowProcess(device_);
     ASSERT_TRUE(device_.WaitUntil(
         [&] { return device_.Foreground() && device_.Foreground()->pid == other; }, kPatience));
     Launch again = LaunchOnDevice(nullptr, u"\\WINDOWS\\IExplore.exe", SEE_MASK_NOCLOSEPROCESS);

@@ -11,7 +11,9 @@
 #include "support/device_resources.h"
 #include "support/pixels.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 constexpr DWORD kUntouched = 0xDEAD;
@@ -133,4 +135,4 @@ TEST_F(BitBltTest, APaintDcClipsToTheClientArea) {
 }
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

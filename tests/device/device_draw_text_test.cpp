@@ -10,7 +10,9 @@
 #include "support/device_resources.h"
 #include "support/pixels.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 constexpr Rgb kGray = MakeRgb(0x80, 0x80, 0x80);
@@ -186,4 +188,4 @@ TEST_F(DrawTextTest, BadArgumentsDrawNothing) {
 }
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

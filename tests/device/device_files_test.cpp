@@ -11,7 +11,9 @@
 #include "support/device_resources.h"
 #include "support/device_runtime_calls.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 constexpr DWORD kUntouched = 0xDEAD;
@@ -221,4 +223,4 @@ TEST_F(DeviceFilesTest, TheDriverReadsAndWritesWholeFiles) {
 }
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -9,7 +9,9 @@
 #include "support/device_harness.h"
 #include "support/device_resources.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 constexpr DWORD kUntouched = 0xDEAD;
@@ -203,4 +205,4 @@ TEST_F(GdiObjectsTest, AProcesssObjectsGoWhenItEnds) {
 }
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -11,7 +11,9 @@
 #include "support/device_resources.h"
 #include "support/res_image.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 constexpr DWORD kUntouched = 0xDEAD;
@@ -159,4 +161,4 @@ TEST_F(ImageLoadingTest, InjectedFaultsFailEachLoader) {
 }
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -13,7 +13,9 @@
 #include "support/device_resources.h"
 #include "support/pixels.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 constexpr int kWidth = 8;
@@ -172,4 +174,4 @@ TEST_F(PaintTest, AChildPaintsIntoASurfaceOfItsOwn) {
 }
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -9,7 +9,9 @@
 #include "support/device_harness.h"
 #include "support/pixels.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 constexpr Rgb kGray = MakeRgb(0x80, 0x80, 0x80);
@@ -180,4 +182,4 @@ TEST_F(ScreenTest, TheSoftKeyBarShowsTheForegroundWindowsMenuBarLabels) {
 }
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -10,7 +10,9 @@
 #include "support/device_harness.h"
 #include "support/device_resources.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 // A template of `style` with no controls, 100 x 60 dialog units; `items` controls claimed.
@@ -181,4 +183,4 @@ TEST_F(DialogDeviceTest, ADialogEndedBeforeItShowsIsNoPopup) {
 }
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

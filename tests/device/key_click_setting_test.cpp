@@ -40,7 +40,7 @@ std::vector<std::int64_t> Clicks(const sim::Driver& driver) {
 
 class KeyClickSettingTest : public ::testing::Test {
   protected:
-    testsupport::ScratchDir state_;
+    quorvel_test::ScratchDir state_;
     sim::Driver driver_{sim::DriverOptions{"qvga", state_.path(), sim::QuorvelProgram()}};
 };
 
@@ -48,14 +48,14 @@ TEST_F(KeyClickSettingTest, NotificationTwoFortyTwoMakesTheDesktopReadTheSetting
     ASSERT_TRUE(driver_.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u"*default*"));
     ASSERT_TRUE(driver_.KeyClicksOn());
 
-    testsupport::RunInProgram(driver_, [] { WriteScript(u""); });
+    quorvel_test::RunInProgram(driver_, [] { WriteScript(u""); });
     EXPECT_TRUE(driver_.KeyClicksOn()) << "a write alone changes nothing";
-    testsupport::RunInProgram(driver_, [] { Notify(0); });
+    quorvel_test::RunInProgram(driver_, [] { Notify(0); });
     EXPECT_TRUE(driver_.KeyClicksOn()) << "only 242 asks for the settings";
-    testsupport::RunInProgram(driver_, [] { Notify(242); });
+    quorvel_test::RunInProgram(driver_, [] { Notify(242); });
     EXPECT_FALSE(driver_.KeyClicksOn());
 
-    testsupport::RunInProgram(driver_, [] {
+    quorvel_test::RunInProgram(driver_, [] {
         WriteScript(u"*chime*");
         Notify(242);
     });
@@ -77,10 +77,10 @@ TEST_F(KeyClickSettingTest, OnlyATextThatIsNotEmptyTurnsTheClicksOn) {
         bool on;
     };
     const Case cases[] = {
-        {"text", REG_SZ, testsupport::TextBytes(u"*default*"), true},
-        {"empty text", REG_SZ, testsupport::TextBytes(u""), false},
+        {"text", REG_SZ, quorvel_test::TextBytes(u"*default*"), true},
+        {"empty text", REG_SZ, quorvel_test::TextBytes(u""), false},
         {"no bytes", REG_SZ, {}, false},
-        {"a number", REG_DWORD, testsupport::DwordBytes(1), false},
+        {"a number", REG_DWORD, quorvel_test::DwordBytes(1), false},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(
@@ -106,12 +106,12 @@ TEST_F(KeyClickSettingTest, PressesClickOnlyWhileTheSettingIsOn) {
 }
 
 TEST(KeyClickSettingAtBoot, TheSettingOfTheStateDirectoryIsReadAtBoot) {
-    testsupport::ScratchDir state;
+    quorvel_test::ScratchDir state;
     {
         std::unique_ptr<sim::RegistryStore> store = sim::RegistryStore::Open(state.path(), nullptr);
         ASSERT_NE(store, nullptr);
         const sim::KeyId key = store->CreateKey(kRootCurrentUser, kKeypress).key;
-        ASSERT_EQ(store->SetValue(key, u"Script", REG_SZ, testsupport::TextBytes(u"")),
+        ASSERT_EQ(store->SetValue(key, u"Script", REG_SZ, quorvel_test::TextBytes(u"")),
                   sim::kErrorSuccess);
     }
     sim::Driver driver(sim::DriverOptions{"qvga", state.path(), sim::QuorvelProgram()});

@@ -28,10 +28,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using quorvel_test::DwordBytes;
+using quorvel_test::TextBytes;
 using sim::kRootCurrentUser;
 using sim::RegistryValue;
-using testsupport::DwordBytes;
-using testsupport::TextBytes;
 
 constexpr LONG kErrorRegistryIoFailed = 1016;
 
@@ -56,10 +56,10 @@ class RegistryApiTest : public ::testing::Test {
             driver_.SetRegistryString(kRootCurrentUser, u"Quorvel\\Test\\Sub\\Deep", u"X", u"x"));
     }
     std::uint32_t Run(std::function<void()> body) {
-        return testsupport::RunInProgram(driver_, std::move(body));
+        return quorvel_test::RunInProgram(driver_, std::move(body));
     }
 
-    testsupport::ScratchDir state_;
+    quorvel_test::ScratchDir state_;
     sim::Driver driver_{sim::DriverOptions{"qvga", state_.path(), sim::QuorvelProgram()}};
 };
 
@@ -240,10 +240,10 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
 }
 
 TEST(RegistryFileAcrossBoots, WritesOfOneBootAreThereAtTheNext) {
-    testsupport::ScratchDir state;
+    quorvel_test::ScratchDir state;
     const int first = RunInChildProcess([&] {
         sim::Driver driver(OptionsFor(state.path()));
-        testsupport::RunInProgram(driver, [] {
+        quorvel_test::RunInProgram(driver, [] {
             HKEY key = nullptr;
             RegCreateKeyExW(HKEY_CURRENT_USER, u"\\ControlPanel\\Sounds\\Keypress", 0, nullptr, 0,
                             KEY_WRITE, nullptr, &key, nullptr);
@@ -292,7 +292,7 @@ TEST(RegistryFileAcrossBoots, ProgramKilledInALoopOfWritesLeavesTheOldOrTheNewVa
     std::mt19937 random(seed);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        testsupport::ScratchDir state;
+        quorvel_test::ScratchDir state;
         int report[2];
         ASSERT_EQ(::pipe(report), 0);
         const pid_t child = ::fork();
@@ -335,7 +335,7 @@ TEST(RegistryFileAcrossBoots, ProgramKilledInALoopOfWritesLeavesTheOldOrTheNewVa
 }
 
 TEST(RegistryFileAcrossBoots, UnreadableFileStopsTheDeviceNamingItAndIsKept) {
-    testsupport::ScratchDir state;
+    quorvel_test::ScratchDir state;
     const fs::path file = state.path() / sim::RegistryStore::kFileName;
     const std::vector<std::uint8_t> damaged = {'Q', 'V', 'R', 'E', 'G', 0, 1, 2, 3};
     {
@@ -358,7 +358,7 @@ TEST(RegistryFileAcrossBoots, RunnerStopsWithExitCodeTwoOnAnUnreadableFile) {
     const fs::path runner =
         fs::canonical("/proc/self/exe").parent_path().parent_path() / "quorvel-sim";
     ASSERT_TRUE(fs::exists(runner)) << runner;
-    testsupport::ScratchDir state;
+    quorvel_test::ScratchDir state;
     const fs::path file = state.path() / sim::RegistryStore::kFileName;
     { std::ofstream(file) << "not a registry"; }
     const fs::path errors = state.path() / "stderr.txt";

@@ -12,7 +12,9 @@
 #include "sim/image/quorvel_program.h"
 #include "support/device_harness.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -143,4 +145,4 @@ TEST_F(PictureStoreTest, NothingIsWrittenThroughAFileThatFailedToOpen) {
 }
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -53,9 +53,10 @@ TEST_P(PopupSelectorTest, EachPopupDrawsThePictureItsSelectorChooses) {
         // The pixels are the resource's: picture 1 is resource 113, and so on.
         const sim::Surface drawn = *device_.WindowSurface(popup->hwnd);
         const sim::Surface expected =
-            sim::test::DecodedProgramPicture(kResourceOfIndex[c.shown[i]]);
-        EXPECT_EQ(sim::test::Crop(drawn, {32, 20, 32 + expected.Width(), 20 + expected.Height()}),
-                  expected)
+            quorvel_test::DecodedProgramPicture(kResourceOfIndex[c.shown[i]]);
+        EXPECT_EQ(
+            quorvel_test::Crop(drawn, {32, 20, 32 + expected.Width(), 20 + expected.Height()}),
+            expected)
             << "popup " << i;
     }
     ASSERT_TRUE(device_.WaitForExit(pid, kPatience));

@@ -97,10 +97,11 @@ TEST_P(PopupPaintTest, PictureAndTwoLinesWhereTheWidthPutsThem) {
     const bool wide = device_.Profile().width == 240;
     const int x = wide ? 32 : 0;
     const int y = wide ? 20 : 1;
-    const sim::Surface picture = sim::test::DecodedProgramPicture(113);
-    EXPECT_EQ(sim::test::Crop(surface, {x, y, x + picture.Width(), y + picture.Height()}), picture);
-    EXPECT_TRUE(sim::test::AllOf(surface, {0, 0, popup->width, y}, sim::kWhite));
-    EXPECT_TRUE(sim::test::AllOf(surface, {0, 0, x, 120}, sim::kWhite));
+    const sim::Surface picture = quorvel_test::DecodedProgramPicture(113);
+    EXPECT_EQ(quorvel_test::Crop(surface, {x, y, x + picture.Width(), y + picture.Height()}),
+              picture);
+    EXPECT_TRUE(quorvel_test::AllOf(surface, {0, 0, popup->width, y}, sim::kWhite));
+    EXPECT_TRUE(quorvel_test::AllOf(surface, {0, 0, x, 120}, sim::kWhite));
 
     // Both lines across the client area, their tops at 120 and 170, 15 pixels past its bottom.
     std::vector<std::string> lines;
@@ -252,14 +253,14 @@ TEST_P(PopupScreenshotTest, ShowsThePopupOverTheInfoScreen) {
     const int x = wide ? 32 : 0;
     const int y = top + (wide ? 20 : 1);
     // The popup's picture where the info screen's banner would be, nothing of the banner.
-    const sim::Surface picture = sim::test::DecodedProgramPicture(113);
-    EXPECT_EQ(sim::test::Crop(shot, {x, y, x + picture.Width(), y + picture.Height()}), picture);
+    const sim::Surface picture = quorvel_test::DecodedProgramPicture(113);
+    EXPECT_EQ(quorvel_test::Crop(shot, {x, y, x + picture.Width(), y + picture.Height()}), picture);
     // The two lines in ink on white, and white between the picture and the first line.
     EXPECT_GT(InkIn(shot, {0, top + 120, profile.width, top + 140}, sim::kWhite), 100);
     EXPECT_GT(InkIn(shot, {0, top + 170, profile.width, std::min(bottom, top + 190)}, sim::kWhite),
               100);
-    EXPECT_TRUE(
-        sim::test::AllOf(shot, {0, y + picture.Height(), profile.width, top + 118}, sim::kWhite));
+    EXPECT_TRUE(quorvel_test::AllOf(shot, {0, y + picture.Height(), profile.width, top + 118},
+                                    sim::kWhite));
     // The status bar names the popup; its soft-key bar is empty: the popup has no menu bar.
     EXPECT_GT(InkIn(shot, {20, 0, profile.width / 2, top}, sim::kBarColour), 30);
     EXPECT_EQ(InkIn(shot, {0, bottom + 1, profile.width, profile.height}, sim::kBarColour), 0);

@@ -16,7 +16,9 @@
 #include "support/device_harness.h"
 #include "support/pixels.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 constexpr Rgb kGray = MakeRgb(0x80, 0x80, 0x80);  // the test window's class brush
@@ -299,4 +301,4 @@ TEST_F(WindowPainterTest, RefreshRepaintsTheWholeWindowAtOnce) {
 }
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

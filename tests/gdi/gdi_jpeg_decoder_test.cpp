@@ -95,7 +95,7 @@ TEST(JpegDecoderTest, GreyPictureBecomesGreyRgb) {
 }
 
 TEST(JpegDecoderTest, DecodesFromFile) {
-    testsupport::ScratchDir scratch;
+    quorvel_test::ScratchDir scratch;
     const auto path = scratch.path() / "picture.jpg";
     const auto bytes = EncodeTestJpeg();
     std::ofstream(path, std::ios::binary)
@@ -162,7 +162,7 @@ TEST(JpegDecoderTest, RefusesOversizedPictures) {
 
 TEST(JpegDecoderTest, MissingOrUnreadableFileFails) {
     std::string error;
-    testsupport::ScratchDir scratch;
+    quorvel_test::ScratchDir scratch;
     const auto missing = scratch.path() / "gdi_no_such_picture.jpg";
     EXPECT_FALSE(DecodeJpegFile(missing, &error));
     EXPECT_NE(error.find("gdi_no_such_picture.jpg"), std::string::npos) << error;

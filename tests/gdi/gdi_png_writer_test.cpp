@@ -29,7 +29,7 @@ using quorvel_test::ReadPng;
 // Each case has a directory of its own: ctest runs the cases side by side.
 class PngWriterTest : public testing::Test {
   protected:
-    testsupport::ScratchDir scratch_;
+    quorvel_test::ScratchDir scratch_;
     const std::filesystem::path path_ = scratch_.path() / "picture.png";
 };
 
@@ -68,7 +68,7 @@ TEST(PngEncodeTest, EmptySurfaceFails) {
 }
 
 TEST(PngEncodeTest, UnwritablePathFailsAndLeavesNoFile) {
-    testsupport::ScratchDir scratch;
+    quorvel_test::ScratchDir scratch;
     const auto path = scratch.path() / "no_such_folder" / "shot.png";
     std::string error;
     EXPECT_FALSE(WritePng(MakePattern(4, 4), path, &error));
@@ -79,7 +79,7 @@ TEST(PngEncodeTest, UnwritablePathFailsAndLeavesNoFile) {
 // Only a regular file takes a picture: a FIFO of that name (no reader) would block the write
 // for ever, a folder cannot hold one. Either is left as it was.
 TEST(PngEncodeTest, PathThatIsNoRegularFileFailsSayingWhy) {
-    testsupport::ScratchDir scratch;
+    quorvel_test::ScratchDir scratch;
     const auto fifo = scratch.path() / "fifo.png";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     const auto folder = scratch.path() / "folder.png";

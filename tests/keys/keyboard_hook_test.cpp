@@ -156,7 +156,7 @@ TEST_F(KeyboardHookTest, WhileAPopupIsInFrontEveryKeyPassesOnTheVolumeUpReleaseT
 
 TEST_F(KeyboardHookTest, AnotherWindowInFrontGetsTheKeysUnchanged) {
     ASSERT_NO_FATAL_FAILURE(Enable());
-    std::uint32_t other = sim::test::StartTestWindowProcess(device_);
+    std::uint32_t other = quorvel_test::StartTestWindowProcess(device_);
     ASSERT_TRUE(device_.WaitUntil(
         [&] { return device_.Foreground() && device_.Foreground()->pid == other; }, kPatience));
     ASSERT_TRUE(device_.WaitIdle(kPatience));

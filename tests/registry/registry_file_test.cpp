@@ -22,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testsupport::DwordBytes;
-using testsupport::TextBytes;
+using quorvel_test::DwordBytes;
+using quorvel_test::TextBytes;
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

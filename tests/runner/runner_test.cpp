@@ -184,8 +184,8 @@ struct RunResult {
     std::string err;
 };
 
-using testsupport::Quoted;
-using testsupport::ReadAll;
+using quorvel_test::Quoted;
+using quorvel_test::ReadAll;
 
 class RunnerTest : public ::testing::Test {
   protected:

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "sim/input/keypad_names.h"
+#include "sim/text/keypad_names.h"
 #include "tools/quorvel_sim/key_names.h"
 
 namespace runner {

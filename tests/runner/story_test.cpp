@@ -18,8 +18,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-using testsupport::Quoted;
-using testsupport::ReadAll;
+using quorvel_test::Quoted;
+using quorvel_test::ReadAll;
 
 struct SimRun {
     int exitCode = -1;
@@ -43,7 +43,7 @@ class StoryTest : public ::testing::Test {
         return run;
     }
 
-    testsupport::ScratchDir dir_;
+    quorvel_test::ScratchDir dir_;
 };
 
 const char* const kStages[] = {

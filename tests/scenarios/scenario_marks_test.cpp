@@ -5,19 +5,19 @@
 
 namespace {
 
-using testsupport::ScenarioLine;
+using quorvel_test::ScenarioLine;
 
 // A run that showed the program still running and one popup.
-testsupport::ScenarioObserved Observed() {
-    testsupport::ScenarioObserved observed;
+quorvel_test::ScenarioObserved Observed() {
+    quorvel_test::ScenarioObserved observed;
     observed.popups = {"Hello"};
     return observed;
 }
 
 std::optional<std::string> Check(const std::string& line, const std::string& profile,
                                  const std::string& platform) {
-    testsupport::ScenarioWorld world{profile, nullptr, nullptr, sim::Surface(), platform};
-    return testsupport::FirstDifference({{1, "program running"}, {2, line}}, Observed(), world);
+    quorvel_test::ScenarioWorld world{profile, nullptr, nullptr, sim::Surface(), platform};
+    return quorvel_test::FirstDifference({{1, "program running"}, {2, line}}, Observed(), world);
 }
 
 TEST(ScenarioMarks, ALineHoldsOnlyWhereItsMarksSay) {

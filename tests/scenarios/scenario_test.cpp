@@ -24,7 +24,7 @@
 
 namespace {
 
-using testsupport::Scenario;
+using quorvel_test::Scenario;
 
 const std::filesystem::path kFolder =
     std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests" / "scenarios";
@@ -59,8 +59,8 @@ std::string CaseName(const ScenarioCase& c) {
     return name + (c.profile == "qvga" ? "_Qvga" : "_Narrow");
 }
 
-using testsupport::Quoted;
-using testsupport::ReadAll;
+using quorvel_test::Quoted;
+using quorvel_test::ReadAll;
 
 class ScenarioTest : public ::testing::TestWithParam<ScenarioCase> {
   protected:
@@ -78,16 +78,16 @@ class ScenarioTest : public ::testing::TestWithParam<ScenarioCase> {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    testsupport::ScratchDir dir_;
+    quorvel_test::ScratchDir dir_;
 };
 
 TEST_P(ScenarioTest, ShowsWhatItExpects) {
     std::string error;
-    std::optional<Scenario> scenario = testsupport::ReadScenario(GetParam().file, &error);
+    std::optional<Scenario> scenario = quorvel_test::ReadScenario(GetParam().file, &error);
     ASSERT_TRUE(scenario.has_value()) << error;
-    const sim::Surface banner = sim::test::DecodedProgramPicture(kBannerPicture);
+    const sim::Surface banner = quorvel_test::DecodedProgramPicture(kBannerPicture);
     for (std::size_t i = 0; i < scenario->runs.size(); ++i) {
-        const testsupport::ScenarioRun& run = scenario->runs[i];
+        const quorvel_test::ScenarioRun& run = scenario->runs[i];
         const std::filesystem::path folder = dir_.path() / ("run-" + std::to_string(i + 1));
         SCOPED_TRACE(GetParam().file.filename().string() + ", run " + std::to_string(i + 1) +
                      " of " + std::to_string(scenario->runs.size()) + ", on the " +
@@ -96,20 +96,20 @@ TEST_P(ScenarioTest, ShowsWhatItExpects) {
         ASSERT_TRUE(exitCode >= 0 && exitCode != 2 && exitCode != 3)
             << "quorvel-sim exited " << exitCode << ": " << ReadAll(folder / "err.txt");
 
-        std::optional<testsupport::ScenarioObserved> observed =
-            testsupport::ObserveTranscript(ReadAll(folder / "run.jsonl"), &error);
+        std::optional<quorvel_test::ScenarioObserved> observed =
+            quorvel_test::ObserveTranscript(ReadAll(folder / "run.jsonl"), &error);
         ASSERT_TRUE(observed.has_value()) << error;
         std::unique_ptr<sim::RegistryStore> registry =
             sim::RegistryStore::Open(dir_.path() / "state", &error);
         ASSERT_NE(registry, nullptr) << error;
-        testsupport::ScenarioWorld world{
+        quorvel_test::ScenarioWorld world{
             GetParam().profile,
             [&](std::uint32_t root, const std::string& key, const std::string& name) {
                 return registry->GetValue(root, sim::Widen(key), sim::Widen(name));
             },
             [&](const std::string& shot) { return quorvel_test::ReadPng(folder / shot); }, banner};
         std::optional<std::string> difference =
-            testsupport::FirstDifference(run.expect, *observed, world);
+            quorvel_test::FirstDifference(run.expect, *observed, world);
         EXPECT_FALSE(difference.has_value())
             << GetParam().file.filename().string() << ", " << *difference;
         if (difference) return;

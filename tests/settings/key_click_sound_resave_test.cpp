@@ -13,22 +13,22 @@
 
 namespace {
 
+using quorvel_test::TextBytes;
 using sim::kRootCurrentUser;
-using testsupport::TextBytes;
 
 const std::u16string kKeypress = u"ControlPanel\\Sounds\\Keypress";
 
 TEST(KeyClickSoundResaveTest, SoundChosenWhileSilencedIsSavedByTheNextEnable) {
-    testsupport::ScratchDir state;
+    quorvel_test::ScratchDir state;
     sim::Driver driver{sim::DriverOptions{"qvga", state.path(), sim::QuorvelProgram()}};
     ASSERT_TRUE(driver.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u"*default*"));
-    testsupport::RunInProgram(driver, [] {
+    quorvel_test::RunInProgram(driver, [] {
         SaveKeyClickSound();  // Enable
         SetKeyClickSound(1);
     });
     // The user picks another sound while the program runs with the click silenced.
     ASSERT_TRUE(driver.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u"*chime*"));
-    testsupport::RunInProgram(driver, [] {
+    quorvel_test::RunInProgram(driver, [] {
         SaveKeyClickSound();  // a second Enable
         SetKeyClickSound(1);
         SetKeyClickSound(0);  // Exit

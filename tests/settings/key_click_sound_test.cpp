@@ -14,8 +14,8 @@
 
 namespace {
 
+using quorvel_test::TextBytes;
 using sim::kRootCurrentUser;
-using testsupport::TextBytes;
 
 const std::u16string kKeypress = u"ControlPanel\\Sounds\\Keypress";
 
@@ -27,13 +27,13 @@ class KeyClickSoundTest : public ::testing::Test {
         ASSERT_TRUE(driver_.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", text));
     }
     void Save() {
-        testsupport::RunInProgram(driver_, [] { SaveKeyClickSound(); });
+        quorvel_test::RunInProgram(driver_, [] { SaveKeyClickSound(); });
     }
     void Silence() {
-        testsupport::RunInProgram(driver_, [] { SetKeyClickSound(1); });
+        quorvel_test::RunInProgram(driver_, [] { SetKeyClickSound(1); });
     }
     void Restore() {
-        testsupport::RunInProgram(driver_, [] { SetKeyClickSound(0); });
+        quorvel_test::RunInProgram(driver_, [] { SetKeyClickSound(0); });
     }
     std::optional<sim::RegistryValue> Script() const {
         return driver_.GetRegistryValue(kRootCurrentUser, kKeypress, u"Script");
@@ -51,7 +51,7 @@ class KeyClickSoundTest : public ::testing::Test {
         return texts;
     }
 
-    testsupport::ScratchDir state_;
+    quorvel_test::ScratchDir state_;
     sim::Driver driver_{sim::DriverOptions{"qvga", state_.path(), sim::QuorvelProgram()}};
 };
 

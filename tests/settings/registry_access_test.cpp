@@ -34,9 +34,9 @@ void RegistryAccess::LogError(LPCWSTR message) {
 
 namespace {
 
+using quorvel_test::DwordBytes;
+using quorvel_test::TextBytes;
 using sim::kRootCurrentUser;
-using testsupport::DwordBytes;
-using testsupport::TextBytes;
 
 // The path as the program passes it, and as the driver names the same key.
 const WCHAR kPath[] = u"\\Quorvel\\Test";
@@ -56,7 +56,7 @@ class RegistryAccessTest : public ::testing::Test {
     // Runs `body` in the program; gives the messages it logged.
     std::vector<std::u16string> Run(const std::function<void()>& body) {
         TakeLogged();
-        pid_ = testsupport::RunInProgram(driver_, body);
+        pid_ = quorvel_test::RunInProgram(driver_, body);
         return TakeLogged();
     }
     // Keys that the last run opened or created and did not close, by handle.
@@ -83,7 +83,7 @@ class RegistryAccessTest : public ::testing::Test {
         ASSERT_TRUE(driver_.SetRegistryString(kRootCurrentUser, kKey + u"\\Sub", u"X", u"x"));
     }
 
-    testsupport::ScratchDir state_;
+    quorvel_test::ScratchDir state_;
     sim::Driver driver_{sim::DriverOptions{"qvga", state_.path(), sim::QuorvelProgram()}};
     std::uint32_t pid_ = 0;
 };

@@ -15,7 +15,7 @@ using quorvel_test::CallsAmong;
 using quorvel_test::Details;
 using quorvel_test::Hex;
 using quorvel_test::kPatience;
-using testsupport::TextBytes;
+using quorvel_test::TextBytes;
 
 const std::u16string kKeypress = u"ControlPanel\\Sounds\\Keypress";
 

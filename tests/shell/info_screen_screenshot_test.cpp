@@ -13,7 +13,9 @@
 #include "support/pixels.h"
 #include "support/res_image.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -99,4 +101,4 @@ TEST_P(InfoScreenScreenshotTest, SaveScreenshotWritesAPngAndNotesIt) {
 INSTANTIATE_TEST_SUITE_P(Phones, InfoScreenScreenshotTest, ::testing::Values("qvga", "176x220"));
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -14,7 +14,9 @@
 #include "support/device_harness.h"
 #include "support/pixels.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 namespace {
 
 constexpr int kClientHeight = 266;  // the qvga work area's height
@@ -101,4 +103,4 @@ INSTANTIATE_TEST_SUITE_P(Widths, InfoScreenLayoutTest,
                          [](const auto& info) { return std::to_string(info.param.width); });
 
 }  // namespace
-}  // namespace sim::test
+}  // namespace quorvel_test

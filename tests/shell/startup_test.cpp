@@ -34,8 +34,8 @@ sim::ProgramImage ProgramWithStrings(const std::map<std::uint32_t, std::u16strin
     std::vector<Bytes> entries;
     for (const sim::ResourceEntry& entry : file->Entries()) {
         if (entry.type != sim::ResourceKey::Number(sim::kResourceTypeString)) {
-            entries.push_back(sim::test::ResEntry(entry.type, entry.name,
-                                                  Bytes(entry.data.begin(), entry.data.end())));
+            entries.push_back(quorvel_test::ResEntry(entry.type, entry.name,
+                                                     Bytes(entry.data.begin(), entry.data.end())));
             continue;
         }
         Bytes block;
@@ -51,12 +51,12 @@ sim::ProgramImage ProgramWithStrings(const std::map<std::uint32_t, std::u16strin
                 block.push_back(static_cast<std::uint8_t>(c >> 8));
             }
         }
-        entries.push_back(sim::test::ResEntry(entry.type, entry.name, block));
+        entries.push_back(quorvel_test::ResEntry(entry.type, entry.name, block));
     }
     // The device keeps pointing into the image for the rest of the host process, which
     // boots one device.
     static Bytes rewritten;
-    rewritten = sim::test::ResImage(entries);
+    rewritten = quorvel_test::ResImage(entries);
     image.resources = rewritten;
     return image;
 }

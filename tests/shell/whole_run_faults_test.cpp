@@ -151,7 +151,7 @@ TEST_P(WholeRunFaultTest, TheRunGoesOnAndExitEndsItCleanlyWithTheClickSoundBack)
               EventsOf(device_, "hook-remove", program).size())
         << "a hook left in the chain";
     EXPECT_EQ(device_.GetRegistryValue(sim::kRootCurrentUser, kKeypress, u"Script"),
-              (sim::RegistryValue{REG_SZ, testsupport::TextBytes(kUserSound)}));
+              (sim::RegistryValue{REG_SZ, quorvel_test::TextBytes(kUserSound)}));
     // The fault was used: the row names a call the run makes.
     EXPECT_GE(device_.CallCount(row.fault.pid, row.fault.function),
               static_cast<std::size_t>(row.fault.skip + 1));

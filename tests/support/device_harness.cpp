@@ -7,7 +7,9 @@
 
 #include "sim/image/quorvel_program.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 
 namespace {
 
@@ -104,4 +106,4 @@ Surface SurfaceOfWindow(const Driver& driver, HWND window) {
     return driver.WindowSurface(reinterpret_cast<std::uintptr_t>(window)).value_or(Surface());
 }
 
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -10,7 +10,11 @@
 #include "sim/driver/driver.h"
 #include "support/res_image.h"
 
-namespace sim::test {
+namespace quorvel_test {
+
+using sim::Driver;
+using sim::ProgramImage;
+using sim::Surface;
 
 // A device image of the program's entry with `resources` (kept for the whole run) instead of
 // the program's own.
@@ -53,4 +57,4 @@ std::uint32_t PidOfWindow(const Driver& driver, HWND window);
 // A window's surface, as the driver shows it (empty when there is no such window).
 Surface SurfaceOfWindow(const Driver& driver, HWND window);
 
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -3,7 +3,9 @@
 #include "support/device_harness.h"
 #include "support/res_image.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 
 namespace {
 
@@ -44,4 +46,4 @@ ProgramImage DeviceTestImage() {
     }));
 }
 
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -7,7 +7,12 @@
 #include "sim/device/program_image.h"
 #include "sim/gdi/surface.h"
 
-namespace sim::test {
+namespace quorvel_test {
+
+using sim::MakeRgb;
+using sim::ProgramImage;
+using sim::Rgb;
+using sim::Surface;
 
 constexpr std::uint16_t kPatternBitmap = 1;   // RT_BITMAP: SmallPattern(), 24-bit bottom-up
 constexpr std::uint16_t kTopDownBitmap = 2;   // RT_BITMAP: WidePattern(), 32-bit top-down
@@ -27,4 +32,4 @@ Surface WidePattern();   // 4 x 3
 // The device image with these resources (and the program's entry).
 ProgramImage DeviceTestImage();
 
-}  // namespace sim::test
+}  // namespace quorvel_test

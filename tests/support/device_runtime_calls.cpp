@@ -5,7 +5,7 @@
 
 #include "platform.h"
 
-namespace sim::test {
+namespace quorvel_test {
 
 DeviceStream* DeviceFopen(const char* path, const char* mode) {
     return reinterpret_cast<DeviceStream*>(fopen(path, mode));
@@ -20,4 +20,4 @@ int DeviceFclose(DeviceStream* stream) {
     return fclose(reinterpret_cast<FILE*>(stream));
 }
 
-}  // namespace sim::test
+}  // namespace quorvel_test

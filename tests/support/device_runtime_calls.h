@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace sim::test {
+namespace quorvel_test {
 
 struct DeviceStream;
 
@@ -13,4 +13,4 @@ std::size_t DeviceFwrite(const void* data, std::size_t size, std::size_t count,
                          DeviceStream* stream);
 int DeviceFclose(DeviceStream* stream);
 
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -30,7 +30,6 @@ namespace quorvel_test {
 inline constexpr sim::Milliseconds kPatience{10000};
 
 // A state directory of the device's own, removed when the test ends.
-using ScratchDir = testsupport::ScratchDir;
 
 // A booted device with the program's image. Declared after its state directory, so it shuts
 // down before the directory goes.

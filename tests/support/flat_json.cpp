@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace testsupport {
+namespace quorvel_test {
 
 namespace {
 
@@ -135,4 +135,4 @@ std::int64_t IntOf(const FlatObject& object, const std::string& key) {
     return std::get<std::int64_t>(it->second);
 }
 
-}  // namespace testsupport
+}  // namespace quorvel_test

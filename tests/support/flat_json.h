@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-namespace testsupport {
+namespace quorvel_test {
 
 using FlatValue = std::variant<std::string, std::int64_t>;
 using FlatObject = std::map<std::string, FlatValue>;
@@ -20,4 +20,4 @@ std::optional<FlatObject> ParseFlatJsonObject(const std::string& line);
 std::string TextOf(const FlatObject& object, const std::string& key);
 std::int64_t IntOf(const FlatObject& object, const std::string& key);
 
-}  // namespace testsupport
+}  // namespace quorvel_test

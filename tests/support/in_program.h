@@ -11,7 +11,7 @@
 
 #include "sim/driver/driver.h"
 
-namespace testsupport {
+namespace quorvel_test {
 
 // Starts `body` in a new program process and waits for that process to end. Gives its pid.
 inline std::uint32_t RunInProgram(sim::Driver& driver, std::function<void()> body) {
@@ -25,4 +25,4 @@ inline std::uint32_t RunInProgram(sim::Driver& driver, std::function<void()> bod
     return pid;
 }
 
-}  // namespace testsupport
+}  // namespace quorvel_test

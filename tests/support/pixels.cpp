@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 
 namespace {
 
@@ -72,4 +74,4 @@ Surface Crop(const Surface& surface, const ClipRect& rect) {
     return ::testing::AssertionSuccess();
 }
 
-}  // namespace sim::test
+}  // namespace quorvel_test

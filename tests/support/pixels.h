@@ -7,7 +7,11 @@
 
 #include "sim/gdi/surface.h"
 
-namespace sim::test {
+namespace quorvel_test {
+
+using sim::ClipRect;
+using sim::Rgb;
+using sim::Surface;
 
 // Columns [begin, end) of one row, from the first to the last pixel that differs from the
 // background; empty (0, 0) when none does.
@@ -30,4 +34,4 @@ Surface Crop(const Surface& surface, const ClipRect& rect);
 // Every pixel of the rectangle is `colour`.
 ::testing::AssertionResult AllOf(const Surface& surface, const ClipRect& rect, Rgb colour);
 
-}  // namespace sim::test
+}  // namespace quorvel_test

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace testsupport {
+namespace quorvel_test {
 
 // The text's code units and its terminator, as REG_SZ holds them.
 inline std::vector<std::uint8_t> TextBytes(std::u16string_view text) {
@@ -23,4 +23,4 @@ inline std::vector<std::uint8_t> DwordBytes(std::uint32_t v) {
             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
 }
 
-}  // namespace testsupport
+}  // namespace quorvel_test

@@ -5,7 +5,9 @@
 #include "sim/gdi/jpeg_decoder.h"
 #include "sim/image/program_resources.h"
 
-namespace sim::test {
+using namespace sim;
+
+namespace quorvel_test {
 
 namespace {
 
@@ -125,4 +127,4 @@ Surface DecodedProgramPicture(std::uint16_t id) {
     return decoded ? *decoded : Surface();
 }
 
-}  // namespace sim::test
+}  // namespace quorvel_test

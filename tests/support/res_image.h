@@ -9,7 +9,10 @@
 #include "sim/gdi/surface.h"
 #include "sim/resources/res_file.h"
 
-namespace sim::test {
+namespace quorvel_test {
+
+using sim::ResourceKey;
+using sim::Surface;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -30,4 +33,4 @@ Bytes ProgramPicture(std::uint16_t id);
 // The same picture as the device's decoder gives it.
 Surface DecodedProgramPicture(std::uint16_t id);
 
-}  // namespace sim::test
+}  // namespace quorvel_test

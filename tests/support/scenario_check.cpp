@@ -7,7 +7,7 @@
 
 #include "tools/quorvel_sim/script.h"
 
-namespace testsupport {
+namespace quorvel_test {
 
 namespace {
 
@@ -291,4 +291,4 @@ std::optional<std::string> FirstDifference(const std::vector<ScenarioLine>& expe
     return std::nullopt;
 }
 
-}  // namespace testsupport
+}  // namespace quorvel_test

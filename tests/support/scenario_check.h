@@ -36,7 +36,7 @@
 #include "support/scenario_file.h"
 #include "support/scenario_observed.h"
 
-namespace testsupport {
+namespace quorvel_test {
 
 struct ScenarioWorld {
     std::string profile;  // "qvga" or "176x220"
@@ -56,4 +56,4 @@ std::optional<std::string> FirstDifference(const std::vector<ScenarioLine>& expe
                                            const ScenarioObserved& observed,
                                            const ScenarioWorld& world);
 
-}  // namespace testsupport
+}  // namespace quorvel_test

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-namespace testsupport {
+namespace quorvel_test {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::optional<Scenario> ReadScenario(const std::filesystem::path& path, std::str
     return scenario;
 }
 
-}  // namespace testsupport
+}  // namespace quorvel_test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace quorvel_test {
 
 struct ScenarioLine {
     int number = 0;  // in the scenario file
@@ -38,4 +38,4 @@ struct Scenario {
 // [script], or a run without its [expect].
 std::optional<Scenario> ReadScenario(const std::filesystem::path& path, std::string* error);
 
-}  // namespace testsupport
+}  // namespace quorvel_test

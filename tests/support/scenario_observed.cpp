@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <sstream>
 
-#include "sim/input/keypad_names.h"
+#include "sim/text/keypad_names.h"
 #include "support/flat_json.h"
 
-namespace testsupport {
+namespace quorvel_test {
 
 namespace {
 
@@ -133,4 +133,4 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
     return observed;
 }
 
-}  // namespace testsupport
+}  // namespace quorvel_test

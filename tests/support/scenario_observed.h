@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace quorvel_test {
 
 struct ScenarioObserved {
     // The first copy of the program: its exit code when it ended by itself; nullopt while it
@@ -40,4 +40,4 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
 // A key as scenarios name it: the keypad's name, else "0x" and two hex digits.
 std::string ScenarioKeyName(std::int64_t vk);
 
-}  // namespace testsupport
+}  // namespace quorvel_test

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testsupport {
+namespace quorvel_test {
 
 class ScratchDir {
   public:
@@ -30,4 +30,4 @@ class ScratchDir {
     std::filesystem::path path_;
 };
 
-}  // namespace testsupport
+}  // namespace quorvel_test

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-namespace testsupport {
+namespace quorvel_test {
 
 inline std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream file(path);
@@ -22,4 +22,4 @@ inline std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
-}  // namespace testsupport
+}  // namespace quorvel_test

@@ -185,7 +185,7 @@ class WindowTest : public ::testing::Test {
         return "";
     }
 
-    testsupport::ScratchDir dir_;
+    quorvel_test::ScratchDir dir_;
     std::vector<std::string> moreEnvironment_;  // for quorvel-sim, besides the display's
     std::unique_ptr<quorvel_test::XSession> x_;
     std::unique_ptr<quorvel_test::ChildProcess> sim_;
@@ -454,7 +454,7 @@ TEST_F(WindowRecordTest, ASessionAfterAScriptRunsAgainTheSameFromItsRecording) {
 // Needs no X server: a recording that cannot be made stops the runner before anything runs,
 // the window included.
 TEST(WindowRecordFileTest, OneThatCannotBeMadeIsRefusedBeforeAnythingRuns) {
-    testsupport::ScratchDir dir;
+    quorvel_test::ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "folder");
     for (const char* name : {"no-such-folder/session.txt", "folder"}) {
         SCOPED_TRACE(name);
@@ -477,7 +477,7 @@ TEST(WindowRecordFileTest, OneThatCannotBeMadeIsRefusedBeforeAnythingRuns) {
 TEST(WindowWithoutDisplayTest, ExitsTwoAndRunsNothing) {
     for (const char* driver : {"SDL_VIDEODRIVER=x11", ""}) {
         SCOPED_TRACE(driver);
-        testsupport::ScratchDir dir;
+        quorvel_test::ScratchDir dir;
         std::unique_ptr<quorvel_test::ChildProcess> sim = quorvel_test::Spawn(
             {QUORVEL_SIM_PATH, "--window", "--transcript", (dir.path() / "t.jsonl").string()},
             [&] {

@@ -7,7 +7,7 @@
 #include "layer.h"
 #include "platform.h"
 #include "sim/apps/browser/browser_app.h"
-#include "sim/input/keypad_names.h"
+#include "sim/text/keypad_names.h"
 
 namespace {
 

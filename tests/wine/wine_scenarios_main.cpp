@@ -124,7 +124,7 @@ std::string RegistryKey(const std::string& root, const std::string& key, const s
 
 RegistryValues ReadRegistryValues(const fs::path& file) {
     RegistryValues values;
-    std::istringstream lines(testsupport::ReadAll(file));
+    std::istringstream lines(quorvel_test::ReadAll(file));
     for (std::string line; std::getline(lines, line);) {
         std::vector<std::string> fields;
         std::istringstream parts(line);
@@ -143,7 +143,7 @@ RegistryValues ReadRegistryValues(const fs::path& file) {
 }
 
 std::optional<sim::Surface> ReadShot(const fs::path& bmp) {
-    const std::string bytes = testsupport::ReadAll(bmp);
+    const std::string bytes = quorvel_test::ReadAll(bmp);
     std::optional<winharness::Bitmap> bitmap = winharness::DecodeBmp(
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!bitmap) return std::nullopt;
@@ -171,7 +171,7 @@ void ConvertShots(const fs::path& folder) {
 // The first difference of one scenario, or nullopt when every run shows what it expects.
 // The exit code the driver wrote beside its run, and its message.
 std::optional<int> DriverExit(const fs::path& runFolder, std::string* message) {
-    std::istringstream result(testsupport::ReadAll(runFolder / "driver-exit.txt"));
+    std::istringstream result(quorvel_test::ReadAll(runFolder / "driver-exit.txt"));
     int code = 0;
     if (!(result >> code)) return std::nullopt;
     std::getline(result >> std::ws, *message);
@@ -182,16 +182,16 @@ std::optional<std::string> RunScenario(const Options& options, const std::string
                                        const fs::path& file, const fs::path& folder,
                                        const sim::Surface& banner) {
     std::string error;
-    std::optional<testsupport::Scenario> scenario = testsupport::ReadScenario(file, &error);
+    std::optional<quorvel_test::Scenario> scenario = quorvel_test::ReadScenario(file, &error);
     if (!scenario) return error;
     fs::remove_all(folder);
     fs::create_directories(folder);
     if (RunDriver(options, {"--reset"}, folder / "reset.txt") != 0) {
         return "the phone's state could not be reset: " +
-               testsupport::ReadAll(folder / "reset.txt");
+               quorvel_test::ReadAll(folder / "reset.txt");
     }
     for (std::size_t i = 0; i < scenario->runs.size(); ++i) {
-        const testsupport::ScenarioRun& run = scenario->runs[i];
+        const quorvel_test::ScenarioRun& run = scenario->runs[i];
         const fs::path runFolder = folder / ("run-" + std::to_string(i + 1));
         const std::string where = "run " + std::to_string(i + 1) + " of " +
                                   std::to_string(scenario->runs.size()) + " (in " +
@@ -207,16 +207,16 @@ std::optional<std::string> RunScenario(const Options& options, const std::string
         const std::optional<int> code = DriverExit(runFolder, &message);
         if (!code) {
             return where + ": the driver ended without its result (exit " + std::to_string(ran) +
-                   "): " + testsupport::ReadAll(runFolder / "driver.txt");
+                   "): " + quorvel_test::ReadAll(runFolder / "driver.txt");
         }
         if (*code != 0) {
             return where + ": the driver exited " + std::to_string(*code) + ": " + message;
         }
-        std::optional<testsupport::ScenarioObserved> observed = testsupport::ObserveTranscript(
-            testsupport::ReadAll(runFolder / "transcript.jsonl"), &error);
+        std::optional<quorvel_test::ScenarioObserved> observed = quorvel_test::ObserveTranscript(
+            quorvel_test::ReadAll(runFolder / "transcript.jsonl"), &error);
         if (!observed) return where + ": " + error;
         const RegistryValues registry = ReadRegistryValues(runFolder / "registry.txt");
-        testsupport::ScenarioWorld world{
+        quorvel_test::ScenarioWorld world{
             profile,
             [&](std::uint32_t root, const std::string& key,
                 const std::string& name) -> std::optional<sim::RegistryValue> {
@@ -227,7 +227,7 @@ std::optional<std::string> RunScenario(const Options& options, const std::string
             [&](const std::string& shot) { return ReadShot(runFolder / (shot + ".bmp")); }, banner,
             "wine"};
         if (std::optional<std::string> difference =
-                testsupport::FirstDifference(run.expect, *observed, world)) {
+                quorvel_test::FirstDifference(run.expect, *observed, world)) {
             return where + ", " + *difference;
         }
     }
@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
     }
     if (!banner) {
         std::cerr << "wine-scenarios: the banner could not be decoded on Wine: "
-                  << testsupport::ReadAll(options->out / ("banner" + lane + ".txt")) << "\n";
+                  << quorvel_test::ReadAll(options->out / ("banner" + lane + ".txt")) << "\n";
         return 2;
     }
     std::vector<fs::path> files;

@@ -1,6 +1,6 @@
 #include "tools/quorvel_sim/key_names.h"
 
-#include "sim/input/keypad_names.h"
+#include "sim/text/keypad_names.h"
 
 namespace runner {
 

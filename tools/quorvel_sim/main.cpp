@@ -19,7 +19,7 @@
 #include "tools/quorvel_sim/story.h"
 #include "tools/quorvel_sim/story_teller.h"
 #include "tools/quorvel_sim/transcript.h"
-#include "tools/quorvel_sim/window/device_window.h"
+#include "tools/quorvel_sim/window/phone_window.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     std::optional<std::filesystem::path> stateDir =
         runner::PrepareStateDir(options->stateDir, &error);
     if (!stateDir) return Refuse(error);
-    runner::window::DeviceWindow window;
+    runner::window::PhoneWindow window;
     if (options->window && !window.Connect(&error)) return Refuse(error);
 
     // The window looks back through every event for the program's window when it opens, after

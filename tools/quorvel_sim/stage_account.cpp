@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "sim/input/keypad_names.h"
+#include "sim/text/keypad_names.h"
 
 namespace runner {
 

@@ -1,6 +1,6 @@
 #include "tools/quorvel_sim/window/session_recording.h"
 
-#include "sim/input/keypad_names.h"
+#include "sim/text/keypad_names.h"
 #include "tools/quorvel_sim/script.h"
 
 namespace runner::window {

@@ -1,6 +1,4 @@
-#include "sim/input/hook_chain.h"
-
-#include "sim/window/window_procedure.h"
+#include "sim/hooks/hook_chain.h"
 
 namespace sim {
 
@@ -140,7 +138,7 @@ LRESULT CallHooksFrom(HookWaiter& waiter, const std::shared_ptr<const HookChain>
 }  // namespace
 
 void HookWaiter::Serve() {
-    if (call_ != nullptr) ServeSentMessages(*call_);
+    if (call_ != nullptr) serveSent_(*call_);
 }
 
 void HookWaiter::Wait(const DeviceCpu::WakeTest& wake, std::optional<std::uint64_t> untilUs) {
@@ -156,8 +154,8 @@ LRESULT RunHookChain(HookWaiter& waiter, int code, WPARAM wParam, const KBDLLHOO
     return CallHooksFrom(waiter, chain, 0, code, wParam, record);
 }
 
-LRESULT CallNextHook(ApiCall& call, int code, WPARAM wParam, LPARAM lParam) {
-    DeviceThread& thread = call.thread();
+LRESULT CallNextHook(HookWaiter& waiter, int code, WPARAM wParam, LPARAM lParam) {
+    DeviceThread& thread = waiter.thread();
     // Outside a hook call there is no chain to go on with; after its waiter went on without
     // it, the event has gone on already.
     if (thread.hookCalls.empty()) return 0;
@@ -165,7 +163,6 @@ LRESULT CallNextHook(ApiCall& call, int code, WPARAM wParam, LPARAM lParam) {
     if (current->state == HookCall::State::Abandoned) return 0;
     KBDLLHOOKSTRUCT record = current->record;
     if (lParam != 0) record = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    HookWaiter waiter(call);
     return CallHooksFrom(waiter, current->chain, current->position + 1, code, wParam, record);
 }
 

@@ -10,12 +10,12 @@
 
 namespace runner::window {
 
-class DeviceWindow {
+class PhoneWindow {
   public:
-    DeviceWindow() = default;
-    ~DeviceWindow();
-    DeviceWindow(const DeviceWindow&) = delete;
-    DeviceWindow& operator=(const DeviceWindow&) = delete;
+    PhoneWindow() = default;
+    ~PhoneWindow();
+    PhoneWindow(const PhoneWindow&) = delete;
+    PhoneWindow& operator=(const PhoneWindow&) = delete;
 
     // Reaches the display; false, with the reason, when there is none. Done before the
     // device boots, so that a run that cannot show anything runs nothing.

@@ -1,4 +1,4 @@
-#include "sim/screen/window_surface.h"
+#include "sim/window/window_surface.h"
 
 #include <algorithm>
 

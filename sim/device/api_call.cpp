@@ -1,4 +1,4 @@
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 
 #include <execinfo.h>
 

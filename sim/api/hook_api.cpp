@@ -1,8 +1,9 @@
 // The low-level keyboard hook functions, which the program reaches through "coredll.dll", and
 // keybd_event.
-#include "sim/api/api_call.h"
-#include "sim/input/hook_chain.h"
+#include "sim/device/api_call.h"
+#include "sim/hooks/hook_chain.h"
 #include "sim/input/input_thread.h"
+#include "sim/window/window_procedure.h"
 
 using namespace sim;
 
@@ -36,7 +37,8 @@ HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD thr
 LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
     ApiCall call("CallNextHookEx");
     call.Detail(HandleText(hook));
-    return CallNextHook(call, code, wParam, lParam);
+    HookWaiter waiter(call, ServeSentMessages);
+    return CallNextHook(waiter, code, wParam, lParam);
 }
 
 BOOL WINAPI UnhookWindowsHookEx(HHOOK handle) {
@@ -66,6 +68,6 @@ void WINAPI keybd_event(BYTE virtualKey, BYTE scanCode, DWORD flags, ULONG_PTR e
                 std::to_string(flags) + ", " + std::to_string(extraInfo));
     // Through the chain at once, on this thread, and delivered before it returns: inside a
     // hook call that re-enters the hook.
-    HookWaiter waiter(call);
+    HookWaiter waiter(call, ServeSentMessages);
     ProcessInputEvent(waiter, InputEvent{virtualKey, scanCode, flags, extraInfo, true});
 }

@@ -1,8 +1,7 @@
-#include "sim/api/draw_target.h"
+#include "sim/window/draw_target.h"
 
-#include "sim/screen/screen_composer.h"
-#include "sim/screen/window_surface.h"
-#include "sim/window/window_tree.h"
+#include "sim/window/window_manager.h"
+#include "sim/window/window_surface.h"
 
 namespace sim {
 
@@ -10,7 +9,7 @@ Surface* DrawTargetOf(Device& device, HDC handle) {
     GdiObject* dc = device.gdi.FindDc(handle);
     if (dc == nullptr) return nullptr;
     if (dc->DrawsIntoWindow()) {
-        DeviceWindow* window = device.Window(dc->window);
+        DeviceWindow* window = Windows(device).Window(dc->window);
         return window == nullptr ? nullptr : &SurfaceOf(*window);
     }
     GdiObject* bitmap = device.gdi.Find(dc->bitmap, GdiKind::Bitmap);
@@ -37,25 +36,6 @@ bool DrawThrough(Device& device, HDC handle, const std::function<void(Surface&)>
     }
     *target = std::move(kept);
     return true;
-}
-
-std::optional<Rgb> PixelThrough(Device& device, HDC handle, int x, int y) {
-    const GdiObject* dc = device.gdi.FindDc(handle);
-    if (dc == nullptr) return std::nullopt;
-    if (!dc->DrawsIntoWindow()) {
-        const GdiObject* bitmap = device.gdi.Find(dc->bitmap, GdiKind::Bitmap);
-        if (bitmap == nullptr || !bitmap->pixels.Contains(x, y)) return std::nullopt;
-        return bitmap->pixels.Pixel(x, y);
-    }
-    if (dc->window == nullptr) return ScreenPixel(device, x, y);
-    DeviceWindow* window = device.Window(dc->window);
-    if (window == nullptr || !VisibleClientArea(device, *window).Contains(x, y)) {
-        return std::nullopt;
-    }
-    DeviceWindow* top = window;
-    while (!top->IsTopLevel()) top = device.Window(top->parent);
-    const ScreenPoint origin = ClientOrigin(device, *window);
-    return WindowTreePixel(device, *top, origin.x - top->x + x, origin.y - top->y + y);
 }
 
 }  // namespace sim

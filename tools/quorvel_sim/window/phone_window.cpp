@@ -1,4 +1,4 @@
-#include "tools/quorvel_sim/window/device_window.h"
+#include "tools/quorvel_sim/window/phone_window.h"
 
 #include <SDL.h>
 
@@ -9,11 +9,11 @@
 
 namespace runner::window {
 
-DeviceWindow::~DeviceWindow() {
+PhoneWindow::~PhoneWindow() {
     if (connected_) SDL_Quit();
 }
 
-bool DeviceWindow::Connect(std::string* error) {
+bool PhoneWindow::Connect(std::string* error) {
     // A phone on the desk should not keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -39,8 +39,8 @@ bool DeviceWindow::Connect(std::string* error) {
     return true;
 }
 
-bool DeviceWindow::Run(sim::Driver& device, std::uint32_t program, int scale,
-                       SessionRecording* recording, std::string* error) {
+bool PhoneWindow::Run(sim::Driver& device, std::uint32_t program, int scale,
+                      SessionRecording* recording, std::string* error) {
     if (!connected_) {
         *error = "cannot open a window: not connected to a display";
         return false;

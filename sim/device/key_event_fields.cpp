@@ -1,6 +1,6 @@
-#include "sim/input/key_event_fields.h"
+#include "sim/device/key_event_fields.h"
 
-#include "sim/input/keypad_names.h"
+#include "sim/text/keypad_names.h"
 
 namespace sim {
 

@@ -7,17 +7,20 @@
 #include <mutex>
 #include <optional>
 
-#include "sim/api/api_call.h"
+#include "sim/device/api_call.h"
 #include "sim/device/device.h"
-#include "sim/input/hook_call.h"
+#include "sim/hooks/hook_call.h"
 
 namespace sim {
 
 // The thread waiting for a hook's answer: a program thread, which meanwhile serves what is
-// sent to it (its own hook calls among them), or the input thread, which has nothing to serve.
+// sent to it (its own hook calls among them) with `serveSent`, or the input thread, which has
+// nothing to serve. What is sent is served by the window manager, which lies above the hooks.
 class HookWaiter {
   public:
-    explicit HookWaiter(ApiCall& call) : lock_(call.lock()), thread_(call.thread()), call_(&call) {}
+    using ServeSent = void (*)(ApiCall& call);
+    HookWaiter(ApiCall& call, ServeSent serveSent)
+        : lock_(call.lock()), thread_(call.thread()), call_(&call), serveSent_(serveSent) {}
     HookWaiter(std::unique_lock<std::mutex>& lock, DeviceThread& inputThread)
         : lock_(lock), thread_(inputThread), call_(nullptr) {}
 
@@ -31,14 +34,15 @@ class HookWaiter {
     std::unique_lock<std::mutex>& lock_;
     DeviceThread& thread_;
     ApiCall* call_;
+    ServeSent serveSent_ = nullptr;
 };
 
 // Runs an event through the whole chain as it stands now; the answer of the first hook, or
 // 0 when there is none (nonzero: the event is consumed).
 LRESULT RunHookChain(HookWaiter& waiter, int code, WPARAM wParam, const KBDLLHOOKSTRUCT& record);
 
-// CallNextHookEx: goes on down the chain after the calling thread's current hook call.
-LRESULT CallNextHook(ApiCall& call, int code, WPARAM wParam, LPARAM lParam);
+// CallNextHookEx: goes on down the chain after the waiter's current hook call.
+LRESULT CallNextHook(HookWaiter& waiter, int code, WPARAM wParam, LPARAM lParam);
 
 // Makes a hook call that was handed to the calling thread, and answers it.
 void ServeHookCall(ApiCall& call, const std::shared_ptr<HookCall>& hookCall);

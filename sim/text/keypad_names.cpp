@@ -1,4 +1,4 @@
-#include "sim/input/keypad_names.h"
+#include "sim/text/keypad_names.h"
 
 #include <array>
 #include <utility>

@@ -1,0 +1,28 @@
+#include "sim/screen/pixel_through.h"
+
+#include "sim/screen/screen_composer.h"
+#include "sim/window/window_manager.h"
+#include "sim/window/window_tree.h"
+
+namespace sim {
+
+std::optional<Rgb> PixelThrough(Device& device, HDC handle, int x, int y) {
+    const GdiObject* dc = device.gdi.FindDc(handle);
+    if (dc == nullptr) return std::nullopt;
+    if (!dc->DrawsIntoWindow()) {
+        const GdiObject* bitmap = device.gdi.Find(dc->bitmap, GdiKind::Bitmap);
+        if (bitmap == nullptr || !bitmap->pixels.Contains(x, y)) return std::nullopt;
+        return bitmap->pixels.Pixel(x, y);
+    }
+    if (dc->window == nullptr) return ScreenPixel(device, x, y);
+    DeviceWindow* window = Windows(device).Window(dc->window);
+    if (window == nullptr || !VisibleClientArea(device, *window).Contains(x, y)) {
+        return std::nullopt;
+    }
+    DeviceWindow* top = window;
+    while (!top->IsTopLevel()) top = Windows(device).Window(top->parent);
+    const ScreenPoint origin = ClientOrigin(device, *window);
+    return WindowTreePixel(device, *top, origin.x - top->x + x, origin.y - top->y + y);
+}
+
+}  // namespace sim
