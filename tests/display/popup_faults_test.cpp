@@ -137,6 +137,19 @@ TEST_F(PopupFaultTest, ATimerWhoseDialogFailedDoesNotEndTheNextPopup) {
     EXPECT_EQ(device_.CallCount(pid, "EndDialog"), 1u);
 }
 
+// An end that keeps failing is tried three times, 10 ms apart, then given up: the timer
+// thread does not spin on it for good.
+TEST_F(PopupFaultTest, AnEndThatKeepsFailingIsTriedThreeTimesThenGivenUp) {
+    device_.InjectFault(sim::FaultSpec{"EndDialog", 0, 0, -1, 0});
+    const std::uint32_t pid =
+        StartWithPopups(device_, [] { ShowPopup(TEXT("Quorvel activated!"), 255); });
+    device_.Run(sim::Milliseconds(3 * kPopupMs));
+    const std::vector<sim::TraceEntry> ends = device_.Trace(pid, "EndDialog");
+    ASSERT_EQ(ends.size(), 3u);
+    for (std::size_t i = 1; i < ends.size(); ++i) EXPECT_GE(ends[i].t - ends[i - 1].t, 10u);
+    ASSERT_TRUE(quorvel_test::PopupWindow(device_).has_value()) << "nothing could end it";
+}
+
 TEST_F(PopupFaultTest, TheTimerThreadsHandleIsClosed) {
     const std::uint32_t pid =
         StartWithPopups(device_, [] { ShowPopup(TEXT("Quorvel activated!"), 255); });

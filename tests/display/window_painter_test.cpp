@@ -261,6 +261,22 @@ TEST_F(WindowPainterTest, DrawJpgResourceLeavesTheTemporaryFile) {
     EXPECT_EQ(driver.ReadDeviceFile("\\pic.jpg"), ProgramPicture(kPictureResource));
 }
 
+// A temporary file that cannot be written is not decoded (it may hold an older picture): no
+// picture is loaded, and the memory context's own 1 x 1 bitmap gives its one black pixel.
+TEST_F(WindowPainterTest, AJpgResourceWhoseFileCannotBeWrittenIsNotLoaded) {
+    ASSERT_TRUE(driver.WriteDeviceFile("\\pic.jpg", ProgramPicture(111)));
+    driver.InjectFault(FaultSpec{"fopen", 0, 0, -1, 0});
+    Surface surface =
+        PaintOnce([](WindowPainter& painter) { painter.DrawJpgResource(kPictureResource); });
+    EXPECT_EQ(driver.CallCount(pid_, "SHLoadImageFile"), 0u);
+    Surface expected(kClientWidth, 100, kGray);
+    expected.SetPixel(15, 15, kBlack);
+    Surface top(kClientWidth, 100);
+    Blit(top, 0, 0, kClientWidth, 100, surface, 0, 0);
+    EXPECT_TRUE(PictureAt(top, expected, 0, 0, kGray));
+    EXPECT_EQ(objectsAfter_, objectsBefore_);
+}
+
 // Nothing is checked, so a picture that failed to load still gets its copy: from the memory
 // context's own 1 x 1 bitmap, whose one black pixel lands at (x, y). Nothing else is drawn.
 TEST_F(WindowPainterTest, AFailedLoadDrawsNoPictureAndTheNextOperationStillDraws) {

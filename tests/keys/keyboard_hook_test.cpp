@@ -1,5 +1,7 @@
 // The keyboard hook and the volume-up switch, end to end: the program enabled on the device
 // with its browser really running, keys pressed on the keypad, and what reached each window.
+#include "keys/keyboard_hook.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -374,6 +376,27 @@ TEST_F(KeyboardHookTest, ExitRemovesTheInstalledHookOnceAndWithoutEnableNothing)
     EXPECT_EQ(installed[0].Int("hook"), removed[0].Int("hook"));
     EXPECT_EQ(static_cast<std::int64_t>(program_), removed[0].Int("pid"));
     EXPECT_EQ(1u, device_.CallCount(program_, "UnhookWindowsHookEx"));
+}
+
+// A removal that fails is tried again, three times in all; then Exit goes on and ends the run.
+TEST_F(KeyboardHookTest, AnUnhookThatAlwaysFailsIsTriedThreeTimesAndExitStillEnds) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    device_.InjectFault({"UnhookWindowsHookEx", program_, 0, -1, 0});
+    ASSERT_NO_FATAL_FAILURE(ShowAgainAndExit());
+    EXPECT_EQ(3u, device_.CallCount(program_, "UnhookWindowsHookEx"));
+    EXPECT_TRUE(device_.Events("hook-remove").empty());
+}
+
+// Only HC_ACTION carries a key: any other code goes down the chain without its record read.
+TEST_F(KeyboardHookTest, ACodeOtherThanActionIsPassedOnUnread) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    LRESULT passed = -1;
+    quorvel_test::RunOnDevice(device_, [&] {
+        // No record at all: reading it would fault.
+        passed = KeyboardHookProc(HC_ACTION + 1, WM_KEYDOWN, 0);
+        return 0;
+    });
+    EXPECT_EQ(0, passed);
 }
 
 TEST_F(KeyboardHookTest, ExitWithoutEnableRemovesNothingAndEndsWithZero) {

@@ -38,4 +38,25 @@ TEST(KeyClickSoundResaveTest, SoundChosenWhileSilencedIsSavedByTheNextEnable) {
               (sim::RegistryValue{REG_SZ, TextBytes(u"*chime*")}));
 }
 
+// The user removes the sound while the program holds it silenced: the next save finds none, and
+// the copy made before is still what Exit puts back.
+TEST(KeyClickSoundResaveTest, SoundRemovedWhileSilencedKeepsTheEarlierCopy) {
+    quorvel_test::ScratchDir state;
+    sim::Driver driver{sim::DriverOptions{"qvga", state.path(), sim::QuorvelProgram()}};
+    ASSERT_TRUE(driver.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u"*default*"));
+    quorvel_test::RunInProgram(driver, [] {
+        SaveKeyClickSound();  // Enable
+        SetKeyClickSound(1);
+    });
+    ASSERT_TRUE(driver.DeleteRegistryValue(kRootCurrentUser, kKeypress, u"Script"));
+    quorvel_test::RunInProgram(driver, [] {
+        SaveKeyClickSound();  // a second Enable
+        SetKeyClickSound(1);
+        SetKeyClickSound(0);  // Exit
+    });
+    EXPECT_EQ(std::u16string(savedKeyClickScript), u"*default*");
+    EXPECT_EQ(driver.GetRegistryValue(kRootCurrentUser, kKeypress, u"Script"),
+              (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
+}
+
 }  // namespace

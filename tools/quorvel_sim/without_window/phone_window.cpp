@@ -1,17 +1,17 @@
 // quorvel-sim built without its window (QUORVEL_WINDOW=OFF, no SDL2): --window is refused
 // with the reason, and everything else runs as ever.
-#include "tools/quorvel_sim/window/device_window.h"
+#include "tools/quorvel_sim/window/phone_window.h"
 
 namespace runner::window {
 
-DeviceWindow::~DeviceWindow() = default;
+PhoneWindow::~PhoneWindow() = default;
 
-bool DeviceWindow::Connect(std::string* error) {
+bool PhoneWindow::Connect(std::string* error) {
     *error = "this quorvel-sim was built without its window (QUORVEL_WINDOW=OFF)";
     return false;
 }
 
-bool DeviceWindow::Run(sim::Driver&, std::uint32_t, int, SessionRecording*, std::string* error) {
+bool PhoneWindow::Run(sim::Driver&, std::uint32_t, int, SessionRecording*, std::string* error) {
     *error = "this quorvel-sim was built without its window (QUORVEL_WINDOW=OFF)";
     return false;
 }
