@@ -56,7 +56,7 @@ BOOL WINAPI SetForegroundWindow(HWND handle) {
 
 HWND WINAPI GetActiveWindow() {
     ApiCall call("GetActiveWindow");
-    return Existing(call.device(), call.thread().activeWindow);
+    return Existing(call.device(), Windows(call.device()).Activation().Active(call.thread().tid));
 }
 
 HWND WINAPI SetActiveWindow(HWND handle) {
@@ -65,7 +65,7 @@ HWND WINAPI SetActiveWindow(HWND handle) {
     if (call.Failed(ERROR_INVALID_WINDOW_HANDLE)) return nullptr;
     Device& device = call.device();
     DeviceThread& thread = call.thread();
-    const HWND previous = Existing(device, thread.activeWindow);
+    const HWND previous = Existing(device, Windows(device).Activation().Active(thread.tid));
     const DeviceWindow* window = Windows(device).Window(handle);
     if (handle != nullptr && window == nullptr) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -94,7 +94,7 @@ HWND WINAPI SetActiveWindow(HWND handle) {
 
 HWND WINAPI GetFocus() {
     ApiCall call("GetFocus");
-    return Existing(call.device(), call.thread().focusWindow);
+    return Existing(call.device(), Windows(call.device()).Activation().Focus(call.thread().tid));
 }
 
 HWND WINAPI SetFocus(HWND handle) {
@@ -104,7 +104,7 @@ HWND WINAPI SetFocus(HWND handle) {
     Device& device = call.device();
     DeviceThread& thread = call.thread();
     if (handle == nullptr) {
-        const HWND previous = Existing(device, thread.focusWindow);
+        const HWND previous = Existing(device, Windows(device).Activation().Focus(thread.tid));
         SetThreadFocus(device, &call, thread, nullptr);
         return previous;
     }
@@ -120,7 +120,7 @@ HWND WINAPI SetFocus(HWND handle) {
     // The window's top-level window is activated first; in the background only within the
     // thread, without the foreground.
     const HWND top = TopLevelOf(device, handle);
-    if (top != nullptr && thread.activeWindow != top) {
+    if (top != nullptr && Windows(device).Activation().Active(thread.tid) != top) {
         if (InForeground(call) || Windows(device).ForegroundThread() == thread.tid) {
             MakeForeground(device, &call, top);
         } else {
@@ -129,7 +129,7 @@ HWND WINAPI SetFocus(HWND handle) {
         }
     }
     if (Windows(device).Window(handle) == nullptr) return nullptr;
-    const HWND previous = Existing(device, thread.focusWindow);
+    const HWND previous = Existing(device, Windows(device).Activation().Focus(thread.tid));
     SetThreadFocus(device, &call, thread, handle);
     return previous;
 }

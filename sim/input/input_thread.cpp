@@ -26,8 +26,9 @@ HWND KeyTarget(Device& device, BYTE vk) {
         return target;
     }
     const DeviceThread* thread = device.Thread(Windows(device).ForegroundThread());
-    if (thread != nullptr && Windows(device).Window(thread->focusWindow) != nullptr) {
-        return thread->focusWindow;
+    if (thread != nullptr) {
+        const HWND focus = Windows(device).Activation().Focus(thread->tid);
+        if (Windows(device).Window(focus) != nullptr) return focus;
     }
     return target;
 }

@@ -63,9 +63,6 @@ struct DeviceThread {
     UINT waitMax = 0;
     // When it last retrieved messages (GetMessageW, PeekMessageW); never, until it does.
     std::optional<std::uint32_t> lastRetrieved;
-    // The thread's own view of activation: its active window and its keyboard focus.
-    HWND activeWindow = nullptr;
-    HWND focusWindow = nullptr;
     bool isInputThread = false;
     // The hook calls it is making, innermost last: CallNextHookEx goes on from the last.
     std::vector<std::shared_ptr<HookCall>> hookCalls;

@@ -37,33 +37,35 @@ HWND TopLevelOf(const Device& device, HWND handle) {
 }
 
 void SetThreadFocus(Device& device, ApiCall* call, DeviceThread& thread, HWND focus) {
-    HWND old = thread.focusWindow;
+    ThreadActivation& activation = Windows(device).Activation();
+    HWND old = activation.Focus(thread.tid);
     if (old == focus) return;
-    thread.focusWindow = focus;
+    activation.SetFocus(thread.tid, focus);
     NotifyWindow(device, call, old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(focus), 0);
-    if (focus != nullptr && thread.focusWindow == focus) {
+    if (focus != nullptr && activation.Focus(thread.tid) == focus) {
         NotifyWindow(device, call, focus, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     }
 }
 
 void SetThreadActive(Device& device, ApiCall* call, DeviceThread& thread, HWND window) {
-    HWND old = thread.activeWindow;
+    ThreadActivation& activation = Windows(device).Activation();
+    HWND old = activation.Active(thread.tid);
     if (old == window) return;
-    thread.activeWindow = window;
+    activation.SetActive(thread.tid, window);
     // The frame hears first, then the window.
     NotifyWindow(device, call, old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(window));
     NotifyWindow(device, call, old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
-    if (window != nullptr && thread.activeWindow == window) {
+    if (window != nullptr && activation.Active(thread.tid) == window) {
         NotifyWindow(device, call, window, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(old));
     }
-    if (window != nullptr && thread.activeWindow == window) {
+    if (window != nullptr && activation.Active(thread.tid) == window) {
         NotifyWindow(device, call, window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     }
     // A handler may have moved the activation meanwhile; then that move set the focus.
-    if (thread.activeWindow != window) return;
+    if (activation.Active(thread.tid) != window) return;
     if (window == nullptr) {
         SetThreadFocus(device, call, thread, nullptr);
-    } else if (!LiesIn(device, thread.focusWindow, window)) {
+    } else if (!LiesIn(device, activation.Focus(thread.tid), window)) {
         SetThreadFocus(device, call, thread, window);
     }
 }
@@ -105,7 +107,7 @@ void MakeForeground(Device& device, ApiCall* call, HWND handle) {
     if (newThread != nullptr) SetThreadActive(device, call, *newThread, handle);
     // The handlers may have activated something else of the foreground thread.
     if (newThread != nullptr && Windows(device).ForegroundThread() == newThread->tid) {
-        Windows(device).SetForeground(newThread->activeWindow);
+        Windows(device).SetForeground(Windows(device).Activation().Active(newThread->tid));
     }
 }
 
@@ -114,28 +116,27 @@ void PassActivationFrom(Device& device, ApiCall* call, HWND handle) {
     if (window == nullptr) return;
     DeviceThread* thread = device.Thread(window->tid);
     if (thread == nullptr) return;
+    const ThreadActivation& activation = Windows(device).Activation();
     if (!window->IsTopLevel()) {
         // A child that goes hands the focus it holds to its parent.
-        if (LiesIn(device, thread->focusWindow, handle)) {
+        if (LiesIn(device, activation.Focus(thread->tid), handle)) {
             SetThreadFocus(device, call, *thread, window->parent);
         }
         return;
     }
-    if (thread->activeWindow == handle) {
+    if (activation.Active(thread->tid) == handle) {
         if (Windows(device).Foreground() == handle) {
             MakeForeground(device, call, Windows(device).NextForegroundCandidate(handle));
         } else {
             SetThreadActive(device, call, *thread, nullptr);
         }
     }
-    if (LiesIn(device, thread->focusWindow, handle)) SetThreadFocus(device, call, *thread, nullptr);
+    if (LiesIn(device, activation.Focus(thread->tid), handle))
+        SetThreadFocus(device, call, *thread, nullptr);
 }
 
 void ForgetWindow(Device& device, HWND handle) {
-    for (auto& [tid, thread] : device.threads) {
-        if (thread->activeWindow == handle) thread->activeWindow = nullptr;
-        if (thread->focusWindow == handle) thread->focusWindow = nullptr;
-    }
+    Windows(device).Activation().Forget(handle);
 }
 
 }  // namespace sim

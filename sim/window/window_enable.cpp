@@ -18,7 +18,8 @@ BOOL EnableDeviceWindow(ApiCall& call, HWND handle, bool enable) {
         window->style |= WS_DISABLED;
         // A disabled window takes no keys: the focus leaves it.
         DeviceThread* thread = device.Thread(window->tid);
-        if (thread != nullptr && LiesIn(device, thread->focusWindow, handle)) {
+        if (thread != nullptr &&
+            LiesIn(device, Windows(device).Activation().Focus(thread->tid), handle)) {
             SetThreadFocus(device, &call, *thread, nullptr);
         }
     }

@@ -1,6 +1,7 @@
-// The device's window manager: its windows, their z-order, their classes, the Home screen and
-// the foreground. It alone changes them; the rules that send messages (activation, showing,
-// destroying) ask it. One per device, made at boot; lock held for all of it.
+// The device's window manager: its windows, their z-order, their classes, the Home screen, the
+// foreground and each thread's active and focus window. It alone changes them; the rules that send
+// messages (activation, showing, destroying) ask it. One per device, made at boot; lock held for
+// all of it.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "sim/device/device.h"
 #include "sim/window/device_window.h"
+#include "sim/window/thread_activation.h"
 #include "sim/window/window_classes.h"
 #include "sim/window/z_order.h"
 
@@ -57,6 +59,10 @@ class WindowManager {
     // The window that gets the foreground when `leaving` can no longer have it.
     HWND NextForegroundCandidate(HWND leaving) const;
 
+    // Each thread's active and focus window; only the activation rules change them.
+    ThreadActivation& Activation() { return activation_; }
+    const ThreadActivation& Activation() const { return activation_; }
+
   private:
     explicit WindowManager(Device& device) : device_(device) {}
     friend WindowManager& Windows(Device& device);
@@ -70,6 +76,7 @@ class WindowManager {
     HWND homeScreen_ = nullptr;
     HWND foreground_ = nullptr;
     std::uint32_t foregroundTid_ = 0;
+    ThreadActivation activation_;
 };
 
 // The device's window manager (booted with it).

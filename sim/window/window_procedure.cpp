@@ -32,9 +32,10 @@ bool ForWindow(const Device& device, HWND target, HWND filter) {
 // A key taken while the thread has no focus window is a system key of its active window.
 void AsSystemKeyWithoutFocus(const Device& device, const DeviceThread& thread, MSG* msg) {
     if (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP) return;
-    if (Windows(device).Window(thread.focusWindow) != nullptr) return;
-    if (Windows(device).Window(thread.activeWindow) == nullptr) return;
-    msg->hwnd = thread.activeWindow;
+    const ThreadActivation& activation = Windows(device).Activation();
+    if (Windows(device).Window(activation.Focus(thread.tid)) != nullptr) return;
+    if (Windows(device).Window(activation.Active(thread.tid)) == nullptr) return;
+    msg->hwnd = activation.Active(thread.tid);
     msg->message = msg->message == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP;
 }
 
