@@ -32,6 +32,7 @@
 #include "sim/kernel/device_process.h"
 #include "sim/kernel/device_thread.h"
 #include "sim/kernel/handle_table.h"
+#include "sim/kernel/process_table.h"
 #include "sim/registry/registry_store.h"
 #include "sim/text/unicode_text.h"
 
@@ -73,10 +74,6 @@ class Device {
     CallTrace trace;
     FaultInjector faults;
 
-    std::map<std::uint32_t, DeviceProcess> processes;
-    std::map<std::uint32_t, std::shared_ptr<DeviceThread>> threads;
-    std::uint32_t nextPid = 1;
-    std::uint32_t nextTid = 1;
     HandleTable handles;
     std::map<std::u16string, std::weak_ptr<MutexObject>> namedMutexes;
     std::unique_ptr<RegistryStore> registry;  // opened from the state directory at boot
@@ -107,11 +104,8 @@ class Device {
               std::vector<std::pair<std::string, EventValue>> fields);
 
     // --- Processes and threads (lock held) ---------------------------------------------
-    DeviceProcess* Process(std::uint32_t pid);
-    DeviceThread* Thread(std::uint32_t tid);
-    // Whether `pid` is one of the device's own processes (the shell's, the browser's); a pid
-    // the device does not know is not.
-    bool IsSystemProcess(std::uint32_t pid) const;
+    ProcessTable& Processes() { return processes_; }
+    const ProcessTable& Processes() const { return processes_; }
     // Creates a thread of `pid` running `body` on a host thread of its own; a suspended one
     // begins its body only once resumed.
     std::shared_ptr<DeviceThread> StartThread(std::uint32_t pid, std::function<DWORD()> body,
@@ -126,6 +120,7 @@ class Device {
   private:
     Device() = default;
 
+    ProcessTable processes_;
     std::vector<EndingListener*> endingListeners_;
 };
 

@@ -115,13 +115,13 @@ std::filesystem::path FreshStateDir() {
 // message with none there for it. Lock held.
 bool DeviceIsIdle(Device& device) {
     if (!device.inputQueue.empty() || device.inputBusy) return false;
-    for (const auto& [tid, thread] : device.threads) {
+    for (const auto& [tid, thread] : device.Processes().AllThreads()) {
         if (thread->isInputThread) continue;
         if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked ||
             thread->state == ThreadState::Suspended) {
             continue;
         }
-        const DeviceProcess* process = device.Process(thread->pid);
+        const DeviceProcess* process = device.Processes().Process(thread->pid);
         if (process != nullptr && process->ended) continue;
         if (thread->state != ThreadState::WaitingForMessage) return false;
         if (!thread->queue.sent.empty() || HasMessage(device, *thread)) return false;
@@ -254,14 +254,14 @@ std::uint32_t Driver::StartPeerInstance(const PeerInstanceScript& script) {
 bool Driver::IsRunning(std::uint32_t pid) const {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    const DeviceProcess* process = device.Process(pid);
+    const DeviceProcess* process = device.Processes().Process(pid);
     return process != nullptr && !process->ended;
 }
 
 std::optional<int> Driver::ExitCode(std::uint32_t pid) const {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    const DeviceProcess* process = device.Process(pid);
+    const DeviceProcess* process = device.Processes().Process(pid);
     if (process == nullptr) return std::nullopt;
     return process->exitCode;
 }
@@ -271,7 +271,7 @@ bool Driver::WaitForExit(std::uint32_t pid, Milliseconds timeout) const {
         [&] {
             Device& device = Device::Get();
             std::lock_guard lock(device.mutex);
-            const DeviceProcess* process = device.Process(pid);
+            const DeviceProcess* process = device.Processes().Process(pid);
             return process == nullptr || process->ended;
         },
         timeout);
@@ -325,11 +325,11 @@ std::string Driver::Waits() const {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     std::string report;
-    for (const auto& [tid, thread] : device.threads) {
+    for (const auto& [tid, thread] : device.Processes().AllThreads()) {
         if (thread->waitingFor.empty() || thread->cpuState != DeviceThread::CpuState::Blocked) {
             continue;
         }
-        const DeviceProcess* process = device.Process(thread->pid);
+        const DeviceProcess* process = device.Processes().Process(thread->pid);
         if (process == nullptr || process->ended) continue;
         if (!report.empty()) report += "; ";
         report += "thread " + std::to_string(tid) + " of " + process->image + " (pid " +
@@ -507,7 +507,7 @@ bool Driver::PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint6
     std::lock_guard lock(device.mutex);
     const HWND handle = reinterpret_cast<HWND>(hwnd);
     const DeviceWindow* window = sim::Windows(device).Window(handle);
-    DeviceThread* thread = window != nullptr ? device.Thread(window->tid) : nullptr;
+    DeviceThread* thread = window != nullptr ? device.Processes().Thread(window->tid) : nullptr;
     if (thread == nullptr) return false;
     thread->queue.posted.push_back(MSG{handle,
                                        message,
@@ -581,7 +581,7 @@ void Driver::Shutdown() {
     {
         std::lock_guard lock(device.mutex);
         std::vector<std::uint32_t> running;
-        for (const auto& [pid, process] : device.processes) {
+        for (const auto& [pid, process] : device.Processes().AllProcesses()) {
             if (!process.system && !process.ended) running.push_back(pid);
         }
         for (std::uint32_t pid : running) device.EndProcess(pid, kShutdownExitCode, true);

@@ -25,7 +25,7 @@ HWND KeyTarget(Device& device, BYTE vk) {
         }
         return target;
     }
-    const DeviceThread* thread = device.Thread(Windows(device).ForegroundThread());
+    const DeviceThread* thread = device.Processes().Thread(Windows(device).ForegroundThread());
     if (thread != nullptr) {
         const HWND focus = Windows(device).Activation().Focus(thread->tid);
         if (Windows(device).Window(focus) != nullptr) return focus;
@@ -44,7 +44,7 @@ void Deliver(Device& device, const InputEvent& event) {
     HWND target = KeyTarget(device, event.vk);
     DeviceWindow* window = Windows(device).Window(target);
     if (window == nullptr) return;
-    DeviceThread* thread = device.Thread(window->tid);
+    DeviceThread* thread = device.Processes().Thread(window->tid);
     if (thread == nullptr) return;
     LPARAM lParam = 1 | (static_cast<LPARAM>(event.scan) << 16);
     if ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0) lParam |= LPARAM{1} << 24;
