@@ -4,10 +4,8 @@
 // the lock held.
 #pragma once
 
-#include <bitset>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -28,6 +26,7 @@
 #include "sim/files/device_files.h"
 #include "sim/gdi/gdi_object_table.h"
 #include "sim/kernel/device_cpu.h"
+#include "sim/kernel/device_input.h"
 #include "sim/kernel/device_module.h"
 #include "sim/kernel/device_process.h"
 #include "sim/kernel/device_thread.h"
@@ -37,14 +36,6 @@
 #include "sim/text/unicode_text.h"
 
 namespace sim {
-
-struct InputEvent {
-    BYTE vk = 0;
-    BYTE scan = 0;
-    DWORD flags = 0;  // KEYEVENTF_*
-    ULONG_PTR extraInfo = 0;
-    bool injected = false;
-};
 
 struct DeviceConfig {
     DeviceProfile profile;
@@ -85,11 +76,6 @@ class Device {
     GdiObjectTable gdi;
     DeviceFiles files;  // below <stateDir>/files
 
-    std::deque<InputEvent> inputQueue;
-    bool inputBusy = false;
-    std::vector<std::shared_ptr<HookObject>> hookChain;  // latest installed first
-    bool keyClicksOn = false;   // the keypad click setting the device is using
-    std::bitset<256> keysDown;  // delivered presses not yet released, by key code
     std::uint32_t shellPid = 0;
 
     // --- Time --------------------------------------------------------------------------
@@ -106,6 +92,10 @@ class Device {
     // --- Processes and threads (lock held) ---------------------------------------------
     ProcessTable& Processes() { return processes_; }
     const ProcessTable& Processes() const { return processes_; }
+
+    // --- Input (lock held) ---------------------------------------------------------------
+    DeviceInput& Input() { return input_; }
+    const DeviceInput& Input() const { return input_; }
     // Creates a thread of `pid` running `body` on a host thread of its own; a suspended one
     // begins its body only once resumed.
     std::shared_ptr<DeviceThread> StartThread(std::uint32_t pid, std::function<DWORD()> body,
@@ -121,6 +111,7 @@ class Device {
     Device() = default;
 
     ProcessTable processes_;
+    DeviceInput input_;
     std::vector<EndingListener*> endingListeners_;
 };
 

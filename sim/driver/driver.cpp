@@ -114,7 +114,7 @@ std::filesystem::path FreshStateDir() {
 // Idle: no input waits or is under way, and every thread of a running process waits for a
 // message with none there for it. Lock held.
 bool DeviceIsIdle(Device& device) {
-    if (!device.inputQueue.empty() || device.inputBusy) return false;
+    if (!device.Input().Idle()) return false;
     for (const auto& [tid, thread] : device.Processes().AllThreads()) {
         if (thread->isInputThread) continue;
         if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked ||
@@ -280,14 +280,14 @@ bool Driver::WaitForExit(std::uint32_t pid, Milliseconds timeout) const {
 void Driver::Press(std::uint8_t vk) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    device.inputQueue.push_back(InputEvent{vk, 0, 0, 0, false});
+    device.Input().Queue(InputEvent{vk, 0, 0, 0, false});
     device.cpu.Changed();
 }
 
 void Driver::Release(std::uint8_t vk) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    device.inputQueue.push_back(InputEvent{vk, 0, KEYEVENTF_KEYUP, 0, false});
+    device.Input().Queue(InputEvent{vk, 0, KEYEVENTF_KEYUP, 0, false});
     device.cpu.Changed();
 }
 
@@ -469,7 +469,7 @@ bool Driver::SetRegistryValue(std::uint32_t root, std::u16string_view path,
     if (registry.SetValue(key.key, name, type, data) != kErrorSuccess) return false;
     // As the device's own settings apply a change: at once, without a notification.
     std::lock_guard lock(device.mutex);
-    device.keyClicksOn = KeyClickSettingOn(registry);
+    device.Input().SetKeyClicksOn(KeyClickSettingOn(registry));
     return true;
 }
 
@@ -531,7 +531,7 @@ bool Driver::RegistryKeyExists(std::uint32_t root, std::u16string_view path) con
 bool Driver::KeyClicksOn() const {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    return device.keyClicksOn;
+    return device.Input().KeyClicksOn();
 }
 
 std::size_t Driver::SettingsChangeCount() const {

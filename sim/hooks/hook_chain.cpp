@@ -150,7 +150,7 @@ void HookWaiter::Wait(const DeviceCpu::WakeTest& wake, std::optional<std::uint64
 }
 
 LRESULT RunHookChain(HookWaiter& waiter, int code, WPARAM wParam, const KBDLLHOOKSTRUCT& record) {
-    auto chain = std::make_shared<const HookChain>(Device::Get().hookChain);
+    auto chain = std::make_shared<const HookChain>(Device::Get().Input().Hooks());
     return CallHooksFrom(waiter, chain, 0, code, wParam, record);
 }
 
