@@ -25,7 +25,7 @@ HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD thr
     hook->pid = call.pid();
     hook->tid = call.thread().tid;
     Device& device = call.device();
-    device.hookChain.insert(device.hookChain.begin(), hook);
+    device.Input().Install(hook);
     HHOOK handle = static_cast<HHOOK>(device.handles.Add(hook, call.pid()));
     call.Detail(std::to_string(hookType) + ", " + std::to_string(threadId) + " -> " +
                 HandleText(handle));
@@ -56,7 +56,7 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK handle) {
         return FALSE;
     }
     hook->installed = false;
-    std::erase(device.hookChain, hook);
+    device.Input().Remove(hook);
     device.handles.Close(handle, call.pid());
     device.Emit("hook-remove", {{"pid", std::int64_t{call.pid()}}, {"hook", HandleNumber(handle)}});
     return TRUE;

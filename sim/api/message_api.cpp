@@ -71,7 +71,7 @@ BOOL WINAPI PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
             call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
-        thread = device.Thread(window->tid);
+        thread = device.Processes().Thread(window->tid);
     }
     if (thread == nullptr) return FALSE;
     thread->queue.posted.push_back(

@@ -19,7 +19,7 @@ constexpr std::uintptr_t kStarted = 33;        // above 32: success
 
 // The running browser's process, or 0.
 std::uint32_t RunningBrowser(Device& device) {
-    for (const auto& [pid, process] : device.processes) {
+    for (const auto& [pid, process] : device.Processes().AllProcesses()) {
         if (!process.ended && process.image == Narrow(kBrowserFile)) return pid;
     }
     return 0;

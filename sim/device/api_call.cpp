@@ -72,7 +72,7 @@ void ApiCall::Wait(DeviceCpu::WakeTest wake, std::optional<std::uint64_t> untilU
     if (wake) {
         // The end of its process ends every wait.
         wake = [this, wake = std::move(wake)] {
-            const DeviceProcess* process = device_.Process(thread_->pid);
+            const DeviceProcess* process = device_.Processes().Process(thread_->pid);
             return process == nullptr || process->ended || wake();
         };
     }
@@ -85,7 +85,7 @@ void ApiCall::SleepUntil(std::uint64_t untilUs) {
 }
 
 void ApiCall::ParkIfEnded() {
-    DeviceProcess* process = device_.Process(thread_->pid);
+    DeviceProcess* process = device_.Processes().Process(thread_->pid);
     if (process == nullptr || !process->ended) return;
     // Its process has been ended: like a terminated thread, it never returns to its code.
     thread_->state = ThreadState::Parked;

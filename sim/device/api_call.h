@@ -20,7 +20,7 @@ class ApiCall {
     Device& device() { return device_; }
     DeviceThread& thread() { return *thread_; }
     std::uint32_t pid() const { return thread_->pid; }
-    DeviceProcess& process() { return *device_.Process(thread_->pid); }
+    DeviceProcess& process() { return *device_.Processes().Process(thread_->pid); }
     std::unique_lock<std::mutex>& lock() { return lock_; }
 
     // Whether an injected fault makes this call fail. Sets the last error to the fault's

@@ -64,23 +64,10 @@ void Device::Emit(std::uint32_t t, std::string event,
     events.Add(DeviceEvent{t, std::move(event), std::move(fields)});
 }
 
-DeviceProcess* Device::Process(std::uint32_t pid) {
-    auto it = processes.find(pid);
-    return it == processes.end() ? nullptr : &it->second;
-}
-
-DeviceThread* Device::Thread(std::uint32_t tid) {
-    auto it = threads.find(tid);
-    return it == threads.end() ? nullptr : it->second.get();
-}
-
 std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::function<DWORD()> body,
                                                   bool suspended) {
-    auto thread = std::make_shared<DeviceThread>();
-    thread->tid = nextTid++;
-    thread->pid = pid;
+    std::shared_ptr<DeviceThread> thread = processes_.AddThread(pid);
     thread->suspendCount = suspended ? 1 : 0;
-    threads[thread->tid] = thread;
     cpu.Admit(*thread);
     std::thread([this, thread, body = std::move(body)]() {
         SetCurrentThread(thread.get());
@@ -102,7 +89,7 @@ std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::functi
         thread->state = ThreadState::Exited;
         thread->exitCode = code;
         for (EndingListener* listener : endingListeners_) listener->ThreadEnded(*thread);
-        DeviceProcess* process = Process(thread->pid);
+        DeviceProcess* process = processes_.Process(thread->pid);
         if (process != nullptr && process->mainTid == thread->tid && !process->ended) {
             EndProcess(thread->pid, static_cast<int>(code), false);
         }
@@ -112,16 +99,10 @@ std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::functi
     return thread;
 }
 
-bool Device::IsSystemProcess(std::uint32_t pid) const {
-    auto it = processes.find(pid);
-    return it != processes.end() && it->second.system;
-}
-
 std::uint32_t Device::StartProcess(std::string image, HMODULE module, bool system,
                                    std::function<DWORD()> mainBody) {
-    std::uint32_t pid = nextPid++;
-    DeviceProcess& process = processes[pid];
-    process.pid = pid;
+    DeviceProcess& process = processes_.AddProcess();
+    const std::uint32_t pid = process.pid;
     process.image = std::move(image);
     process.module = module;
     process.system = system;
@@ -134,20 +115,13 @@ std::uint32_t Device::StartProcess(std::string image, HMODULE module, bool syste
 }
 
 void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
-    DeviceProcess* process = Process(pid);
-    if (process == nullptr || process->ended) return;
-    process->ended = true;
-    process->exitCode = exitCode;
+    DeviceProcess* process = processes_.MarkEnded(pid, exitCode);
+    if (process == nullptr) return;
     handles.CloseAllOf(pid);
     gdi.ReleaseAllOf(pid);
     files.CloseAllOf(pid);
     for (EndingListener* listener : endingListeners_) listener->ProcessEnded(pid);
-    DeviceThread* self = CurrentThread();
-    for (auto& [tid, thread] : threads) {
-        if (thread->pid != pid || thread->state == ThreadState::Exited) continue;
-        if (self != nullptr && self->tid == tid) continue;
-        thread->state = ThreadState::Parked;
-    }
+    processes_.ParkThreadsOf(pid, CurrentThread());
     if (!process->system) {
         std::vector<std::pair<std::string, EventValue>> fields = {{"pid", std::int64_t{pid}},
                                                                   {"code", std::int64_t{exitCode}}};

@@ -4,10 +4,8 @@
 // the lock held.
 #pragma once
 
-#include <bitset>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -28,22 +26,16 @@
 #include "sim/files/device_files.h"
 #include "sim/gdi/gdi_object_table.h"
 #include "sim/kernel/device_cpu.h"
+#include "sim/kernel/device_input.h"
 #include "sim/kernel/device_module.h"
 #include "sim/kernel/device_process.h"
 #include "sim/kernel/device_thread.h"
 #include "sim/kernel/handle_table.h"
+#include "sim/kernel/process_table.h"
 #include "sim/registry/registry_store.h"
 #include "sim/text/unicode_text.h"
 
 namespace sim {
-
-struct InputEvent {
-    BYTE vk = 0;
-    BYTE scan = 0;
-    DWORD flags = 0;  // KEYEVENTF_*
-    ULONG_PTR extraInfo = 0;
-    bool injected = false;
-};
 
 struct DeviceConfig {
     DeviceProfile profile;
@@ -73,10 +65,6 @@ class Device {
     CallTrace trace;
     FaultInjector faults;
 
-    std::map<std::uint32_t, DeviceProcess> processes;
-    std::map<std::uint32_t, std::shared_ptr<DeviceThread>> threads;
-    std::uint32_t nextPid = 1;
-    std::uint32_t nextTid = 1;
     HandleTable handles;
     std::map<std::u16string, std::weak_ptr<MutexObject>> namedMutexes;
     std::unique_ptr<RegistryStore> registry;  // opened from the state directory at boot
@@ -88,11 +76,6 @@ class Device {
     GdiObjectTable gdi;
     DeviceFiles files;  // below <stateDir>/files
 
-    std::deque<InputEvent> inputQueue;
-    bool inputBusy = false;
-    std::vector<std::shared_ptr<HookObject>> hookChain;  // latest installed first
-    bool keyClicksOn = false;   // the keypad click setting the device is using
-    std::bitset<256> keysDown;  // delivered presses not yet released, by key code
     std::uint32_t shellPid = 0;
 
     // --- Time --------------------------------------------------------------------------
@@ -107,11 +90,12 @@ class Device {
               std::vector<std::pair<std::string, EventValue>> fields);
 
     // --- Processes and threads (lock held) ---------------------------------------------
-    DeviceProcess* Process(std::uint32_t pid);
-    DeviceThread* Thread(std::uint32_t tid);
-    // Whether `pid` is one of the device's own processes (the shell's, the browser's); a pid
-    // the device does not know is not.
-    bool IsSystemProcess(std::uint32_t pid) const;
+    ProcessTable& Processes() { return processes_; }
+    const ProcessTable& Processes() const { return processes_; }
+
+    // --- Input (lock held) ---------------------------------------------------------------
+    DeviceInput& Input() { return input_; }
+    const DeviceInput& Input() const { return input_; }
     // Creates a thread of `pid` running `body` on a host thread of its own; a suspended one
     // begins its body only once resumed.
     std::shared_ptr<DeviceThread> StartThread(std::uint32_t pid, std::function<DWORD()> body,
@@ -126,6 +110,8 @@ class Device {
   private:
     Device() = default;
 
+    ProcessTable processes_;
+    DeviceInput input_;
     std::vector<EndingListener*> endingListeners_;
 };
 

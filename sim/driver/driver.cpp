@@ -114,14 +114,14 @@ std::filesystem::path FreshStateDir() {
 // Idle: no input waits or is under way, and every thread of a running process waits for a
 // message with none there for it. Lock held.
 bool DeviceIsIdle(Device& device) {
-    if (!device.inputQueue.empty() || device.inputBusy) return false;
-    for (const auto& [tid, thread] : device.threads) {
+    if (!device.Input().Idle()) return false;
+    for (const auto& [tid, thread] : device.Processes().AllThreads()) {
         if (thread->isInputThread) continue;
         if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked ||
             thread->state == ThreadState::Suspended) {
             continue;
         }
-        const DeviceProcess* process = device.Process(thread->pid);
+        const DeviceProcess* process = device.Processes().Process(thread->pid);
         if (process != nullptr && process->ended) continue;
         if (thread->state != ThreadState::WaitingForMessage) return false;
         if (!thread->queue.sent.empty() || HasMessage(device, *thread)) return false;
@@ -254,14 +254,14 @@ std::uint32_t Driver::StartPeerInstance(const PeerInstanceScript& script) {
 bool Driver::IsRunning(std::uint32_t pid) const {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    const DeviceProcess* process = device.Process(pid);
+    const DeviceProcess* process = device.Processes().Process(pid);
     return process != nullptr && !process->ended;
 }
 
 std::optional<int> Driver::ExitCode(std::uint32_t pid) const {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    const DeviceProcess* process = device.Process(pid);
+    const DeviceProcess* process = device.Processes().Process(pid);
     if (process == nullptr) return std::nullopt;
     return process->exitCode;
 }
@@ -271,7 +271,7 @@ bool Driver::WaitForExit(std::uint32_t pid, Milliseconds timeout) const {
         [&] {
             Device& device = Device::Get();
             std::lock_guard lock(device.mutex);
-            const DeviceProcess* process = device.Process(pid);
+            const DeviceProcess* process = device.Processes().Process(pid);
             return process == nullptr || process->ended;
         },
         timeout);
@@ -280,14 +280,14 @@ bool Driver::WaitForExit(std::uint32_t pid, Milliseconds timeout) const {
 void Driver::Press(std::uint8_t vk) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    device.inputQueue.push_back(InputEvent{vk, 0, 0, 0, false});
+    device.Input().Queue(InputEvent{vk, 0, 0, 0, false});
     device.cpu.Changed();
 }
 
 void Driver::Release(std::uint8_t vk) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    device.inputQueue.push_back(InputEvent{vk, 0, KEYEVENTF_KEYUP, 0, false});
+    device.Input().Queue(InputEvent{vk, 0, KEYEVENTF_KEYUP, 0, false});
     device.cpu.Changed();
 }
 
@@ -325,11 +325,11 @@ std::string Driver::Waits() const {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     std::string report;
-    for (const auto& [tid, thread] : device.threads) {
+    for (const auto& [tid, thread] : device.Processes().AllThreads()) {
         if (thread->waitingFor.empty() || thread->cpuState != DeviceThread::CpuState::Blocked) {
             continue;
         }
-        const DeviceProcess* process = device.Process(thread->pid);
+        const DeviceProcess* process = device.Processes().Process(thread->pid);
         if (process == nullptr || process->ended) continue;
         if (!report.empty()) report += "; ";
         report += "thread " + std::to_string(tid) + " of " + process->image + " (pid " +
@@ -469,7 +469,7 @@ bool Driver::SetRegistryValue(std::uint32_t root, std::u16string_view path,
     if (registry.SetValue(key.key, name, type, data) != kErrorSuccess) return false;
     // As the device's own settings apply a change: at once, without a notification.
     std::lock_guard lock(device.mutex);
-    device.keyClicksOn = KeyClickSettingOn(registry);
+    device.Input().SetKeyClicksOn(KeyClickSettingOn(registry));
     return true;
 }
 
@@ -507,7 +507,7 @@ bool Driver::PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint6
     std::lock_guard lock(device.mutex);
     const HWND handle = reinterpret_cast<HWND>(hwnd);
     const DeviceWindow* window = sim::Windows(device).Window(handle);
-    DeviceThread* thread = window != nullptr ? device.Thread(window->tid) : nullptr;
+    DeviceThread* thread = window != nullptr ? device.Processes().Thread(window->tid) : nullptr;
     if (thread == nullptr) return false;
     thread->queue.posted.push_back(MSG{handle,
                                        message,
@@ -531,7 +531,7 @@ bool Driver::RegistryKeyExists(std::uint32_t root, std::u16string_view path) con
 bool Driver::KeyClicksOn() const {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    return device.keyClicksOn;
+    return device.Input().KeyClicksOn();
 }
 
 std::size_t Driver::SettingsChangeCount() const {
@@ -581,7 +581,7 @@ void Driver::Shutdown() {
     {
         std::lock_guard lock(device.mutex);
         std::vector<std::uint32_t> running;
-        for (const auto& [pid, process] : device.processes) {
+        for (const auto& [pid, process] : device.Processes().AllProcesses()) {
             if (!process.system && !process.ended) running.push_back(pid);
         }
         for (std::uint32_t pid : running) device.EndProcess(pid, kShutdownExitCode, true);

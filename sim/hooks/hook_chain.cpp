@@ -15,7 +15,7 @@ constexpr std::uint32_t kNotRespondingMs = 5000;
 bool Ended(Device& device, const DeviceThread* thread) {
     if (thread == nullptr) return true;
     if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked) return true;
-    const DeviceProcess* process = device.Process(thread->pid);
+    const DeviceProcess* process = device.Processes().Process(thread->pid);
     return process == nullptr || process->ended;
 }
 
@@ -115,7 +115,7 @@ LRESULT CallHooksFrom(HookWaiter& waiter, const std::shared_ptr<const HookChain>
     for (std::size_t i = start; i < chain->size(); ++i) {
         const std::shared_ptr<HookObject>& hook = (*chain)[i];
         if (!hook->installed) continue;
-        DeviceThread* owner = device.Thread(hook->tid);
+        DeviceThread* owner = device.Processes().Thread(hook->tid);
         // A hook left behind by a thread that has ended stays in the chain until it is
         // removed, and a hook of a thread that is not responding keeps its place; neither is
         // asked: the event goes on at once, and the hooks after it do not see it (as on
@@ -150,7 +150,7 @@ void HookWaiter::Wait(const DeviceCpu::WakeTest& wake, std::optional<std::uint64
 }
 
 LRESULT RunHookChain(HookWaiter& waiter, int code, WPARAM wParam, const KBDLLHOOKSTRUCT& record) {
-    auto chain = std::make_shared<const HookChain>(Device::Get().hookChain);
+    auto chain = std::make_shared<const HookChain>(Device::Get().Input().Hooks());
     return CallHooksFrom(waiter, chain, 0, code, wParam, record);
 }
 

@@ -25,7 +25,7 @@ HWND KeyTarget(Device& device, BYTE vk) {
         }
         return target;
     }
-    const DeviceThread* thread = device.Thread(Windows(device).ForegroundThread());
+    const DeviceThread* thread = device.Processes().Thread(Windows(device).ForegroundThread());
     if (thread != nullptr) {
         const HWND focus = Windows(device).Activation().Focus(thread->tid);
         if (Windows(device).Window(focus) != nullptr) return focus;
@@ -35,16 +35,15 @@ HWND KeyTarget(Device& device, BYTE vk) {
 
 void Deliver(Device& device, const InputEvent& event) {
     bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
-    if (!up && (event.flags & KEYEVENTF_SILENT) == 0 && device.keyClicksOn) {
+    if (!up && (event.flags & KEYEVENTF_SILENT) == 0 && device.Input().KeyClicksOn()) {
         device.Emit("click", {{"vk", std::int64_t{event.vk}}});
     }
     // Bit 30 of a press tells whether the key was down already (a repeat).
-    const bool wasDown = device.keysDown[event.vk];
-    device.keysDown[event.vk] = !up;
+    const bool wasDown = device.Input().SetKeyDown(event.vk, !up);
     HWND target = KeyTarget(device, event.vk);
     DeviceWindow* window = Windows(device).Window(target);
     if (window == nullptr) return;
-    DeviceThread* thread = device.Thread(window->tid);
+    DeviceThread* thread = device.Processes().Thread(window->tid);
     if (thread == nullptr) return;
     LPARAM lParam = 1 | (static_cast<LPARAM>(event.scan) << 16);
     if ((event.flags & KEYEVENTF_EXTENDEDKEY) != 0) lParam |= LPARAM{1} << 24;
@@ -80,20 +79,18 @@ DWORD RunInputThread() {
     DeviceThread* self = CurrentThread();
     std::unique_lock lock(device.mutex);
     for (;;) {
-        while (device.inputQueue.empty()) {
+        while (!device.Input().HasWaiting()) {
             self->state = ThreadState::WaitingForMessage;
-            device.cpu.Block(lock, *self, [&] { return !device.inputQueue.empty(); });
+            device.cpu.Block(lock, *self, [&] { return device.Input().HasWaiting(); });
         }
         self->state = ThreadState::Running;
         // Taking an event is the input thread's platform call: it costs time, and may end its
         // turn.
         device.cpu.Charge(lock, *self, "input");
-        InputEvent event = device.inputQueue.front();
-        device.inputQueue.pop_front();
-        device.inputBusy = true;
+        InputEvent event = device.Input().Take();
         HookWaiter waiter(lock, *self);
         ProcessInputEvent(waiter, event);
-        device.inputBusy = false;
+        device.Input().Finished();
         device.cpu.Changed();
     }
 }

@@ -18,7 +18,8 @@ LRESULT OnSettingChange(WPARAM wParam) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     device.Emit("settings-change", {{"wparam", static_cast<std::int64_t>(wParam)}});
-    if (wParam == kReloadSettings) device.keyClicksOn = KeyClickSettingOn(*device.registry);
+    if (wParam == kReloadSettings)
+        device.Input().SetKeyClicksOn(KeyClickSettingOn(*device.registry));
     return 0;
 }
 
@@ -71,7 +72,7 @@ DWORD RunDesktopShell() {
     {
         Device& device = Device::Get();
         std::lock_guard lock(device.mutex);
-        device.keyClicksOn = KeyClickSettingOn(*device.registry);  // the setting at boot
+        device.Input().SetKeyClicksOn(KeyClickSettingOn(*device.registry));  // the setting at boot
         Windows(device).SetHomeScreen(desktop);
         device.cpu.Changed();
     }

@@ -14,7 +14,7 @@ void NotifyWindow(Device& device, ApiCall* call, HWND handle, UINT message, WPAR
         CallWindowProcedure(*call, handle, message, wParam, lParam);
         return;
     }
-    DeviceThread* target = device.Thread(window->tid);
+    DeviceThread* target = device.Processes().Thread(window->tid);
     if (target == nullptr || target->state == ThreadState::Exited ||
         target->state == ThreadState::Parked) {
         return;
@@ -93,8 +93,8 @@ void MakeForeground(Device& device, ApiCall* call, HWND handle) {
     const DeviceWindow* window = Windows(device).Window(handle);
     if (handle != nullptr && (window == nullptr || !window->IsTopLevel())) return;
     if (window != nullptr && Windows(device).PlaceWindow(handle, HWND_TOP)) device.cpu.Changed();
-    DeviceThread* newThread = window == nullptr ? nullptr : device.Thread(window->tid);
-    DeviceThread* oldThread = device.Thread(Windows(device).ForegroundThread());
+    DeviceThread* newThread = window == nullptr ? nullptr : device.Processes().Thread(window->tid);
+    DeviceThread* oldThread = device.Processes().Thread(Windows(device).ForegroundThread());
     Windows(device).SetForegroundThread(newThread == nullptr ? 0 : newThread->tid);
     Windows(device).SetForeground(handle);
     if (oldThread != nullptr && oldThread != newThread) {
@@ -114,7 +114,7 @@ void MakeForeground(Device& device, ApiCall* call, HWND handle) {
 void PassActivationFrom(Device& device, ApiCall* call, HWND handle) {
     const DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr) return;
-    DeviceThread* thread = device.Thread(window->tid);
+    DeviceThread* thread = device.Processes().Thread(window->tid);
     if (thread == nullptr) return;
     const ThreadActivation& activation = Windows(device).Activation();
     if (!window->IsTopLevel()) {

@@ -95,7 +95,7 @@ void EnableOwner(ApiCall& call, DialogState& state) {
 }
 
 void WakeModalLoop(Device& device, const DeviceWindow& dialog) {
-    DeviceThread* thread = device.Thread(dialog.tid);
+    DeviceThread* thread = device.Processes().Thread(dialog.tid);
     if (thread == nullptr) return;
     thread->queue.posted.push_back(MSG{dialog.handle, WM_NULL, 0, 0, device.TickCount(), {0, 0}});
     device.cpu.Changed();

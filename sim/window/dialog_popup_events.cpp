@@ -16,7 +16,7 @@ DialogState* UnshownDialogOf(Device& device, HDC dc) {
 }
 
 bool Reported(Device& device, const DeviceWindow& window) {
-    const DeviceProcess* process = device.Process(window.pid);
+    const DeviceProcess* process = device.Processes().Process(window.pid);
     return process != nullptr && !process->system;
 }
 

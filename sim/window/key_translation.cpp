@@ -16,7 +16,7 @@ bool TranslateKey(Device& device, DeviceThread& caller, const MSG& msg) {
     DeviceThread* thread = &caller;
     if (msg.hwnd != nullptr) {
         const DeviceWindow* window = Windows(device).Window(msg.hwnd);
-        thread = window == nullptr ? nullptr : device.Thread(window->tid);
+        thread = window == nullptr ? nullptr : device.Processes().Thread(window->tid);
     }
     if (thread == nullptr) return true;  // no such window: nothing to post to
     const UINT posted = message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;

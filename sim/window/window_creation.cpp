@@ -52,7 +52,7 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     window.height = defaultSize ? (child ? 0 : work.Height()) : creation.height;
     window = Windows(device).Add(std::move(window));
     HWND handle = window.handle;
-    if (!device.IsSystemProcess(call.pid())) {
+    if (!device.Processes().IsSystem(call.pid())) {
         device.Emit("window-create", {{"hwnd", HandleNumber(handle)},
                                       {"pid", std::int64_t{call.pid()}},
                                       {"class", Narrow(window.windowClass.name)},

@@ -17,7 +17,7 @@ BOOL EnableDeviceWindow(ApiCall& call, HWND handle, bool enable) {
     } else {
         window->style |= WS_DISABLED;
         // A disabled window takes no keys: the focus leaves it.
-        DeviceThread* thread = device.Thread(window->tid);
+        DeviceThread* thread = device.Processes().Thread(window->tid);
         if (thread != nullptr &&
             LiesIn(device, Windows(device).Activation().Focus(thread->tid), handle)) {
             SetThreadFocus(device, &call, *thread, nullptr);

@@ -17,7 +17,7 @@ void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WP
         device.Emit("key",
                     WindowKeyFields(window.handle, Narrow(window.windowClass.name),
                                     message == WM_KEYDOWN, static_cast<std::uint32_t>(wParam)));
-    } else if (message == WM_COMMAND && !device.IsSystemProcess(window.pid)) {
+    } else if (message == WM_COMMAND && !device.Processes().IsSystem(window.pid)) {
         device.Emit("command", {{"hwnd", HandleNumber(window.handle)},
                                 {"id", static_cast<std::int64_t>(wParam)}});
     }
@@ -83,7 +83,7 @@ LRESULT SendToWindow(ApiCall& call, HWND handle, UINT message, WPARAM wParam, LP
     if (window->tid == call.thread().tid) {
         return CallWindowProcedure(call, handle, message, wParam, lParam);
     }
-    DeviceThread* target = device.Thread(window->tid);
+    DeviceThread* target = device.Processes().Thread(window->tid);
     if (target == nullptr) return 0;
     auto sent = std::make_shared<SentMessage>();
     sent->window = handle;

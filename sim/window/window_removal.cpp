@@ -11,7 +11,7 @@ namespace {
 // Key messages still queued for a window that goes: no window will read them now, and the
 // transcript says so rather than lose them without a word.
 void ReportUnreadKeys(Device& device, const DeviceWindow& window) {
-    const DeviceThread* thread = device.Thread(window.tid);
+    const DeviceThread* thread = device.Processes().Thread(window.tid);
     if (thread == nullptr) return;
     for (const MSG& msg : thread->queue.input) {
         if (msg.hwnd != window.handle) continue;
@@ -32,7 +32,7 @@ void RemoveWindow(Device& device, HWND handle) {
     const bool wasForeground = windows.Foreground() == handle;
     HWND next = wasForeground ? windows.NextForegroundCandidate(handle) : nullptr;
     ForgetWindow(device, handle);
-    const bool report = !device.IsSystemProcess(window->pid);
+    const bool report = !device.Processes().IsSystem(window->pid);
     if (report) ReportUnreadKeys(device, *window);
     windows.Erase(handle);
     if (report) device.Emit("window-destroy", {{"hwnd", HandleNumber(handle)}});

@@ -18,7 +18,7 @@ namespace {
 void ShowState(Device& device, DeviceWindow& window, bool visible) {
     if (window.visible == visible) return;
     window.visible = visible;
-    if (!device.IsSystemProcess(window.pid)) {
+    if (!device.Processes().IsSystem(window.pid)) {
         device.Emit(visible ? "window-show" : "window-hide",
                     {{"hwnd", HandleNumber(window.handle)}});
     }
@@ -201,7 +201,7 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
         Invalidate(device, *window, nullptr, true);
     }
     // After window-create, the transcript's place of a window is true at every moment.
-    if ((moved || sized) && !device.IsSystemProcess(window->pid)) {
+    if ((moved || sized) && !device.Processes().IsSystem(window->pid)) {
         device.Emit("window-place", {{"hwnd", HandleNumber(handle)},
                                      {"x", std::int64_t{window->x}},
                                      {"y", std::int64_t{window->y}},
