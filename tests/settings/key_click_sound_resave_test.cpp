@@ -59,4 +59,26 @@ TEST(KeyClickSoundResaveTest, SoundRemovedWhileSilencedKeepsTheEarlierCopy) {
               (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
 }
 
+// A sound too long for the copy is left alone; once the user removes it, there is no sound to
+// lose, and the next Enable silences the click as for a user who never had one.
+TEST(KeyClickSoundResaveTest, ASoundLeftAloneThenRemovedIsSilencedByTheNextEnable) {
+    quorvel_test::ScratchDir state;
+    sim::Driver driver{sim::DriverOptions{"qvga", state.path(), sim::QuorvelProgram()}};
+    const std::u16string tooLong(60, u'x');
+    ASSERT_TRUE(driver.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", tooLong));
+    quorvel_test::RunInProgram(driver, [] {
+        SaveKeyClickSound();  // Enable
+        SetKeyClickSound(1);
+    });
+    ASSERT_EQ(driver.GetRegistryValue(kRootCurrentUser, kKeypress, u"Script"),
+              (sim::RegistryValue{REG_SZ, TextBytes(tooLong)}));
+    ASSERT_TRUE(driver.DeleteRegistryValue(kRootCurrentUser, kKeypress, u"Script"));
+    quorvel_test::RunInProgram(driver, [] {
+        SaveKeyClickSound();  // a second Enable
+        SetKeyClickSound(1);
+    });
+    EXPECT_EQ(driver.GetRegistryValue(kRootCurrentUser, kKeypress, u"Script"),
+              (sim::RegistryValue{REG_SZ, TextBytes(u"")}));
+}
+
 }  // namespace
