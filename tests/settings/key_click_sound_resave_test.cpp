@@ -2,6 +2,7 @@
 // the next save reads the value, and only the program's own silence is not taken as the user's.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "settings/key_click_sound.h"
@@ -18,67 +19,68 @@ using sim::kRootCurrentUser;
 
 const std::u16string kKeypress = u"ControlPanel\\Sounds\\Keypress";
 
-TEST(KeyClickSoundResaveTest, SoundChosenWhileSilencedIsSavedByTheNextEnable) {
+// The program's click-sound steps run in a device process of its image, as Enable and Exit run
+// them; the registry is changed between them as the user would change it.
+class KeyClickSoundResaveTest : public ::testing::Test {
+  protected:
+    static void Enable() {
+        SaveKeyClickSound();
+        SetKeyClickSound(1);
+    }
+    void Run(void (*steps)()) {
+        quorvel_test::RunInProgram(driver, [steps] { steps(); });
+    }
+    void SetSound(const std::u16string& sound) {
+        ASSERT_TRUE(driver.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", sound));
+    }
+    std::optional<sim::RegistryValue> Sound() const {
+        return driver.GetRegistryValue(kRootCurrentUser, kKeypress, u"Script");
+    }
+    static sim::RegistryValue Text(const std::u16string& text) {
+        return sim::RegistryValue{REG_SZ, TextBytes(text)};
+    }
+
     quorvel_test::ScratchDir state;
     sim::Driver driver{sim::DriverOptions{"qvga", state.path(), sim::QuorvelProgram()}};
-    ASSERT_TRUE(driver.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u"*default*"));
-    quorvel_test::RunInProgram(driver, [] {
-        SaveKeyClickSound();  // Enable
-        SetKeyClickSound(1);
-    });
+};
+
+TEST_F(KeyClickSoundResaveTest, SoundChosenWhileSilencedIsSavedByTheNextEnable) {
+    SetSound(u"*default*");
+    Run(Enable);
     // The user picks another sound while the program runs with the click silenced.
-    ASSERT_TRUE(driver.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u"*chime*"));
-    quorvel_test::RunInProgram(driver, [] {
-        SaveKeyClickSound();  // a second Enable
-        SetKeyClickSound(1);
+    SetSound(u"*chime*");
+    Run([] {
+        Enable();             // a second Enable
         SetKeyClickSound(0);  // Exit
     });
     EXPECT_EQ(std::u16string(savedKeyClickScript), u"*chime*");
-    EXPECT_EQ(driver.GetRegistryValue(kRootCurrentUser, kKeypress, u"Script"),
-              (sim::RegistryValue{REG_SZ, TextBytes(u"*chime*")}));
+    EXPECT_EQ(Sound(), Text(u"*chime*"));
 }
 
 // The user removes the sound while the program holds it silenced: the next save finds none, and
 // the copy made before is still what Exit puts back.
-TEST(KeyClickSoundResaveTest, SoundRemovedWhileSilencedKeepsTheEarlierCopy) {
-    quorvel_test::ScratchDir state;
-    sim::Driver driver{sim::DriverOptions{"qvga", state.path(), sim::QuorvelProgram()}};
-    ASSERT_TRUE(driver.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", u"*default*"));
-    quorvel_test::RunInProgram(driver, [] {
-        SaveKeyClickSound();  // Enable
-        SetKeyClickSound(1);
-    });
+TEST_F(KeyClickSoundResaveTest, SoundRemovedWhileSilencedKeepsTheEarlierCopy) {
+    SetSound(u"*default*");
+    Run(Enable);
     ASSERT_TRUE(driver.DeleteRegistryValue(kRootCurrentUser, kKeypress, u"Script"));
-    quorvel_test::RunInProgram(driver, [] {
-        SaveKeyClickSound();  // a second Enable
-        SetKeyClickSound(1);
+    Run([] {
+        Enable();             // a second Enable
         SetKeyClickSound(0);  // Exit
     });
     EXPECT_EQ(std::u16string(savedKeyClickScript), u"*default*");
-    EXPECT_EQ(driver.GetRegistryValue(kRootCurrentUser, kKeypress, u"Script"),
-              (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
+    EXPECT_EQ(Sound(), Text(u"*default*"));
 }
 
 // A sound too long for the copy is left alone; once the user removes it, there is no sound to
 // lose, and the next Enable silences the click as for a user who never had one.
-TEST(KeyClickSoundResaveTest, ASoundLeftAloneThenRemovedIsSilencedByTheNextEnable) {
-    quorvel_test::ScratchDir state;
-    sim::Driver driver{sim::DriverOptions{"qvga", state.path(), sim::QuorvelProgram()}};
+TEST_F(KeyClickSoundResaveTest, ASoundLeftAloneThenRemovedIsSilencedByTheNextEnable) {
     const std::u16string tooLong(60, u'x');
-    ASSERT_TRUE(driver.SetRegistryString(kRootCurrentUser, kKeypress, u"Script", tooLong));
-    quorvel_test::RunInProgram(driver, [] {
-        SaveKeyClickSound();  // Enable
-        SetKeyClickSound(1);
-    });
-    ASSERT_EQ(driver.GetRegistryValue(kRootCurrentUser, kKeypress, u"Script"),
-              (sim::RegistryValue{REG_SZ, TextBytes(tooLong)}));
+    SetSound(tooLong);
+    Run(Enable);
+    ASSERT_EQ(Sound(), Text(tooLong));
     ASSERT_TRUE(driver.DeleteRegistryValue(kRootCurrentUser, kKeypress, u"Script"));
-    quorvel_test::RunInProgram(driver, [] {
-        SaveKeyClickSound();  // a second Enable
-        SetKeyClickSound(1);
-    });
-    EXPECT_EQ(driver.GetRegistryValue(kRootCurrentUser, kKeypress, u"Script"),
-              (sim::RegistryValue{REG_SZ, TextBytes(u"")}));
+    Run(Enable);
+    EXPECT_EQ(Sound(), Text(u""));
 }
 
 }  // namespace
