@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,13 +199,22 @@ std::optional<std::string> RunScenario(const Options& options, const std::string
                                   runFolder.string() + ")";
         fs::create_directories(runFolder);
         std::ofstream(runFolder / "run.script") << run.script;
-        const int ran = RunDriver(options,
-                                  {"--run", WinePath(runFolder / "run.script"), "--out",
-                                   WinePath(runFolder), "--profile", profile},
-                                  runFolder / "driver.txt", profile);
-        ConvertShots(runFolder);
+        const std::vector<std::string> arguments = {"--run",     WinePath(runFolder / "run.script"),
+                                                    "--out",     WinePath(runFolder),
+                                                    "--profile", profile};
+        int ran = RunDriver(options, arguments, runFolder / "driver.txt", profile);
         std::string message;
-        const std::optional<int> code = DriverExit(runFolder, &message);
+        std::optional<int> code = DriverExit(runFolder, &message);
+        if (!code) {
+            // Wine itself, not the driver, once ended a run at its start without a word (exit
+            // 1, on a loaded machine): such a run is made once more, and said so.
+            std::printf("retried %s on %s, %s: the driver ended without its result (exit %d)\n",
+                        file.stem().string().c_str(), profile.c_str(), where.c_str(), ran);
+            std::fflush(stdout);
+            ran = RunDriver(options, arguments, runFolder / "driver.txt", profile);
+            code = DriverExit(runFolder, &message);
+        }
+        ConvertShots(runFolder);
         if (!code) {
             return where + ": the driver ended without its result (exit " + std::to_string(ran) +
                    "): " + quorvel_test::ReadAll(runFolder / "driver.txt");
