@@ -4,25 +4,15 @@
 # (image 0, the names host code calls); the Windows build has no copies.
 set(QUORVEL_PROGRAM_COPIES 3)
 
-set(QUORVEL_PROGRAM_COPY_ARCHIVES "")
+include(${CMAKE_SOURCE_DIR}/cmake/renamed_copies.cmake)
+quorvel_renamed_copies(LIBRARY quorvel_program COUNT ${QUORVEL_PROGRAM_COPIES} PREFIX quorvel_copy
+  DIRECTORY ${CMAKE_BINARY_DIR} WHAT "the program library" ARCHIVES QUORVEL_PROGRAM_COPY_ARCHIVES)
 set(QUORVEL_COPY_DECLARATIONS "")
 set(entries "")
 foreach(copy RANGE 1 ${QUORVEL_PROGRAM_COPIES})
-  set(prefix quorvel_copy${copy}_)
-  set(archive ${CMAKE_BINARY_DIR}/libquorvel_program_copy${copy}.a)
-  add_custom_command(
-    OUTPUT ${archive}
-    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
-            -DREADELF=${CMAKE_READELF} -DLIBRARY=$<TARGET_FILE:quorvel_program>
-            -DPREFIX=${prefix} -DOUTPUT=${archive}
-            -P ${CMAKE_SOURCE_DIR}/cmake/rename_program_copy.cmake
-    DEPENDS quorvel_program ${CMAKE_SOURCE_DIR}/cmake/rename_program_copy.cmake
-    COMMENT "Renaming copy ${copy} of the program library"
-    VERBATIM)
-  list(APPEND QUORVEL_PROGRAM_COPY_ARCHIVES ${archive})
   string(APPEND QUORVEL_COPY_DECLARATIONS
-         "int ${prefix}WinMain(HINSTANCE, HINSTANCE, LPWSTR, int);\n")
-  list(APPEND entries "&${prefix}WinMain")
+         "int quorvel_copy${copy}_WinMain(HINSTANCE, HINSTANCE, LPWSTR, int);\n")
+  list(APPEND entries "&quorvel_copy${copy}_WinMain")
 endforeach()
 list(JOIN entries ", " QUORVEL_COPY_ENTRIES)
 add_custom_target(quorvel_program_copy_archives DEPENDS ${QUORVEL_PROGRAM_COPY_ARCHIVES})
