@@ -496,6 +496,7 @@ void Keystrokes() {
     keybd_event(VK_LEFT, 0, KEYEVENTF_SILENT | KEYEVENTF_KEYUP, 0);
     CHECK(AllKeysDelivered());
     CHECK(SameNotes({"231 down +i", "231 up +i"}, hookSaw, "the hook saw, without the layer"));
+    CHECK(SameNotes({"37 down", "37 up"}, windowGot, "the window got, without the layer"));
 
     UnhookWindowsHookEx(keyHook);
     DestroyWindow(window);
