@@ -46,13 +46,17 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
     if (fault && fault->delayMs != 0) {
         // A slowed call: it waits, then goes on as usual.
         SleepUntil(device_.cpu.NowUs() + std::uint64_t{fault->delayMs} * 1000);
+    } else if (fault && fault->leavesError) {
+        leavesError_ = fault->leavesError;
     } else if (fault) {
         fault_ = fault->error;
     }
 }
 
 ApiCall::~ApiCall() {
-    // Still under the lock: the lock is released after this.
+    // Still under the lock: the lock is released after this. Last of all, after whatever the
+    // call set, the error a fault leaves behind.
+    if (leavesError_) thread_->lastError = *leavesError_;
     device_.trace.Finish(traceIndex_);
 }
 
