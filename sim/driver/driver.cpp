@@ -133,9 +133,10 @@ bool DeviceIsIdle(Device& device) {
 
 Driver::Driver(const DriverOptions& options, const Schedule& schedule) {
     std::optional<DeviceProfile> profile = DeviceProfile::Named(options.profile);
-    if (!profile)
+    if (!profile) {
         Fail("unknown device profile '" + options.profile + "' (" + DeviceProfile::NamesInWords() +
              ")");
+    }
     ownsStateDir_ = options.stateDir.empty();
     stateDir_ = ownsStateDir_ ? FreshStateDir() : options.stateDir;
     std::error_code error;
