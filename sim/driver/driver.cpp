@@ -133,7 +133,10 @@ bool DeviceIsIdle(Device& device) {
 
 Driver::Driver(const DriverOptions& options, const Schedule& schedule) {
     std::optional<DeviceProfile> profile = DeviceProfile::Named(options.profile);
-    if (!profile) Fail("unknown device profile '" + options.profile + "' (qvga or 176x220)");
+    if (!profile) {
+        Fail("unknown device profile '" + options.profile + "' (" + DeviceProfile::NamesInWords() +
+             ")");
+    }
     ownsStateDir_ = options.stateDir.empty();
     stateDir_ = ownsStateDir_ ? FreshStateDir() : options.stateDir;
     std::error_code error;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/device/profile.h"
+
 namespace runner {
 namespace {
 
@@ -67,6 +69,17 @@ TEST(OptionsTest, EveryOption) {
     EXPECT_TRUE(options->help);
 }
 
+// Each phone the device has is taken by name, and the help names each.
+TEST(OptionsTest, EveryPhoneByName) {
+    for (const std::string& phone : sim::DeviceProfile::Names()) {
+        std::string error;
+        std::optional<Options> options = ParseOptions({"--device", phone}, &error);
+        ASSERT_TRUE(options.has_value()) << phone << ": " << error;
+        EXPECT_EQ(options->device, phone);
+        EXPECT_THAT(Usage(), HasSubstr(phone));
+    }
+}
+
 struct BadArguments {
     std::vector<std::string> args;
     std::string message;  // a part of the error
@@ -78,7 +91,7 @@ TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
         // A script given as a plain argument.
         {{"session.txt"}, "'session.txt' is no option: a script is given with --script FILE"},
         {{"--window=yes"}, "option '--window' takes no value"},
-        {{"--device=vga"}, "unknown device 'vga'"},
+        {{"--device=vga"}, "unknown device 'vga' (qvga, 176x220, 240x240 or 320x240)"},
         {{"--device="}, "'--device' needs a value, not an empty one"},
         {{"--device=qvga", "--device", "qvga"}, "option '--device' given twice"},
         {{"--script"}, "option '--script' needs a value"},

@@ -324,7 +324,7 @@ TEST_F(RunnerTest, ScriptThatIsNoTextIsRefusedSayingWhatItHolds) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("unknown device '\\xC0\\xC0"));
     EXPECT_THAT(run.err, HasSubstr("(100000 bytes)"));
-    EXPECT_LT(run.err.size(), 1000u);
+    EXPECT_LT(run.err.size(), 1200u) << "the message and the help after it";
 }
 
 TEST_F(RunnerTest, TrailingCommentsByteOrderMarkAndCrLineEndsRun) {

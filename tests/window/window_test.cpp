@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "sim/device/profile.h"
 #include "support/png_reader.h"
 #include "support/scratch_dir.h"
 #include "tools/quorvel_sim/window/face_layout.h"
@@ -91,8 +92,9 @@ class WindowTest : public ::testing::Test {
     // The face is the one of that scale.
     bool StartWindow(const std::string& device, const std::vector<std::string>& more = {},
                      int scale = 2) {
-        face_ = runner::window::LayoutFace(device == "qvga" ? 240 : 176,
-                                           device == "qvga" ? 320 : 220, scale);
+        const std::optional<sim::DeviceProfile> phone = sim::DeviceProfile::Named(device);
+        if (!phone) return false;
+        face_ = runner::window::LayoutFace(phone->width, phone->height, scale);
         std::vector<std::string> argv = {QUORVEL_SIM_PATH, "--window",     "--device",
                                          device,           "--transcript", Path("t.jsonl"),
                                          "--state",        Path("state")};
@@ -323,12 +325,15 @@ TEST_F(WindowTest, TheScaleFollowsTheDisplayOrTheOption) {
         std::vector<std::string> options;
         int scale;
     };
-    // The doubled phones are 576 x 1040 (qvga) and 448 x 824 (176x220). A window larger than
-    // the display shows only in part, which no capture could check.
+    // The doubled phones are 576 x 1040 (qvga), 448 x 824 (176x220), 576 x 880 (240x240) and
+    // 736 x 880 (320x240). A window larger than the display shows only in part, which no
+    // capture could check.
     const Case cases[] = {
         {1024, 830, "qvga", {}, 1},
         {1024, 830, "176x220", {}, 2},
         {1024, 1200, "176x220", {"--scale=1"}, 1},
+        {1024, 900, "240x240", {}, 2},
+        {1024, 830, "320x240", {}, 1},
     };
     int shots = 0;  // the screenshots' names go on from case to case
     for (const Case& c : cases) {

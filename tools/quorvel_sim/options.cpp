@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "sim/device/profile.h"
 #include "tools/quorvel_sim/shown_text.h"
 
 namespace runner {
@@ -54,11 +55,12 @@ std::string UnknownOption(const std::string& arg) {
 }  // namespace
 
 const char* Usage() {
-    return "usage: quorvel-sim [--device qvga|176x220] [--state DIR] [--script FILE|-]\n"
+    return "usage: quorvel-sim [--device PHONE] [--state DIR] [--script FILE|-]\n"
            "                   [--transcript FILE] [--timeout SECONDS] [--real-time]\n"
            "                   [--schedule-seed N] [--window [--scale 1|2] [--record FILE]]\n"
-           "       quorvel-sim [--device qvga|176x220] [--state DIR] [--timeout SECONDS]\n"
+           "       quorvel-sim [--device PHONE] [--state DIR] [--timeout SECONDS]\n"
            "                   [--demo DIR]\n"
+           "PHONE is qvga (240 x 320, the default), 176x220, 240x240 or 320x240.\n"
            "Runs Quorvel on a simulated Smartphone, drives it with a keypad script and writes\n"
            "what happened as JSON lines. --window then shows the phone in a window to use by\n"
            "hand, until it is closed. Without --script, --transcript and --window (or with\n"
@@ -105,8 +107,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& givenArgs, s
             return std::nullopt;
         }
         if (arg == "--device") {
-            if (value != "qvga" && value != "176x220") {
-                *error = "unknown device " + Shown(value) + " (qvga or 176x220)";
+            if (!sim::DeviceProfile::Named(value)) {
+                *error = "unknown device " + Shown(value) + " (" +
+                         sim::DeviceProfile::NamesInWords() + ")";
                 return std::nullopt;
             }
             options.device = value;
