@@ -141,7 +141,12 @@ BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
     ApiCall call("SystemParametersInfoW");
     call.Detail(std::to_string(action));
     if (call.Failed(ERROR_INVALID_PARAMETER)) return FALSE;
-    if (action != SPI_GETWORKAREA || pvParam == nullptr) {
+    // The device knows one action; any other is no action at all.
+    if (action != SPI_GETWORKAREA) {
+        call.SetLastError(ERROR_INVALID_SPI_VALUE);
+        return FALSE;
+    }
+    if (pvParam == nullptr) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

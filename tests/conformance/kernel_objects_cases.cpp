@@ -237,3 +237,49 @@ CE_DIFFERENCE_CASE(Kernel, ThreadPriorities,
     CHECK_EQ(FALSE, SetThreadPriority(kNoHandle, THREAD_PRIORITY_NORMAL));
     CHECK_EQ(ERROR_INVALID_HANDLE, GetLastError());
 }
+
+// (HANDLE)-2 stands for the calling thread wherever a thread handle is taken.
+CONFORMANCE_CASE(Kernel, ThePseudoHandleOfTheCallingThreadIsTheCallingThread) {
+    const HANDLE self = reinterpret_cast<HANDLE>(std::intptr_t{-2});
+    SetLastError(kUntouched);
+    CHECK_EQ(THREAD_PRIORITY_NORMAL, GetThreadPriority(self));
+    CHECK_EQ(TRUE, SetThreadPriority(self, THREAD_PRIORITY_BELOW_NORMAL));
+    CHECK_EQ(THREAD_PRIORITY_BELOW_NORMAL, GetThreadPriority(self));
+    // A thread running is not suspended: nothing to resume.
+    CHECK_EQ(0u, ResumeThread(self));
+    CHECK_EQ(kUntouched, GetLastError());
+    // In another thread the same value names that thread.
+    std::atomic<int> seen{kPriorityErrorReturn};
+    HANDLE other = host::StartThread([&] { seen = GetThreadPriority(self); });
+    REQUIRE(other != nullptr);
+    CHECK(host::JoinThread(other));
+    CHECK_EQ(THREAD_PRIORITY_NORMAL, seen.load());
+    CHECK_EQ(THREAD_PRIORITY_BELOW_NORMAL, GetThreadPriority(self));
+    CHECK_EQ(TRUE, SetThreadPriority(self, THREAD_PRIORITY_NORMAL));
+    CHECK_EQ(THREAD_PRIORITY_NORMAL, GetThreadPriority(self));
+}
+
+// A module's name without its extension is the library's name with ".dll", as for
+// LoadLibraryW; case does not count.
+CONFORMANCE_CASE(Kernel, GetModuleHandleAddsTheLibraryExtension) {
+    // The system library every program has loaded.
+    const bool device = conformance::OnDevice();
+    const LPCWSTR bare = device ? TEXT("coredll") : TEXT("user32");
+    const LPCWSTR full = device ? TEXT("coredll.dll") : TEXT("user32.dll");
+    const LPCWSTR upper = device ? TEXT("COREDLL") : TEXT("USER32");
+    HMODULE loaded = LoadLibraryW(full);
+    REQUIRE(loaded != nullptr);
+    for (LPCWSTR name : {bare, full, upper}) {
+        SetLastError(kUntouched);
+        if (!CHECK_EQ(loaded, GetModuleHandleW(name))) {
+            conformance::Fail(__FILE__, __LINE__, "(of " + conformance::Show(name) + ")");
+        }
+        CHECK_EQ(kUntouched, GetLastError());
+    }
+    CHECK_EQ(loaded, LoadLibraryW(bare));
+    for (LPCWSTR missing : {TEXT("nosuchlibrary"), TEXT("nosuchlibrary.dll")}) {
+        SetLastError(kUntouched);
+        CHECK(GetModuleHandleW(missing) == nullptr);
+        CHECK_EQ(ERROR_MOD_NOT_FOUND, GetLastError());
+    }
+}

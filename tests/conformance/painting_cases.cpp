@@ -583,3 +583,37 @@ CONFORMANCE_CASE(Painting, TheParentPaintsWhatAChildNoLongerCovers) {
         DestroyWindow(parent);
     }
 }
+
+// --- Drawing contexts ---------------------------------------------------------------------
+
+// The colour and mode setters refuse what is no DC as an invalid handle; a mode that is none
+// is an invalid parameter and changes nothing.
+CONFORMANCE_CASE(DrawingContext, SettersRefuseWhatIsNoDc) {
+    constexpr DWORD kUntouched = 0xDEADBEEF;
+    for (HDC notDc : {static_cast<HDC>(nullptr), reinterpret_cast<HDC>(std::uintptr_t{0xBAD0})}) {
+        SetLastError(kUntouched);
+        CHECK_EQ(CLR_INVALID, SetTextColor(notDc, kGray));
+        CHECK_EQ(ERROR_INVALID_HANDLE, GetLastError());
+        SetLastError(kUntouched);
+        CHECK_EQ(CLR_INVALID, SetBkColor(notDc, kGray));
+        CHECK_EQ(ERROR_INVALID_HANDLE, GetLastError());
+        SetLastError(kUntouched);
+        CHECK_EQ(0, SetBkMode(notDc, TRANSPARENT));
+        CHECK_EQ(ERROR_INVALID_HANDLE, GetLastError());
+    }
+    HWND window = CreateShownWindow(GRAY_BRUSH);
+    REQUIRE(window != nullptr);
+    HDC dc = GetDC(window);
+    REQUIRE(dc != nullptr);
+    for (int mode : {0, 3}) {
+        SetLastError(kUntouched);
+        CHECK_EQ(0, SetBkMode(dc, mode));
+        CHECK_EQ(ERROR_INVALID_PARAMETER, GetLastError());
+    }
+    SetLastError(kUntouched);
+    CHECK_EQ(OPAQUE, SetBkMode(dc, TRANSPARENT));
+    CHECK_EQ(TRANSPARENT, SetBkMode(dc, OPAQUE));
+    CHECK_EQ(kUntouched, GetLastError());
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+}

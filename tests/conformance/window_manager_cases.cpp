@@ -1045,3 +1045,24 @@ CE_DIFFERENCE_CASE(Foreground, ThreadOrProcessOfTheForegroundWindowEnds,
         }
     }
 }
+
+namespace {
+
+std::string RectString(const RECT& rect) {
+    return "{" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+           std::to_string(rect.right) + "," + std::to_string(rect.bottom) + "}";
+}
+
+}  // namespace
+
+CONFORMANCE_CASE(Query, SystemParametersOfAnUnknownActionAreRefused) {
+    for (UINT action : {0u, 0x7777u, 0xFFFFu}) {
+        RECT rect = {1, 2, 3, 4};
+        SetLastError(kUntouched);
+        bool right = CHECK_EQ(FALSE, SystemParametersInfoW(action, 0, &rect, 0));
+        right &= CHECK_EQ(ERROR_INVALID_SPI_VALUE, GetLastError());
+        right &= CHECK_EQ(std::string("{1,2,3,4}"), RectString(rect));
+        if (!right)
+            conformance::Fail(__FILE__, __LINE__, "(of action " + std::to_string(action) + ")");
+    }
+}
