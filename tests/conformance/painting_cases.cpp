@@ -1,6 +1,7 @@
 // Painting: the update region, the paint bracket and its erasing through WM_ERASEBKGND, what
 // DefWindowProcW does with the painting messages, and child windows drawn over their parent.
 // Pixels are read back through window DCs.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -616,4 +617,145 @@ CONFORMANCE_CASE(DrawingContext, SettersRefuseWhatIsNoDc) {
     CHECK_EQ(kUntouched, GetLastError());
     ReleaseDC(window, dc);
     DestroyWindow(window);
+}
+
+// --- Text ---------------------------------------------------------------------------------
+
+namespace {
+
+struct Measured {
+    int result;
+    RECT rect;
+};
+
+// DrawTextW with DT_CALCRECT from a rectangle at (10, 20), `width` wide.
+Measured Measure(HDC dc, LPCWSTR text, UINT format, int width = 1000, int length = -1) {
+    Measured measured{0, {10, 20, 10 + width, 500}};
+    measured.result = DrawTextW(dc, text, length, &measured.rect, format | DT_CALCRECT);
+    return measured;
+}
+
+int WidthOf(HDC dc, LPCWSTR text) {
+    return Measure(dc, text, DT_SINGLELINE | DT_NOPREFIX).rect.right - 10;
+}
+
+}  // namespace
+
+// Each line feed (or carriage return and line feed) starts a line, but a last one starts
+// none; the rectangle is as wide as the widest line.
+CONFORMANCE_CASE(DrawText, LinesAreCountedWithoutAFinalLineFeed) {
+    HDC dc = GetDC(nullptr);
+    REQUIRE(dc != nullptr);
+    const int line = Measure(dc, TEXT("ab"), 0).result;
+    REQUIRE(line > 0);
+    const int ab = WidthOf(dc, TEXT("ab"));
+    const int abcd = WidthOf(dc, TEXT("abcd"));
+    struct Lines {
+        LPCWSTR text;
+        int lines;
+        int width;
+    };
+    const Lines cases[] = {
+        {TEXT("ab"), 1, ab},     {TEXT("ab\n"), 1, ab},         {TEXT("ab\ncd"), 2, ab},
+        {TEXT("ab\n\n"), 2, ab}, {TEXT("ab\r\nabcd"), 2, abcd}, {TEXT("abcd\nab\n"), 2, abcd},
+        {TEXT("\n"), 1, 0},
+    };
+    for (const Lines& c : cases) {
+        const Measured measured = Measure(dc, c.text, 0);
+        bool right = CHECK_EQ(c.lines * line, measured.result);
+        right &= CHECK_EQ(20 + c.lines * line, measured.rect.bottom);
+        right &= CHECK_EQ(10 + c.width, measured.rect.right);
+        right &= CHECK_EQ(10, measured.rect.left) && CHECK_EQ(20, measured.rect.top);
+        if (!right) conformance::Fail(__FILE__, __LINE__, "(of " + conformance::Show(c.text) + ")");
+    }
+    ReleaseDC(nullptr, dc);
+}
+
+// DT_WORDBREAK ends a line after the last space that keeps it within the rectangle, and
+// that space counts in its width; a word wider than the rectangle keeps a line of its own.
+CONFORMANCE_CASE(DrawText, WordBreakWrapsAtTheRectanglesWidth) {
+    HDC dc = GetDC(nullptr);
+    REQUIRE(dc != nullptr);
+    const int line = Measure(dc, TEXT("one"), 0).result;
+    const int oneTwo = WidthOf(dc, TEXT("one two "));
+    const int one = WidthOf(dc, TEXT("one "));
+    const int two = WidthOf(dc, TEXT("two "));
+    const int three = WidthOf(dc, TEXT("three"));
+    const int all = WidthOf(dc, TEXT("one two three"));
+    struct Wrap {
+        int width;
+        int lines;
+        int right;
+    };
+    const Wrap cases[] = {
+        {1000, 1, all},                                // room for everything
+        {all - 1, 2, std::max(oneTwo, three)},         // "one two " and "three"
+        {oneTwo, 2, std::max(oneTwo, three)},          // "one two " just fits
+        {oneTwo - 1, 3, std::max({one, two, three})},  // its space does not
+        {1, 3, std::max({one, two, three})},           // a word a line
+    };
+    for (const Wrap& c : cases) {
+        const Measured measured = Measure(dc, TEXT("one two three"), DT_WORDBREAK, c.width);
+        bool right = CHECK_EQ(c.lines * line, measured.result);
+        right &= CHECK_EQ(20 + c.lines * line, measured.rect.bottom);
+        right &= CHECK_EQ(10 + c.right, measured.rect.right);
+        if (!right) {
+            conformance::Fail(__FILE__, __LINE__, "(of width " + std::to_string(c.width) + ")");
+        }
+    }
+    // Without DT_WORDBREAK nothing wraps.
+    CHECK_EQ(line, Measure(dc, TEXT("one two three"), 0, 1).result);
+    CHECK_EQ(10 + all, Measure(dc, TEXT("one two three"), 0, 1).rect.right);
+    ReleaseDC(nullptr, dc);
+}
+
+// No text is still one line, of no width; DT_CALCRECT gives it no height but with
+// DT_SINGLELINE.
+CONFORMANCE_CASE(DrawText, EmptyTextIsOneLineOfNoWidth) {
+    HDC dc = GetDC(nullptr);
+    REQUIRE(dc != nullptr);
+    const int line = Measure(dc, TEXT("a"), 0).result;
+    REQUIRE(line > 0);
+    RECT drawn = {10, 20, 100, 200};
+    CHECK_EQ(line, DrawTextW(dc, TEXT(""), -1, &drawn, 0));
+    CHECK_EQ(line, DrawTextW(dc, TEXT("abc"), 0, &drawn, 0));
+    CHECK_RECT(10, 20, 100, 200, drawn);
+    const Measured lines = Measure(dc, TEXT(""), 0, 90);
+    CHECK_EQ(line, lines.result);
+    CHECK_RECT(10, 20, 10, 20, lines.rect);
+    const Measured single = Measure(dc, TEXT(""), DT_SINGLELINE, 90);
+    CHECK_EQ(line, single.result);
+    CHECK_RECT(10, 20, 10, 20 + line, single.rect);
+    ReleaseDC(nullptr, dc);
+}
+
+// Without DT_NOPREFIX a single '&' takes no room (it underlines the next character) and
+// "&&" shows one '&'.
+CONFORMANCE_CASE(DrawText, APrefixTakesNoRoomAndTwoShowOne) {
+    HDC dc = GetDC(nullptr);
+    REQUIRE(dc != nullptr);
+    const int a = WidthOf(dc, TEXT("a"));
+    const int ab = WidthOf(dc, TEXT("ab"));
+    const int aAndB = WidthOf(dc, TEXT("a&b"));
+    const int andA = WidthOf(dc, TEXT("&a"));
+    REQUIRE(andA > a);
+    struct Prefix {
+        LPCWSTR text;
+        int width;
+    };
+    const Prefix cases[] = {
+        {TEXT("&a"), a},
+        {TEXT("a&b"), ab},
+        {TEXT("a&&b"), aAndB},
+        {TEXT("&&a"), andA},
+    };
+    for (const Prefix& c : cases) {
+        for (UINT format : {UINT{DT_SINGLELINE}, UINT{0}}) {
+            if (!CHECK_EQ(10 + c.width, Measure(dc, c.text, format).rect.right)) {
+                conformance::Fail(__FILE__, __LINE__, "(of " + conformance::Show(c.text) + ")");
+            }
+        }
+    }
+    CHECK_EQ(10 + andA, Measure(dc, TEXT("&a"), DT_NOPREFIX).rect.right);
+    ReleaseDC(nullptr, dc);
 }
