@@ -35,13 +35,16 @@ LPARAM PackPair(int low, int high) {
 void SendSize(ApiCall& call, HWND handle) {
     const DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) return;
-    SendToWindow(call, handle, WM_SIZE, SIZE_RESTORED, PackPair(window->width, window->height));
+    SendToWindow(call, handle, WM_SIZE, SIZE_RESTORED,
+                 PackPair(window->ClientWidth(), window->ClientHeight()));
 }
 
 void SendMove(ApiCall& call, HWND handle) {
     const DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) return;
-    SendToWindow(call, handle, WM_MOVE, 0, PackPair(window->x, window->y));
+    // Where the client area starts.
+    SendToWindow(call, handle, WM_MOVE, 0,
+                 PackPair(window->x + window->Border(), window->y + window->Border()));
 }
 
 void SendPendingSize(ApiCall& call, HWND handle) {

@@ -17,8 +17,8 @@ int SurfaceDimension(int windowDimension) {
 
 Surface& SurfaceOf(DeviceWindow& window) {
     Surface& surface = window.surface;
-    const int width = SurfaceDimension(window.width);
-    const int height = SurfaceDimension(window.height);
+    const int width = SurfaceDimension(window.ClientWidth());
+    const int height = SurfaceDimension(window.ClientHeight());
     if (surface.Width() != width || surface.Height() != height) surface = Surface(width, height);
     return surface;
 }
