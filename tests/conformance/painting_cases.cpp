@@ -759,3 +759,148 @@ CONFORMANCE_CASE(DrawText, APrefixTakesNoRoomAndTwoShowOne) {
     CHECK_EQ(10 + andA, Measure(dc, TEXT("&a"), DT_NOPREFIX).rect.right);
     ReleaseDC(nullptr, dc);
 }
+
+// --- Block copies -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr COLORREF kRed = RGB(0xFF, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 0xFF);
+constexpr COLORREF kGreen = RGB(0, 0x80, 0);
+
+// Fills the pixel at (x, y) of the DC with `colour`.
+void PaintPixel(HDC dc, int x, int y, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT pixel = {x, y, x + 1, y + 1};
+    FillRect(dc, &pixel, brush);
+    DeleteObject(brush);
+}
+
+}  // namespace
+
+// A new memory DC holds a 1 x 1 monochrome bitmap, black; copied into a colour DC its black
+// is the destination's text colour and its white the destination's background colour.
+CONFORMANCE_CASE(Blit, AMemoryDcsDefaultBitmapIsMonochrome) {
+    HWND window = CreateShownWindow(WHITE_BRUSH);
+    REQUIRE(window != nullptr);
+    REQUIRE(Settle({window}));
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    REQUIRE(dc != nullptr && memory != nullptr);
+    CHECK_EQ(kBlack, GetPixel(memory, 0, 0));
+    CHECK_EQ(CLR_INVALID, GetPixel(memory, 1, 0));
+    SetTextColor(dc, kRed);
+    SetBkColor(dc, kBlue);
+    CHECK_EQ(TRUE, BitBlt(dc, 10, 10, 1, 1, memory, 0, 0, SRCCOPY));
+    CHECK_EQ(kRed, GetPixel(dc, 10, 10));
+    // The memory DC's own colours play no part.
+    SetTextColor(memory, kGreen);
+    SetBkColor(memory, kGreen);
+    CHECK_EQ(TRUE, BitBlt(memory, 0, 0, 1, 1, nullptr, 0, 0, WHITENESS));
+    CHECK_EQ(kWhite, GetPixel(memory, 0, 0));
+    CHECK_EQ(TRUE, BitBlt(dc, 11, 10, 1, 1, memory, 0, 0, SRCCOPY));
+    CHECK_EQ(kBlue, GetPixel(dc, 11, 10));
+    // Only the one pixel there is.
+    CHECK_EQ(TRUE, BitBlt(dc, 20, 20, 5, 5, memory, 0, 0, SRCCOPY));
+    CHECK_EQ(kBlue, GetPixel(dc, 20, 20));
+    CHECK_EQ(kWhite, GetPixel(dc, 21, 20));
+    CHECK_EQ(kWhite, GetPixel(dc, 20, 21));
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+}
+
+// Copied into the monochrome bitmap, a pixel is white when it has the source DC's background
+// colour, and black otherwise.
+CONFORMANCE_CASE(Blit, IntoAMonochromeBitmapWhiteIsTheSourcesBackground) {
+    HWND window = CreateShownWindow(WHITE_BRUSH);
+    REQUIRE(window != nullptr);
+    REQUIRE(Settle({window}));
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    REQUIRE(dc != nullptr && memory != nullptr);
+    PaintPixel(dc, 10, 10, kGray);
+    struct Into {
+        int sourceX;  // 10: gray, 50: white
+        COLORREF background;
+        COLORREF pixel;
+    };
+    const Into cases[] = {
+        {10, kWhite, kBlack}, {10, kGray, kWhite}, {50, kWhite, kWhite},
+        {50, kGray, kBlack},  {10, kRed, kBlack},
+    };
+    for (const Into& c : cases) {
+        SetBkColor(dc, c.background);
+        SetTextColor(dc, c.background);  // the text colour plays no part
+        bool right = CHECK_EQ(TRUE, BitBlt(memory, 0, 0, 1, 1, dc, c.sourceX, 10, SRCCOPY));
+        right &= CHECK_EQ(c.pixel, GetPixel(memory, 0, 0));
+        if (!right) {
+            conformance::Fail(__FILE__, __LINE__,
+                              "(from x " + std::to_string(c.sourceX) + ", background " +
+                                  conformance::Show(std::uint64_t{c.background}) + ")");
+        }
+    }
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+}
+
+// Every raster operation combines the destination, the source and the DC's brush bit by bit.
+CONFORMANCE_CASE(Blit, RasterOperationsCombineDestinationSourceAndBrush) {
+    constexpr DWORD kDestinationOnly = 0x00AA0029;  // leaves the destination as it is
+    constexpr DWORD kPatternInvert = 0x005A0049;    // PATINVERT: brush xor destination
+    struct Operation {
+        const char* name;
+        DWORD rop;
+        bool source;  // uses the source
+        COLORREF pixel;
+    };
+    // Gray destination, red source, green brush.
+    const Operation operations[] = {
+        {"SRCCOPY", SRCCOPY, true, kRed},
+        {"BLACKNESS", BLACKNESS, false, kBlack},
+        {"WHITENESS", WHITENESS, false, kWhite},
+        {"DSTINVERT", DSTINVERT, false, RGB(0x7F, 0x7F, 0x7F)},
+        {"PATCOPY", PATCOPY, false, kGreen},
+        {"PATINVERT", kPatternInvert, false, RGB(0x80, 0x00, 0x80)},
+        {"NOTSRCCOPY", NOTSRCCOPY, true, RGB(0x00, 0xFF, 0xFF)},
+        {"SRCINVERT", SRCINVERT, true, RGB(0x7F, 0x80, 0x80)},
+        {"SRCAND", SRCAND, true, RGB(0x80, 0x00, 0x00)},
+        {"SRCPAINT", SRCPAINT, true, RGB(0xFF, 0x80, 0x80)},
+        {"destination", kDestinationOnly, false, kGray},
+    };
+    HWND window = CreateShownWindow(WHITE_BRUSH);
+    REQUIRE(window != nullptr);
+    REQUIRE(Settle({window}));
+    HDC dc = GetDC(window);
+    REQUIRE(dc != nullptr);
+    HBRUSH green = CreateSolidBrush(kGreen);
+    SelectObject(dc, green);
+    PaintPixel(dc, 50, 50, kRed);
+    for (const Operation& operation : operations) {
+        // Once with a source, and for the operations without one also with no source DC.
+        for (bool withSource : {true, false}) {
+            if (!withSource && operation.source) continue;
+            PaintPixel(dc, 10, 10, kGray);
+            SetLastError(0xDEADBEEF);
+            bool right = CHECK_EQ(
+                TRUE, BitBlt(dc, 10, 10, 1, 1, withSource ? dc : nullptr, 50, 50, operation.rop));
+            right &= CHECK_EQ(0xDEADBEEFu, GetLastError());
+            right &= CHECK_EQ(operation.pixel, GetPixel(dc, 10, 10));
+            right &= CHECK_EQ(kWhite, GetPixel(dc, 11, 10));  // only the block changes
+            right &= CHECK_EQ(kRed, GetPixel(dc, 50, 50));
+            if (!right) {
+                conformance::Fail(__FILE__, __LINE__,
+                                  std::string("(of ") + operation.name +
+                                      (withSource ? ")" : ", without a source)"));
+            }
+        }
+    }
+    // An operation that reads a source needs one.
+    SetLastError(0xDEADBEEF);
+    CHECK_EQ(FALSE, BitBlt(dc, 10, 10, 1, 1, nullptr, 0, 0, SRCCOPY));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(green);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+}
