@@ -904,3 +904,89 @@ CONFORMANCE_CASE(Blit, RasterOperationsCombineDestinationSourceAndBrush) {
     ReleaseDC(window, dc);
     DestroyWindow(window);
 }
+
+// --- A change of size ---------------------------------------------------------------------
+
+namespace {
+
+// A window of a painting class with the class style `classStyle`.
+HWND CreateStyledWindow(UINT classStyle, DWORD style, HWND parent, int x, int y) {
+    WCHAR className[] = TEXT("SizedN");
+    className[5] = static_cast<WCHAR>('0' + classStyle);
+    WNDCLASSW windowClass = {};
+    windowClass.style = classStyle;
+    windowClass.lpfnWndProc = PaintingProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);  // the first time; later calls find it registered
+    return CreateWindowExW(0, className, TEXT("Sized"), style, x, y, 100, 100, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+// What grows is to be painted, not what was there already; what shrinks or moves needs no
+// paint. CS_HREDRAW and CS_VREDRAW make the whole window invalid on a change of width or
+// of height; SWP_NOREDRAW makes nothing invalid.
+CONFORMANCE_CASE(Painting, ASizeChangeInvalidatesWhatItAdds) {
+    constexpr UINT kSize = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    constexpr UINT kMove = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    struct Change {
+        const char* what;
+        UINT classStyle;
+        int x, y, width, height;
+        UINT flags;
+        RECT update;  // empty: none
+    };
+    const Change changes[] = {
+        {"wider", 0, 0, 0, 120, 100, kSize, {100, 0, 120, 100}},
+        {"taller", 0, 0, 0, 100, 120, kSize, {0, 100, 100, 120}},
+        {"wider and taller", 0, 0, 0, 120, 130, kSize, {0, 0, 120, 130}},
+        {"narrower", 0, 0, 0, 80, 100, kSize, {}},
+        {"smaller", 0, 0, 0, 80, 70, kSize, {}},
+        {"moved", 0, 10, 50, 0, 0, kMove, {}},
+        {"moved and wider", 0, 10, 50, 120, 100, SWP_NOZORDER | SWP_NOACTIVATE, {100, 0, 120, 100}},
+        {"wider, no redraw", 0, 0, 0, 120, 100, kSize | SWP_NOREDRAW, {}},
+        {"wider, CS_HREDRAW", CS_HREDRAW, 0, 0, 120, 100, kSize, {0, 0, 120, 100}},
+        {"narrower, CS_HREDRAW", CS_HREDRAW, 0, 0, 80, 100, kSize, {0, 0, 80, 100}},
+        {"taller, CS_HREDRAW", CS_HREDRAW, 0, 0, 100, 120, kSize, {0, 100, 100, 120}},
+        {"taller, CS_VREDRAW", CS_VREDRAW, 0, 0, 100, 120, kSize, {0, 0, 100, 120}},
+        {"shorter, CS_VREDRAW", CS_VREDRAW, 0, 0, 100, 80, kSize, {0, 0, 100, 80}},
+        {"wider, CS_VREDRAW", CS_VREDRAW, 0, 0, 120, 100, kSize, {100, 0, 120, 100}},
+        {"wider, CS_HREDRAW, no redraw", CS_HREDRAW, 0, 0, 120, 100, kSize | SWP_NOREDRAW, {}},
+    };
+    for (const Change& c : changes) {
+        HWND window = CreateStyledWindow(c.classStyle, WS_POPUP | WS_VISIBLE, nullptr, 0, 40);
+        REQUIRE(window != nullptr);
+        REQUIRE(Settle({window}));
+        SetWindowPos(window, nullptr, c.x, c.y, c.width, c.height, c.flags);
+        RECT update = {1, 2, 3, 4};
+        const bool needed = GetUpdateRect(window, &update, FALSE) != FALSE;
+        const bool expected = c.update.right > c.update.left;
+        bool right = CHECK(expected == needed);
+        if (expected && needed) {
+            right &=
+                CHECK_RECT(c.update.left, c.update.top, c.update.right, c.update.bottom, update);
+        }
+        if (!right) conformance::Fail(__FILE__, __LINE__, std::string("(") + c.what + ")");
+        DestroyWindow(window);
+    }
+}
+
+// A child that moves, in its parent or with it, has nothing to paint.
+CONFORMANCE_CASE(Painting, AMovedChildHasNothingToPaint) {
+    HWND parent = CreateShownWindow(GRAY_BRUSH);
+    HWND child = CreateStyledWindow(0, WS_CHILD | WS_VISIBLE, parent, 10, 10);
+    REQUIRE(parent != nullptr && child != nullptr);
+    SetWindowPos(child, nullptr, 0, 0, 30, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    REQUIRE(Settle({parent, child}));
+    SetWindowPos(child, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CHECK(!NeedsPaint(child));
+    CHECK(NeedsPaint(parent));  // where the child was
+    REQUIRE(Settle({parent, child}));
+    SetWindowPos(parent, nullptr, 5, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CHECK(!NeedsPaint(child));
+    CHECK(!NeedsPaint(parent));
+    DestroyWindow(parent);
+}
