@@ -283,3 +283,34 @@ CONFORMANCE_CASE(Kernel, GetModuleHandleAddsTheLibraryExtension) {
         CHECK_EQ(ERROR_MOD_NOT_FOUND, GetLastError());
     }
 }
+
+// The runtime's generator starts as if seeded with 1, each thread with a state of its own.
+CONFORMANCE_CASE(Runtime, RandStartsAsIfSeededWithOneInEachThread) {
+    const int expected[] = {41, 18467, 6334, 26500, 19169};
+    for (int value : expected) CHECK_EQ(value, host::RuntimeRand());
+    std::vector<int> other;
+    HANDLE thread = host::StartThread([&] {
+        for (int i = 0; i < 2; ++i) other.push_back(host::RuntimeRand());
+    });
+    REQUIRE(thread != nullptr);
+    CHECK(host::JoinThread(thread));
+    CHECK(other == (std::vector<int>{41, 18467}));
+    CHECK_EQ(15724, host::RuntimeRand());  // this thread's sequence goes on
+}
+
+// A file the runtime writes at the root is the file that DeleteFileW finds there.
+CONFORMANCE_CASE(Runtime, AFileWrittenAtTheRootIsThere) {
+    const std::string path = host::RootPath("conformance-runtime.txt");
+    std::FILE* file = host::RuntimeFopen(path.c_str(), "wb");
+    REQUIRE(file != nullptr);
+    CHECK_EQ(3u, host::RuntimeFwrite("abc", 1, 3, file));
+    CHECK_EQ(0, host::RuntimeFclose(file));
+    WCHAR wide[64] = {};
+    for (std::size_t i = 0; i < path.size() && i < 63; ++i) wide[i] = static_cast<WCHAR>(path[i]);
+    CHECK_EQ(TRUE, DeleteFileW(wide));
+    SetLastError(kUntouched);
+    CHECK_EQ(FALSE, DeleteFileW(wide));
+    CHECK_EQ(ERROR_FILE_NOT_FOUND, GetLastError());
+    // Reading a file that is not there finds none.
+    CHECK(host::RuntimeFopen(path.c_str(), "rb") == nullptr);
+}
