@@ -74,7 +74,7 @@ struct BadArguments {
 
 TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
     const BadArguments cases[] = {
-        {{"--frobnicate"}, "unknown option '--frobnicate' (--help lists the options)"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'; --help lists the options"},
         // A script given as a plain argument.
         {{"session.txt"}, "'session.txt' is no option: a script is given with --script FILE"},
         {{"--window=yes"}, "option '--window' takes no value"},
@@ -115,6 +115,9 @@ TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
         std::string error;
         EXPECT_FALSE(ParseOptions(bad.args, &error).has_value());
         EXPECT_THAT(error, HasSubstr(bad.message));
+        // One line, with the hint once, as the runner prints it.
+        EXPECT_TRUE(error.ends_with("; --help lists the options")) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_LT(error.size(), 300u) << "a token is shown cut short";
     }
 }

@@ -302,6 +302,12 @@ TEST_F(RunnerTest, BadOptionsExitTwo) {
         EXPECT_EQ(run.out, "") << args[0];
         EXPECT_NE(run.err, "") << args[0];
     }
+    // An option's refusal is one line with the hint, not the whole usage.
+    for (const char* option : {"--frobnicate", "--device"}) {
+        EXPECT_THAT(RunSim({option}).err,
+                    ::testing::MatchesRegex("quorvel-sim: [^\n]*; --help lists the options\n"))
+            << option;
+    }
     // A folder reads as no script at all unless the read's failure is looked at.
     EXPECT_THAT(RunSim({"--script", dir_.path().string()}).err, HasSubstr("Is a directory"));
     EXPECT_THAT(RunSim({"--timeout", "5"}).err, HasSubstr("'--timeout' given twice"));
@@ -354,6 +360,21 @@ TEST_F(RunnerTest, FilesThatIsNoFolderIsAnError) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(run.err, HasSubstr("files as the device's file system: it is not a folder"));
+    EXPECT_TRUE(run.err.starts_with("quorvel-sim: ")) << "the runner's words: " << run.err;
+}
+
+TEST_F(RunnerTest, StateDirectoryThatCannotBeMadeIsTheRunnersError) {
+    std::ofstream(Path("plain-file")) << "not a folder";
+    const std::string state = (Path("plain-file") / "state").string();
+    const std::string command = Quoted(QUORVEL_SIM_PATH) + " --script - --state " + Quoted(state) +
+                                " < /dev/null > " + Quoted(Path("stdout.txt").string()) + " 2> " +
+                                Quoted(Path("stderr.txt").string());
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(ReadAll(Path("stdout.txt")), "");
+    EXPECT_EQ(ReadAll(Path("stderr.txt")),
+              "quorvel-sim: cannot use state directory " + state + ": Not a directory\n");
 }
 
 TEST_F(RunnerTest, ReadOnlyStateDirectoryIsAnError) {

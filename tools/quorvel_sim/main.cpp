@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     std::optional<runner::Options> options =
         runner::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {
-        std::cerr << "quorvel-sim: " << error << "\n" << runner::Usage();
+        std::cerr << "quorvel-sim: " << error << "\n";
         return kBadUsage;
     }
     if (options->help) {
@@ -137,9 +137,10 @@ int main(int argc, char** argv) {
     sim::Schedule schedule;
     if (options->realTime) schedule.pace = sim::Pace::RealTime;
     schedule.seed = options->scheduleSeed;
-    sim::Driver device(sim::DriverOptions{options->device, *stateDir, sim::QuorvelProgram(),
-                                          options->window || story ? SIZE_MAX : kKeptEvents},
-                       schedule);
+    sim::Driver device(
+        sim::DriverOptions{options->device, *stateDir, sim::QuorvelProgram(),
+                           options->window || story ? SIZE_MAX : kKeptEvents, "quorvel-sim"},
+        schedule);
     device.OnEvent(
         [](const sim::DeviceEvent& event) { transcript->WriteLine(event.ToJsonLine()); });
     auto stop = [&](int line, const std::string& why, int code) {

@@ -48,7 +48,7 @@ std::string UnknownOption(const std::string& arg) {
     if (!arg.starts_with("-")) {
         return Shown(arg) + " is no option: a script is given with --script FILE";
     }
-    return "unknown option " + Shown(arg) + " (--help lists the options)";
+    return "unknown option " + Shown(arg);
 }
 
 }  // namespace
@@ -68,7 +68,9 @@ const char* Usage() {
            "--schedule-seed N a varied schedule of its threads, the same for the same N.\n";
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& givenArgs, std::string* error) {
+namespace {
+
+std::optional<Options> Parse(const std::vector<std::string>& givenArgs, std::string* error) {
     Options options;
     std::set<std::string> given;
     const std::vector<std::string> args = SplitEqualsForms(givenArgs);
@@ -169,6 +171,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& givenArgs, s
         *error = "--scale sizes the window: it goes with --window";
         return std::nullopt;
     }
+    return options;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+    std::optional<Options> options = Parse(args, error);
+    // One line and where to look; the whole usage would bury it.
+    if (!options) *error += "; --help lists the options";
     return options;
 }
 

@@ -34,7 +34,8 @@ struct Options {
     static constexpr const char* kDefaultDemoDir = "quorvel-demo";
 };
 
-// Nullopt with `error` set when the arguments are not understood.
+// Nullopt with `error` set when the arguments are not understood: one line, ending with the
+// hint to --help.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
 
 const char* Usage();
