@@ -110,19 +110,14 @@ int main(int argc, char** argv) {
             "standard output is closed: nowhere to write the transcript (give "
             "--transcript FILE)");
     }
-    std::optional<runner::Transcript> opened = runner::Transcript::Open(transcriptPath, &error);
-    if (!opened) return Refuse(error);
-    // Never destroyed: device threads may still report while the process exits.
-    transcript = new runner::Transcript(std::move(*opened));
+    // Checked now, made once the window is open: a run that never opens it leaves an earlier
+    // recording as it was.
     std::optional<runner::RecordingFile> recording =
-        options->record.empty() ? std::nullopt
-                                : runner::RecordingFile::Create(options->record, &error);
-    if (!options->record.empty()) {
-        if (!recording) return Refuse(error);
-        if (!recording->Write(runner::RecordingHead(*options, scriptText))) {
-            return Refuse(recording->Error());
-        }
-    }
+        options->record.empty()
+            ? std::nullopt
+            : runner::RecordingFile::Check(options->record,
+                                           runner::RecordingHead(*options, scriptText), &error);
+    if (!options->record.empty() && !recording) return Refuse(error);
 
     // Before the window: its library may start threads, which must not take the run's signals.
     std::optional<std::filesystem::path> stateDir =
@@ -130,6 +125,11 @@ int main(int argc, char** argv) {
     if (!stateDir) return Refuse(error);
     runner::window::PhoneWindow window;
     if (options->window && !window.Connect(&error)) return Refuse(error);
+    // Once there is a display to run on, so that a run with none leaves the file as it was.
+    std::optional<runner::Transcript> opened = runner::Transcript::Open(transcriptPath, &error);
+    if (!opened) return Refuse(error);
+    // Never destroyed: device threads may still report while the process exits.
+    transcript = new runner::Transcript(std::move(*opened));
 
     // The window looks back through every event for the program's window when it opens, after
     // the script, and the story through those of each stage; by hand, or in a story, a run
@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
         if (!window.Run(device, program, options->scale, session ? &*session : nullptr, &error)) {
             return stop(0, error, kBadUsage);
         }
-        if (recording && !recording->Error().empty()) return stop(0, recording->Error(), kBadUsage);
+        // The window was open: a session with no step of its own is a recording too.
+        if (recording && !recording->Make()) return stop(0, recording->Error(), kBadUsage);
     }
     // The end of the script, or of the session in the window, which a run of its recording
     // ends with.
