@@ -412,12 +412,7 @@ TEST_F(RunnerTest, TranscriptThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("Is a directory"));
 
-    // Standard output full, closed, and a pipe whose reader has gone. The pipe's read end is
-    // closed before the run starts: a reader that leaves by itself may not have left yet when
-    // a short run has written everything.
-    int readerGone[2];
-    ASSERT_EQ(pipe(readerGone), 0);
-    close(readerGone[0]);
+    // Standard output full, and closed.
     const std::string sim = Quoted(QUORVEL_SIM_PATH) + " --timeout 20 --script " +
                             Quoted(WriteFile("script.txt", "idle\ntap 5\nidle\n").string());
     const std::string err = " 2> " + Quoted(Path("stderr.txt").string());
@@ -425,8 +420,6 @@ TEST_F(RunnerTest, TranscriptThatCannotBeWrittenIsAnError) {
     const std::pair<std::string, std::string> cases[] = {
         {sim + " > /dev/full" + err + "; echo $? > " + rc, "standard output: No space left"},
         {sim + " >&-" + err + "; echo $? > " + rc, "standard output is closed"},
-        {sim + " >&" + std::to_string(readerGone[1]) + err + "; echo $? > " + rc,
-         "standard output: Broken pipe"},
     };
     for (const auto& [command, message] : cases) {
         SCOPED_TRACE(command);
@@ -434,7 +427,36 @@ TEST_F(RunnerTest, TranscriptThatCannotBeWrittenIsAnError) {
         EXPECT_EQ(ReadAll(Path("rc.txt")), "2\n");
         EXPECT_THAT(ReadAll(Path("stderr.txt")), HasSubstr(message));
     }
+}
+
+// A reader that has gone is no error of the run: it stops writing and ends quietly by
+// SIGPIPE, as cat and grep do (the shell's 141), leaving no temporary state behind. The pipe's
+// read end closed before the run starts, and one that `head -1` closes while the run writes.
+TEST_F(RunnerTest, AsAFilterItEndsQuietlyWhenItsReaderHasGone) {
+    int readerGone[2];
+    ASSERT_EQ(pipe(readerGone), 0);
+    close(readerGone[0]);
+    std::string longScript;
+    for (int i = 0; i < 2000; ++i) longScript += "tap 5\nidle\n";
+    const std::filesystem::path temp = Path("tmp");
+    std::filesystem::create_directories(temp);
+    const std::string sim = "TMPDIR=" + Quoted(temp.string()) + " " + Quoted(QUORVEL_SIM_PATH) +
+                            " --timeout 20 --script " +
+                            Quoted(WriteFile("long.txt", longScript).string());
+    const std::string err = " 2> " + Quoted(Path("stderr.txt").string());
+    const std::string rc = "echo $? > " + Quoted(Path("rc.txt").string());
+    const std::string first = Quoted(Path("first.txt").string());
+    for (const std::string& command :
+         {sim + " >&" + std::to_string(readerGone[1]) + err + "; " + rc,
+          "{ " + sim + err + "; " + rc + "; } | head -1 > " + first}) {
+        SCOPED_TRACE(command);
+        std::system(command.c_str());
+        EXPECT_EQ(ReadAll(Path("rc.txt")), "141\n");
+        EXPECT_EQ(ReadAll(Path("stderr.txt")), "");
+        EXPECT_TRUE(std::filesystem::is_empty(temp)) << "temporary state left behind";
+    }
     close(readerGone[1]);
+    EXPECT_THAT(ReadAll(Path("first.txt")), ::testing::MatchesRegex("\\{\"t\":0,[^\n]*\\}\n"));
 }
 
 TEST_F(RunnerTest, ScreenshotThatCannotBeWrittenSaysWhy) {

@@ -12,6 +12,7 @@
 #include "tools/quorvel_sim/options.h"
 #include "tools/quorvel_sim/recording_file.h"
 #include "tools/quorvel_sim/recording_head.h"
+#include "tools/quorvel_sim/run_signals.h"
 #include "tools/quorvel_sim/run_state_dir.h"
 #include "tools/quorvel_sim/script.h"
 #include "tools/quorvel_sim/script_file.h"
@@ -151,8 +152,9 @@ int main(int argc, char** argv) {
         device.Shutdown();
         return code;
     };
-    runner::StepRunner runner(device, options->timeoutSeconds,
-                              [] { return !transcript->Error().empty(); });
+    runner::StepRunner runner(device, options->timeoutSeconds, [] {
+        return !transcript->Error().empty() || transcript->ReaderGone();
+    });
 
     // Steps that prepare the device, at the top of the script, come before the program.
     std::size_t next = 0;
@@ -191,6 +193,7 @@ int main(int argc, char** argv) {
         }
         // A transcript that lost events is no record of the run: stop at once.
         if (std::string lost = transcript->Error(); !lost.empty()) return stop(0, lost, kBadUsage);
+        if (transcript->ReaderGone()) runner::EndAsReaderGone();
     }
     if (options->window) {
         // A person is watching: the window keeps the phone to the wall clock.
@@ -212,5 +215,6 @@ int main(int argc, char** argv) {
     std::optional<int> exitCode = device.ExitCode(program);
     device.Shutdown();
     if (std::string lost = transcript->Error(); !lost.empty()) return Refuse(lost);
+    if (transcript->ReaderGone()) runner::EndAsReaderGone();
     return exitCode.value_or(0);
 }
