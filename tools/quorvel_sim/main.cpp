@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder = options->DemoDir();
         std::cout << "Quorvel on the simulated " << options->device << " phone ("
                   << device.Profile().width << " x " << device.Profile().height
-                  << "): the whole job, stage by stage.\nEach stage's screenshot, the contact "
-                  << "sheet and the transcript go into " << folder.string()
+                  << "): the whole job, stage by stage.\nThe screenshots, the contact sheet and "
+                  << "the transcript go into " << folder.string()
                   << (folder.string().ends_with('/') ? "" : "/") << ".\n";
         runner::StoryTeller teller(device, folder, std::cout);
         if (std::optional<runner::StepFailure> failed =
