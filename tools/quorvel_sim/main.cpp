@@ -16,6 +16,7 @@
 #include "tools/quorvel_sim/run_state_dir.h"
 #include "tools/quorvel_sim/script.h"
 #include "tools/quorvel_sim/script_file.h"
+#include "tools/quorvel_sim/script_teller.h"
 #include "tools/quorvel_sim/step_runner.h"
 #include "tools/quorvel_sim/story.h"
 #include "tools/quorvel_sim/story_teller.h"
@@ -96,8 +97,10 @@ int main(int argc, char** argv) {
     } else if (options->script == "-" && closed.in) {
         return Refuse("standard input is closed: there is no script to read from it");
     } else {
-        steps = runner::LoadScript(options->script, &error,
-                                   options->record.empty() ? nullptr : &scriptText);
+        // The recording holds the script, and the told run quotes its lines.
+        steps =
+            runner::LoadScript(options->script, &error,
+                               options->record.empty() && !options->tell ? nullptr : &scriptText);
         if (!steps) return Refuse(error);
     }
 
@@ -106,10 +109,15 @@ int main(int argc, char** argv) {
         std::optional<std::string> path = PrepareDemoDir(*options, &error);
         if (!path) return Refuse(error);
         transcriptPath = *path;
+    } else if (closed.out && options->tell) {
+        return Refuse("standard output is closed: nowhere to tell the run");
     } else if (closed.out && options->transcript.empty()) {
         return Refuse(
             "standard output is closed: nowhere to write the transcript (give "
             "--transcript FILE)");
+    } else if (options->tell && options->transcript.empty()) {
+        // Standard output has the words; the events are written nowhere.
+        transcriptPath = "/dev/null";
     }
     // Checked now, made once the window is open: a run that never opens it leaves an earlier
     // recording as it was.
@@ -140,10 +148,12 @@ int main(int argc, char** argv) {
     schedule.seed = options->scheduleSeed;
     sim::Driver device(
         sim::DriverOptions{options->device, *stateDir, sim::QuorvelProgram(),
-                           options->window || story ? SIZE_MAX : kKeptEvents, "quorvel-sim"},
+                           options->window || story || options->tell ? SIZE_MAX : kKeptEvents,
+                           "quorvel-sim"},
         schedule);
     device.OnEvent(
         [](const sim::DeviceEvent& event) { transcript->WriteLine(event.ToJsonLine()); });
+    std::optional<runner::ScriptTeller> teller;
     auto stop = [&](int line, const std::string& why, int code) {
         std::cerr << "quorvel-sim: ";
         // As a bad line is named when the script is read.
@@ -186,11 +196,17 @@ int main(int argc, char** argv) {
                   << "\nTranscript: " << transcriptPath << "\n";
         next = steps->size();
     }
+    if (options->tell) {
+        teller.emplace(device, std::cout, runner::ScriptName(options->script), scriptText);
+        teller->TellStart(std::vector<runner::ScriptStep>(steps->begin(), steps->begin() + next));
+    }
     for (; next < steps->size(); ++next) {
         const runner::ScriptStep& step = (*steps)[next];
         if (std::optional<runner::StepFailure> failed = runner.Run(step)) {
+            if (teller) teller->Failed(step);
             return stop(step.line, failed->message, failed->exitCode);
         }
+        if (teller) teller->Ran(step);
         // A transcript that lost events is no record of the run: stop at once.
         if (std::string lost = transcript->Error(); !lost.empty()) return stop(0, lost, kBadUsage);
         if (transcript->ReaderGone()) runner::EndAsReaderGone();
@@ -210,8 +226,11 @@ int main(int argc, char** argv) {
     // The end of the script, or of the session in the window, which a run of its recording
     // ends with.
     if (!device.WaitIdle(sim::Milliseconds(options->timeoutSeconds * 1000))) {
+        if (teller) teller->TellEnd("the phone was not idle in time");
         return stop(0, runner.NotIdle().message, runner::kNotIdle);
     }
+    if (teller) teller->TellEnd();
+    teller.reset();
     std::optional<int> exitCode = device.ExitCode(program);
     device.Shutdown();
     if (std::string lost = transcript->Error(); !lost.empty()) return Refuse(lost);

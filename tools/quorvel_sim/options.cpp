@@ -17,7 +17,8 @@ bool IsValueOption(const std::string& arg) {
 }
 
 bool IsFlag(const std::string& arg) {
-    return arg == "--help" || arg == "-h" || arg == "--window" || arg == "--real-time";
+    return arg == "--help" || arg == "-h" || arg == "--window" || arg == "--real-time" ||
+           arg == "--tell";
 }
 
 // "--device=176x220" as "--device" "176x220", as many programs take it; a flag with a value
@@ -55,15 +56,18 @@ std::string UnknownOption(const std::string& arg) {
 
 const char* Usage() {
     return "usage: quorvel-sim [--device qvga|176x220] [--state DIR] [--script FILE|-]\n"
-           "                   [--transcript FILE] [--timeout SECONDS] [--real-time]\n"
-           "                   [--schedule-seed N] [--window [--scale 1|2] [--record FILE]]\n"
+           "                   [--tell] [--transcript FILE] [--timeout SECONDS]\n"
+           "                   [--real-time] [--schedule-seed N]\n"
+           "                   [--window [--scale 1|2] [--record FILE]]\n"
            "       quorvel-sim [--device qvga|176x220] [--state DIR] [--timeout SECONDS]\n"
            "                   [--demo DIR]\n"
            "Runs Quorvel on a simulated Smartphone, drives it with a keypad script and writes\n"
-           "what happened as JSON lines. --window then shows the phone in a window to use by\n"
-           "hand, until it is closed. Without --script, --transcript and --window (or with\n"
-           "--demo) it tells the built-in story: an account of each stage, and a screenshot of\n"
-           "each, a contact sheet and the transcript in DIR (default quorvel-demo).\n"
+           "what happened as JSON lines; with --tell it tells the script's run in words\n"
+           "instead, part by part: where its keys went, what showed. --window then shows the\n"
+           "phone in a window to use by hand, until it is closed. Without --script,\n"
+           "--transcript and --window (or with --demo) it tells the built-in story: an account\n"
+           "of each stage, and a screenshot of each, a contact sheet and the transcript in DIR\n"
+           "(default quorvel-demo).\n"
            "The phone keeps its own time: --real-time no faster than the wall clock,\n"
            "--schedule-seed N a varied schedule of its threads, the same for the same N.\n";
 }
@@ -86,6 +90,10 @@ std::optional<Options> Parse(const std::vector<std::string>& givenArgs, std::str
         }
         if (arg == "--real-time") {
             options.realTime = true;
+            continue;
+        }
+        if (arg == "--tell") {
+            options.tell = true;
             continue;
         }
         if (!IsValueOption(arg)) {
@@ -160,6 +168,12 @@ std::optional<Options> Parse(const std::vector<std::string>& givenArgs, std::str
         *error =
             "--demo tells the built-in story: it goes with no --script, --transcript or "
             "--window";
+        return std::nullopt;
+    }
+    // The built-in session is told by the story, and a person in the window sees for themself.
+    if (options.tell && (options.script.empty() || options.window)) {
+        *error =
+            "--tell tells a script's run in words: it goes with --script FILE, and no --window";
         return std::nullopt;
     }
     // Both are about the window: without one they would quietly do nothing.

@@ -22,12 +22,15 @@ struct Options {
     // threads of the highest priority.
     std::optional<std::uint64_t> scheduleSeed;
     std::string demo;  // --demo DIR: where the story's pictures and transcript go
+    // --tell: the script's run told in words, part by part, on standard output (the transcript
+    // only with --transcript FILE).
+    bool tell = false;
     bool help = false;
 
     // The story of the built-in session, told as it runs: with --demo, or when none of
     // --script, --transcript and --window asks for anything else.
     bool TellsStory() const {
-        return !demo.empty() || (script.empty() && transcript.empty() && !window);
+        return !demo.empty() || (script.empty() && transcript.empty() && !window && !tell);
     }
     // The folder of the story's stage pictures, contact sheet and transcript.
     std::string DemoDir() const { return demo.empty() ? std::string(kDefaultDemoDir) : demo; }

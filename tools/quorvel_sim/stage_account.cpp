@@ -198,11 +198,14 @@ class KeysElsewhere {
         }
         runs_.back().keys.push_back(event.Int("vk"));
         if ((windowClass == kMainClass || windowClass == "#32770") && !memory.HookIn()) {
-            beforeHook_ = true;
+            beforeHook_.push_back(event.Int("vk"));
         }
     }
     // A hook went in after the keys noted so far.
-    void HookWentIn() { hookAfterKeys_ = hookAfterKeys_ || beforeHook_; }
+    void HookWentIn() {
+        early_.insert(early_.end(), beforeHook_.begin(), beforeHook_.end());
+        beforeHook_.clear();
+    }
 
     void Tell(const std::function<void(const std::string&)>& add) const {
         for (const Run& run : runs_) {
@@ -212,10 +215,11 @@ class KeysElsewhere {
             text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
             add(text);
         }
-        if (hookAfterKeys_) {
-            add("Those keys came before Quorvel's hook went in (once its popup has closed), so "
-                "they reached Quorvel itself: an `idle` after the tap that enables it lets them "
-                "wait for the browser.");
+        if (!early_.empty()) {
+            add(KeyList(early_) +
+                " came before Quorvel's hook went in (once its popup had closed), so they "
+                "reached Quorvel's own window, not the browser: an `idle` after the tap that "
+                "enables Quorvel lets them wait for the browser.");
         }
     }
 
@@ -226,8 +230,8 @@ class KeysElsewhere {
         std::vector<std::int64_t> keys;
     };
     std::vector<Run> runs_;
-    bool beforeHook_ = false;
-    bool hookAfterKeys_ = false;
+    std::vector<std::int64_t> beforeHook_;  // to Quorvel's windows, no hook in yet
+    std::vector<std::int64_t> early_;       // of those, the ones a hook came in after
 };
 
 std::string PageMoved(const std::optional<sim::browser::BrowserStatus>& before,
