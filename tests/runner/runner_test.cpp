@@ -431,7 +431,8 @@ TEST_F(RunnerTest, TranscriptThatCannotBeWrittenIsAnError) {
 
 // A reader that has gone is no error of the run: it stops writing and ends quietly by
 // SIGPIPE, as cat and grep do (the shell's 141), leaving no temporary state behind. The pipe's
-// read end closed before the run starts, and one that `head -1` closes while the run writes.
+// read end closed before the run starts, and one that `head -1` closes while the run writes
+// the transcript, or the words of --tell.
 TEST_F(RunnerTest, AsAFilterItEndsQuietlyWhenItsReaderHasGone) {
     int readerGone[2];
     ASSERT_EQ(pipe(readerGone), 0);
@@ -446,8 +447,10 @@ TEST_F(RunnerTest, AsAFilterItEndsQuietlyWhenItsReaderHasGone) {
     const std::string err = " 2> " + Quoted(Path("stderr.txt").string());
     const std::string rc = "echo $? > " + Quoted(Path("rc.txt").string());
     const std::string first = Quoted(Path("first.txt").string());
+    // The words of --tell too, far more than a pipe holds.
     for (const std::string& command :
          {sim + " >&" + std::to_string(readerGone[1]) + err + "; " + rc,
+          "{ " + sim + " --tell" + err + "; " + rc + "; } | head -1 > /dev/null",
           "{ " + sim + err + "; " + rc + "; } | head -1 > " + first}) {
         SCOPED_TRACE(command);
         std::system(command.c_str());

@@ -22,6 +22,7 @@
 #include "tools/quorvel_sim/story_teller.h"
 #include "tools/quorvel_sim/transcript.h"
 #include "tools/quorvel_sim/window/phone_window.h"
+#include "tools/quorvel_sim/words_out.h"
 
 namespace {
 
@@ -194,6 +195,9 @@ int main(int argc, char** argv) {
         std::cout << "\nContact sheet: "
                   << (folder / runner::StoryTeller::kContactSheetName).string()
                   << "\nTranscript: " << transcriptPath << "\n";
+        if (std::string lost = runner::WordsLost(std::cout); !lost.empty()) {
+            return stop(0, lost, kBadUsage);
+        }
         next = steps->size();
     }
     if (options->tell) {
@@ -207,6 +211,9 @@ int main(int argc, char** argv) {
             return stop(step.line, failed->message, failed->exitCode);
         }
         if (teller) teller->Ran(step);
+        if (std::string lost = teller ? runner::WordsLost(std::cout) : ""; !lost.empty()) {
+            return stop(0, lost, kBadUsage);
+        }
         // A transcript that lost events is no record of the run: stop at once.
         if (std::string lost = transcript->Error(); !lost.empty()) return stop(0, lost, kBadUsage);
         if (transcript->ReaderGone()) runner::EndAsReaderGone();
@@ -230,6 +237,9 @@ int main(int argc, char** argv) {
         return stop(0, runner.NotIdle().message, runner::kNotIdle);
     }
     if (teller) teller->TellEnd();
+    if (std::string lost = teller ? runner::WordsLost(std::cout) : ""; !lost.empty()) {
+        return stop(0, lost, kBadUsage);
+    }
     teller.reset();
     std::optional<int> exitCode = device.ExitCode(program);
     device.Shutdown();
