@@ -76,7 +76,9 @@ TEST_F(TellTest, TheReadmesScriptWithoutIdleIsToldWhereItsKeysWent) {
              "A popup shows \"Quorvel activated!\"",
              "The soft-key bar received SOFT1.",
              "Quorvel's main window received 8, VOLUP, 8.",
-             "8, VOLUP, 8 came before Quorvel's hook went in",
+             // Wrapped for a terminal.
+             "8, VOLUP, 8 came before Quorvel's hook went in (once its popup had closed),\n"
+             "     so they reached Quorvel itself, not the browser",
          }) {
         EXPECT_THAT(run.out, HasSubstr(told));
     }
@@ -97,6 +99,15 @@ TEST_F(TellTest, TheReadmesScriptWithIdleIsToldPartByPart) {
     EXPECT_THAT(run.out, Not(HasSubstr("came before Quorvel's hook")));
     // The transcript goes to its file only.
     EXPECT_THAT(ReadAll(dir_.path() / "t.jsonl"), HasSubstr("\"event\":\"key-consumed\""));
+}
+
+// A tap once the popup is on screen goes to the popup.
+TEST_F(TellTest, ATapWhileThePopupShowsIsToldToReachIt) {
+    const SimRun run = Tell("idle\ntap SOFT1\npopup\ntap 8\nidle\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("   The popup received 8.\n"
+                                   "   8 came before Quorvel's hook went in (once its popup had "
+                                   "closed), so it\n"));
 }
 
 TEST_F(TellTest, AFailedStepEndsTheTellingAtItsPart) {

@@ -154,7 +154,6 @@ int main(int argc, char** argv) {
         schedule);
     device.OnEvent(
         [](const sim::DeviceEvent& event) { transcript->WriteLine(event.ToJsonLine()); });
-    std::optional<runner::ScriptTeller> teller;
     auto stop = [&](int line, const std::string& why, int code) {
         std::cerr << "quorvel-sim: ";
         // As a bad line is named when the script is read.
@@ -200,18 +199,19 @@ int main(int argc, char** argv) {
         }
         next = steps->size();
     }
+    std::optional<runner::ScriptTeller> told;
     if (options->tell) {
-        teller.emplace(device, std::cout, runner::ScriptName(options->script), scriptText);
-        teller->TellStart(std::vector<runner::ScriptStep>(steps->begin(), steps->begin() + next));
+        told.emplace(device, std::cout, runner::ScriptName(options->script), scriptText);
+        told->TellStart(std::vector<runner::ScriptStep>(steps->begin(), steps->begin() + next));
     }
     for (; next < steps->size(); ++next) {
         const runner::ScriptStep& step = (*steps)[next];
         if (std::optional<runner::StepFailure> failed = runner.Run(step)) {
-            if (teller) teller->Failed(step);
+            if (told) told->Failed(step);
             return stop(step.line, failed->message, failed->exitCode);
         }
-        if (teller) teller->Ran(step);
-        if (std::string lost = teller ? runner::WordsLost(std::cout) : ""; !lost.empty()) {
+        if (told) told->Ran(step);
+        if (std::string lost = told ? runner::WordsLost(std::cout) : ""; !lost.empty()) {
             return stop(0, lost, kBadUsage);
         }
         // A transcript that lost events is no record of the run: stop at once.
@@ -233,14 +233,13 @@ int main(int argc, char** argv) {
     // The end of the script, or of the session in the window, which a run of its recording
     // ends with.
     if (!device.WaitIdle(sim::Milliseconds(options->timeoutSeconds * 1000))) {
-        if (teller) teller->TellEnd("the phone was not idle in time");
+        if (told) told->TellEnd("the phone was not idle in time");
         return stop(0, runner.NotIdle().message, runner::kNotIdle);
     }
-    if (teller) teller->TellEnd();
-    if (std::string lost = teller ? runner::WordsLost(std::cout) : ""; !lost.empty()) {
+    if (told) told->TellEnd();
+    if (std::string lost = told ? runner::WordsLost(std::cout) : ""; !lost.empty()) {
         return stop(0, lost, kBadUsage);
     }
-    teller.reset();
     std::optional<int> exitCode = device.ExitCode(program);
     device.Shutdown();
     if (std::string lost = transcript->Error(); !lost.empty()) return Refuse(lost);

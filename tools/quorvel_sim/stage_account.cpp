@@ -216,10 +216,13 @@ class KeysElsewhere {
             add(text);
         }
         if (!early_.empty()) {
+            const bool one = early_.size() == 1;
             add(KeyList(early_) +
-                " came before Quorvel's hook went in (once its popup had closed), so they "
-                "reached Quorvel's own window, not the browser: an `idle` after the tap that "
-                "enables Quorvel lets them wait for the browser.");
+                " came before Quorvel's hook went in (once its popup had closed), so " +
+                (one ? "it" : "they") +
+                " reached Quorvel itself, not the browser: an `idle` after the tap that enables "
+                "Quorvel lets " +
+                (one ? "it" : "them") + " wait for the browser.");
         }
     }
 
