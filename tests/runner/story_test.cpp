@@ -86,6 +86,19 @@ TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder)
         EXPECT_THAT(run.out, HasSubstr(line));
     }
     EXPECT_THAT(run.out, ::testing::Not(HasSubstr("{\"t\":"))) << "no raw JSON";
+    // A toggle's picture shows its popup: the words up to the picture say so, and what came
+    // after it is told after them.
+    for (const char* text : {"DISABLED", "ENABLED"}) {
+        EXPECT_THAT(run.out, ::testing::ContainsRegex(
+                                 std::string("\"Quorvel is ") + text +
+                                 "!\"[^\n]*\n[^\n]*\n   In front: the popup.\n   After the "
+                                 "picture:\n   The popup closes by itself after 1500 ms.\n"
+                                 "[^\n]*\n   In front: the browser.\n"))
+            << text;
+    }
+    // For a terminal: no line passes 80 columns.
+    std::istringstream told(run.out);
+    for (std::string line; std::getline(told, line);) EXPECT_LE(line.size(), 80u) << line;
     // The transcript went to its file, every line an event.
     const std::string transcript = ReadAll(folder / "transcript.jsonl");
     EXPECT_THAT(transcript, HasSubstr("\"event\":\"popup-show\""));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -478,24 +479,33 @@ TEST(WindowRecordFileTest, OneThatCannotBeMadeIsRefusedBeforeAnythingRuns) {
 }
 
 // Needs no X server: a display that is not there stops the runner before anything runs,
-// whether SDL is told to use X11 or left to fall back to a driver that shows nothing.
+// whether SDL is told to use X11 or left to fall back to a driver that shows nothing; an
+// earlier recording and transcript of those names are left as they were, and SDL's own words
+// (Wayland's about a missing XDG_RUNTIME_DIR) stay out of the message, which names the
+// display it tried.
 TEST(WindowWithoutDisplayTest, ExitsTwoAndRunsNothing) {
     for (const char* driver : {"SDL_VIDEODRIVER=x11", ""}) {
         SCOPED_TRACE(driver);
         quorvel_test::ScratchDir dir;
+        std::ofstream(dir.path() / "session.txt") << "# an earlier session\ntap 5\n";
+        std::ofstream(dir.path() / "t.jsonl") << "an earlier transcript\n";
         std::unique_ptr<quorvel_test::ChildProcess> sim = quorvel_test::Spawn(
-            {QUORVEL_SIM_PATH, "--window", "--transcript", (dir.path() / "t.jsonl").string()},
+            {QUORVEL_SIM_PATH, "--window", "--transcript", "t.jsonl", "--record", "session.txt"},
             [&] {
                 std::vector<std::string> environment = WindowEnvironment(":65000");
+                environment.push_back("XDG_RUNTIME_DIR=");
                 if (driver[0] != 0) environment.push_back(driver);
                 return environment;
             }(),
             dir.path(), dir.path() / "out.txt", dir.path() / "err.txt");
         ASSERT_NE(sim, nullptr);
         EXPECT_EQ(sim->Wait(kPatience), 2);
-        EXPECT_NE(ReadAll(dir.path() / "err.txt").find("cannot open a window"), std::string::npos)
-            << ReadAll(dir.path() / "err.txt");
-        EXPECT_EQ(ReadAll(dir.path() / "t.jsonl"), "") << "nothing ran";
+        const std::string err = ReadAll(dir.path() / "err.txt");
+        EXPECT_TRUE(err.starts_with("quorvel-sim: cannot open a window: ")) << err;
+        EXPECT_NE(err.find("DISPLAY ':65000'"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(ReadAll(dir.path() / "session.txt"), "# an earlier session\ntap 5\n");
+        EXPECT_EQ(ReadAll(dir.path() / "t.jsonl"), "an earlier transcript\n") << "nothing ran";
     }
 }
 
