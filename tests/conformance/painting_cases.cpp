@@ -990,3 +990,30 @@ CONFORMANCE_CASE(Painting, AMovedChildHasNothingToPaint) {
     CHECK(!NeedsPaint(parent));
     DestroyWindow(parent);
 }
+
+// A thin border lies around the client area, which starts a pixel in on each side.
+CONFORMANCE_CASE(Painting, ABorderLiesAroundTheClientArea) {
+    HWND window = CreatePaintingWindow(GRAY_BRUSH, WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, 0,
+                                       40, 100, 60);
+    HWND child = CreatePaintingWindow(BLACK_BRUSH, WS_CHILD | WS_VISIBLE, window, 0, 0, 10, 10);
+    REQUIRE(window != nullptr && child != nullptr);
+    REQUIRE(Settle({window, child}));
+    CHECK_EQ(kBlack, PixelOf(window, 0, 0));
+    CHECK_EQ(kGray, PixelOf(window, 97, 57));
+    CHECK_EQ(CLR_INVALID, PixelOf(window, 98, 57));
+    HDC screen = GetDC(nullptr);
+    REQUIRE(screen != nullptr);
+    CHECK_EQ(kBlack, GetPixel(screen, 1, 41));
+    CHECK_EQ(kBlack, GetPixel(screen, 10, 50));
+    CHECK_EQ(kGray, GetPixel(screen, 11, 51));
+    CHECK_EQ(kGray, GetPixel(screen, 98, 98));
+    // In the system's colour for window frames, which is a matter of the colour scheme
+    // (black on the device, 0x9E9E9E on Wine): the same all round, and not the client's.
+    const COLORREF border = GetPixel(screen, 0, 40);
+    CHECK(border != kGray && border != CLR_INVALID);
+    CHECK_EQ(border, GetPixel(screen, 99, 99));
+    CHECK_EQ(border, GetPixel(screen, 50, 40));
+    CHECK_EQ(border, GetPixel(screen, 0, 70));
+    ReleaseDC(nullptr, screen);
+    DestroyWindow(window);
+}
