@@ -1017,3 +1017,48 @@ CONFORMANCE_CASE(Painting, ABorderLiesAroundTheClientArea) {
     ReleaseDC(nullptr, screen);
     DestroyWindow(window);
 }
+
+namespace {
+
+// How many pixels of the top-left 40 x 30 of the window are not white.
+int InkOf(HWND window) {
+    HDC dc = GetDC(window);
+    int ink = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) ink += GetPixel(dc, x, y) != kWhite ? 1 : 0;
+    }
+    ReleaseDC(window, dc);
+    return ink;
+}
+
+// Draws `text` in black at the window's top left, over white.
+void DrawBlackText(HWND window, LPCWSTR text, UINT format) {
+    FillNow(window, WHITE_BRUSH);
+    HDC dc = GetDC(window);
+    SetTextColor(dc, kBlack);
+    SetBkMode(dc, TRANSPARENT);
+    RECT rect = {0, 0, 100, 100};
+    DrawTextW(dc, text, -1, &rect, format);
+    ReleaseDC(window, dc);
+}
+
+}  // namespace
+
+// The character after a single '&' is drawn underlined: more ink than without the prefix,
+// and the same as without it under DT_NOPREFIX of the plain text.
+CONFORMANCE_CASE(DrawText, APrefixUnderlinesTheNextCharacter) {
+    HWND window = CreateShownWindow(WHITE_BRUSH);
+    REQUIRE(window != nullptr);
+    REQUIRE(Settle({window}));
+    DrawBlackText(window, TEXT("a"), DT_SINGLELINE);
+    const int plain = InkOf(window);
+    REQUIRE(plain > 0);
+    DrawBlackText(window, TEXT("&a"), DT_SINGLELINE);
+    const int underlined = InkOf(window);
+    CHECK(underlined > plain);
+    DrawBlackText(window, TEXT("&&"), DT_SINGLELINE);
+    const int ampersand = InkOf(window);
+    DrawBlackText(window, TEXT("&"), DT_SINGLELINE | DT_NOPREFIX);
+    CHECK_EQ(ampersand, InkOf(window));
+    DestroyWindow(window);
+}
