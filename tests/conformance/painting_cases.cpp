@@ -990,3 +990,75 @@ CONFORMANCE_CASE(Painting, AMovedChildHasNothingToPaint) {
     CHECK(!NeedsPaint(parent));
     DestroyWindow(parent);
 }
+
+// A thin border lies around the client area, which starts a pixel in on each side.
+CONFORMANCE_CASE(Painting, ABorderLiesAroundTheClientArea) {
+    HWND window = CreatePaintingWindow(GRAY_BRUSH, WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, 0,
+                                       40, 100, 60);
+    HWND child = CreatePaintingWindow(BLACK_BRUSH, WS_CHILD | WS_VISIBLE, window, 0, 0, 10, 10);
+    REQUIRE(window != nullptr && child != nullptr);
+    REQUIRE(Settle({window, child}));
+    CHECK_EQ(kBlack, PixelOf(window, 0, 0));
+    CHECK_EQ(kGray, PixelOf(window, 97, 57));
+    CHECK_EQ(CLR_INVALID, PixelOf(window, 98, 57));
+    HDC screen = GetDC(nullptr);
+    REQUIRE(screen != nullptr);
+    CHECK_EQ(kBlack, GetPixel(screen, 1, 41));
+    CHECK_EQ(kBlack, GetPixel(screen, 10, 50));
+    CHECK_EQ(kGray, GetPixel(screen, 11, 51));
+    CHECK_EQ(kGray, GetPixel(screen, 98, 98));
+    // In the system's colour for window frames, which is a matter of the colour scheme
+    // (black on the device, 0x9E9E9E on Wine): the same all round, and not the client's.
+    const COLORREF border = GetPixel(screen, 0, 40);
+    CHECK(border != kGray && border != CLR_INVALID);
+    CHECK_EQ(border, GetPixel(screen, 99, 99));
+    CHECK_EQ(border, GetPixel(screen, 50, 40));
+    CHECK_EQ(border, GetPixel(screen, 0, 70));
+    ReleaseDC(nullptr, screen);
+    DestroyWindow(window);
+}
+
+namespace {
+
+// How many pixels of the top-left 40 x 30 of the window are not white.
+int InkOf(HWND window) {
+    HDC dc = GetDC(window);
+    int ink = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) ink += GetPixel(dc, x, y) != kWhite ? 1 : 0;
+    }
+    ReleaseDC(window, dc);
+    return ink;
+}
+
+// Draws `text` in black at the window's top left, over white.
+void DrawBlackText(HWND window, LPCWSTR text, UINT format) {
+    FillNow(window, WHITE_BRUSH);
+    HDC dc = GetDC(window);
+    SetTextColor(dc, kBlack);
+    SetBkMode(dc, TRANSPARENT);
+    RECT rect = {0, 0, 100, 100};
+    DrawTextW(dc, text, -1, &rect, format);
+    ReleaseDC(window, dc);
+}
+
+}  // namespace
+
+// The character after a single '&' is drawn underlined: more ink than without the prefix,
+// and the same as without it under DT_NOPREFIX of the plain text.
+CONFORMANCE_CASE(DrawText, APrefixUnderlinesTheNextCharacter) {
+    HWND window = CreateShownWindow(WHITE_BRUSH);
+    REQUIRE(window != nullptr);
+    REQUIRE(Settle({window}));
+    DrawBlackText(window, TEXT("a"), DT_SINGLELINE);
+    const int plain = InkOf(window);
+    REQUIRE(plain > 0);
+    DrawBlackText(window, TEXT("&a"), DT_SINGLELINE);
+    const int underlined = InkOf(window);
+    CHECK(underlined > plain);
+    DrawBlackText(window, TEXT("&&"), DT_SINGLELINE);
+    const int ampersand = InkOf(window);
+    DrawBlackText(window, TEXT("&"), DT_SINGLELINE | DT_NOPREFIX);
+    CHECK_EQ(ampersand, InkOf(window));
+    DestroyWindow(window);
+}
