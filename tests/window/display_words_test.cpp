@@ -26,7 +26,7 @@ TEST(DisplayWordsTest, NamesWhatWasTried) {
          false,
          "DISPLAY is not set; WAYLAND_DISPLAY is not set"},
         // The default socket in a runtime folder may answer with no WAYLAND_DISPLAY.
-        {{{"XDG_RUNTIME_DIR", "/run/user/1000"}},
+        {{{"XDG_RUNTIME_DIR", "/xdg-runtime"}},
          true,
          "DISPLAY is not set; WAYLAND_DISPLAY is not set"},
         {{{"XDG_RUNTIME_DIR", "relative"}, {"WAYLAND_DISPLAY", "wayland-1"}},
