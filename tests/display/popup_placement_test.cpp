@@ -257,13 +257,14 @@ TEST_P(PopupScreenshotTest, ShowsThePopupOverTheInfoScreen) {
     EXPECT_EQ(quorvel_test::Crop(shot, {x, y, x + picture.Width(), y + picture.Height()}), picture);
     // The two lines in ink on white, and white between the picture and the first line.
     EXPECT_GT(InkIn(shot, {0, top + 120, profile.width, top + 140}, sim::kWhite), 100);
-    EXPECT_GT(InkIn(shot, {0, top + 170, profile.width, std::min(bottom, top + 190)}, sim::kWhite),
-              100);
+    EXPECT_GT(InkIn(shot, {0, top + 170, profile.width, top + 190}, sim::kWhite), 100);
     EXPECT_TRUE(quorvel_test::AllOf(shot, {0, y + picture.Height(), profile.width, top + 118},
                                     sim::kWhite));
-    // The status bar names the popup; its soft-key bar is empty: the popup has no menu bar.
+    // The status bar names the popup. The popup is topmost and reaches below the work area:
+    // it hides the soft-key bar, which shows nowhere.
     EXPECT_GT(InkIn(shot, {20, 0, profile.width / 2, top}, sim::kBarColour), 30);
-    EXPECT_EQ(InkIn(shot, {0, bottom + 1, profile.width, profile.height}, sim::kBarColour), 0);
+    const int barPixels = profile.width * (profile.height - bottom);
+    EXPECT_EQ(InkIn(shot, {0, bottom, profile.width, profile.height}, sim::kBarColour), barPixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, PopupScreenshotTest, ::testing::Values("qvga", "176x220"));
