@@ -114,8 +114,10 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
             ++observed.hooksRemoved;
             happened("hook-removed");
         } else if (kind == "key") {
-            observed.keys[TextOf(*event, "class")].push_back(TextOf(*event, "msg") + " " +
-                                                             ScenarioKeyName(IntOf(*event, "vk")));
+            // A system key message shows as sysdown or sysup.
+            const std::string prefix = TextOf(*event, "kind") == "system" ? "sys" : "";
+            observed.keys[TextOf(*event, "class")].push_back(
+                prefix + TextOf(*event, "msg") + " " + ScenarioKeyName(IntOf(*event, "vk")));
         }
     }
     for (std::size_t i = 0; i < copies.size(); ++i) {
