@@ -73,8 +73,8 @@ CONFORMANCE_CASE(Activation, SetForegroundWindowTakesADisabledWindowToo) {
 // SetFocus refuses a disabled window and a child of one: it gives null and the focus stays.
 CONFORMANCE_CASE(Focus, SetFocusRefusesADisabledWindowAndWhatLiesInIt) {
     HWND focused = ShownWindow(nullptr, 0);
-    HWND disabled = host::CreateLogWindow(WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, nullptr, 10,
-                                          10, 100, 100);
+    HWND disabled =
+        host::CreateLogWindow(WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, nullptr, 10, 10, 100, 100);
     HWND child = host::CreateLogWindow(WS_CHILD | WS_VISIBLE, 0, disabled, 0, 0, 20, 20);
     REQUIRE(focused != nullptr && disabled != nullptr && child != nullptr);
     const HWND refused[] = {disabled, child};

@@ -116,8 +116,8 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
         } else if (kind == "key") {
             // A system key message shows as sysdown or sysup.
             const std::string prefix = TextOf(*event, "kind") == "system" ? "sys" : "";
-            observed.keys[TextOf(*event, "class")].push_back(
-                prefix + TextOf(*event, "msg") + " " + ScenarioKeyName(IntOf(*event, "vk")));
+            observed.keys[TextOf(*event, "class")].push_back(prefix + TextOf(*event, "msg") + " " +
+                                                             ScenarioKeyName(IntOf(*event, "vk")));
         }
     }
     for (std::size_t i = 0; i < copies.size(); ++i) {
