@@ -2,11 +2,9 @@
 
 #include "sim/device/device.h"
 #include "sim/gdi/device_font.h"
-#include "sim/screen/screen_composer.h"
 #include "sim/shell/home_screen.h"
 #include "sim/shell/key_click_setting.h"
 #include "sim/window/window_manager.h"
-#include "sim/window/window_surface.h"
 
 namespace sim {
 
