@@ -3,7 +3,8 @@
 // every message the thread's windows get, the dialog's modal loop's too, without taking over
 // any window's procedure; they end with their thread.
 //
-// - Key messages are told in the event log as the device's transcript tells them.
+// - Key messages, system key messages too, are told in the event log as the device's
+//   transcript tells them.
 // - The soft keys go to the soft-key bar of the window they were meant for, as the phone sends
 //   them to the bar of the window in front rather than to the window.
 // - A bar is shown and hidden with its owner.
@@ -25,7 +26,7 @@ void TellKey(const MSG& msg) {
     desktop::EventLine line("key");
     line.Number("hwnd", desktop::HandleNumber(msg.hwnd))
         .Text("class", windowClass)
-        .Text("msg", msg.message == WM_KEYDOWN ? "down" : "up")
+        .Text("msg", msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN ? "down" : "up")
         .Number("vk", static_cast<std::int64_t>(msg.wParam));
     if (std::optional<std::string_view> name =
             sim::KeypadKeyName(static_cast<std::uint32_t>(msg.wParam))) {
@@ -34,6 +35,7 @@ void TellKey(const MSG& msg) {
         text[length] = 0;
         line.Text("name", text);
     }
+    if (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP) line.Text("kind", "system");
     line.Write();
 }
 
@@ -45,6 +47,9 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM removal, LPARAM lParam) {
             if (msg->wParam == VK_F1 || msg->wParam == VK_F2) {
                 if (HWND bar = desktop::SoftKeyBarOf(msg->hwnd)) msg->hwnd = bar;
             }
+            TellKey(*msg);
+        } else if ((msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSKEYUP) &&
+                   msg->hwnd != nullptr) {
             TellKey(*msg);
         }
     }

@@ -20,6 +20,14 @@ bool InForeground(ApiCall& call) {
     return front == nullptr || front->pid == call.thread().pid;
 }
 
+bool InDisabledWindow(const Device& device, HWND handle) {
+    for (const DeviceWindow* window = Windows(device).Window(handle); window != nullptr;
+         window = window->IsTopLevel() ? nullptr : Windows(device).Window(window->parent)) {
+        if ((window->style & WS_DISABLED) != 0) return true;
+    }
+    return false;
+}
+
 HWND Existing(const Device& device, HWND window) {
     return Windows(device).Window(window) == nullptr ? nullptr : window;
 }
@@ -117,6 +125,8 @@ HWND WINAPI SetFocus(HWND handle) {
         call.SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
+    // A disabled window takes no keys, nor does anything that lies in one.
+    if (InDisabledWindow(device, handle)) return nullptr;
     // The window's top-level window is activated first; in the background only within the
     // thread, without the foreground.
     const HWND top = TopLevelOf(device, handle);

@@ -4,6 +4,7 @@
 
 #include "sim/apps/browser/browser_app.h"
 #include "sim/device/api_call.h"
+#include "sim/shell/navigate_back.h"
 #include "sim/text/unicode_text.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_manager.h"
@@ -38,6 +39,13 @@ HMODULE BrowserModule(const Device& device) {
         if (EqualsIgnoringCase(module.name, u"iexplore.exe")) return handle;
     }
     return nullptr;
+}
+
+// The work area's window, and at its first page Back goes back as the phone's shell does.
+browser::BrowserPlace PhoneBrowserPlace() {
+    browser::BrowserPlace place;
+    place.backFromFirstPage = NavigateBack;
+    return place;
 }
 
 BOOL Refuse(ApiCall& call, SHELLEXECUTEINFO* info, DWORD error, std::uintptr_t code) {
@@ -81,7 +89,7 @@ BOOL WINAPI ShellExecuteEx(LPSHELLEXECUTEINFO info) {
         if (HWND window = MainWindowOf(device, pid)) MakeForeground(device, &call, window);
     } else {
         pid = device.StartProcess(Narrow(kBrowserFile), BrowserModule(device), false,
-                                  [] { return browser::RunBrowser(); });
+                                  [] { return browser::RunBrowser(PhoneBrowserPlace()); });
     }
     if ((info->fMask & SEE_MASK_NOCLOSEPROCESS) != 0) {
         auto process = std::make_shared<ProcessObject>();

@@ -25,12 +25,13 @@ EventFields ConsumedKeyFields(bool down, std::uint32_t vk) {
 }
 
 EventFields WindowKeyFields(const void* window, const std::string& className, bool down,
-                            std::uint32_t vk) {
+                            std::uint32_t vk, bool system) {
     EventFields fields = {{"hwnd", HandleNumber(window)},
                           {"class", className},
                           {"msg", Transition(down)},
                           {"vk", std::int64_t{vk}}};
     AddName(fields, vk);
+    if (system) fields.emplace_back("kind", std::string("system"));
     return fields;
 }
 

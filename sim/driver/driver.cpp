@@ -10,6 +10,7 @@
 
 #include "sim/apps/peer_instance.h"
 #include "sim/device/device.h"
+#include "sim/device/program_start.h"
 #include "sim/input/input_thread.h"
 #include "sim/shell/desktop_shell.h"
 #include "sim/shell/key_click_setting.h"
@@ -221,25 +222,16 @@ std::uint32_t Driver::StartProgram(std::string* error, int showCommand) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     if (device.programModule == nullptr) Fail("no program image was given");
-    WinMainEntry entry = device.programImages.TakeUnused();
-    if (entry == nullptr) {
-        const std::string why =
-            "no program image left for another copy: each of the " +
-            std::to_string(device.programImages.Count()) +
-            " images of the program in this host process has run one, and a copy's globals "
-            "are never reset";
+    std::string why;
+    const std::uint32_t pid = StartProgramCopy(device, showCommand, &why);
+    if (pid == 0) {
         if (error != nullptr) {
             *error = why;
         } else {
             std::fprintf(stderr, "device: %s\n", why.c_str());
         }
-        return 0;
     }
-    return device.StartProcess(
-        device.config.program.path, device.programModule, false, [entry, showCommand] {
-            static WCHAR commandLine[] = u"";
-            return static_cast<DWORD>(entry(kProgramModule, nullptr, commandLine, showCommand));
-        });
+    return pid;
 }
 
 std::uint32_t Driver::StartInProgram(std::function<int()> body) {

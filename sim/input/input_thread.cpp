@@ -11,7 +11,7 @@ namespace {
 
 // The window that gets a key: the focus window of the foreground thread, else its active
 // window; the soft keys go to the menu bar of the foreground window (or of the window that
-// owns it), and HOME to the Home screen.
+// owns it), Back to the foreground window's own menu bar, and HOME to the Home screen.
 HWND KeyTarget(Device& device, BYTE vk) {
     if (vk == VK_THOME && Windows(device).HomeScreen() != nullptr)
         return Windows(device).HomeScreen();
@@ -24,6 +24,14 @@ HWND KeyTarget(Device& device, BYTE vk) {
             handle = window->owner;
         }
         return target;
+    }
+    // Back goes to the soft-key bar of the window in front, not of its owner: a dialog has
+    // none, and its own loop cancels it.
+    if (vk == VK_TBACK) {
+        const DeviceWindow* window = Windows(device).Window(target);
+        if (window != nullptr && Windows(device).Window(window->menuBar) != nullptr) {
+            return window->menuBar;
+        }
     }
     const DeviceThread* thread = device.Processes().Thread(Windows(device).ForegroundThread());
     if (thread != nullptr) {

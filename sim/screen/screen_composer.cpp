@@ -95,6 +95,10 @@ ClipRect BetweenTheBars(const DeviceProfile& profile) {
     return {0, profile.statusBarHeight, profile.width, profile.height - profile.softKeyBarHeight};
 }
 
+ClipRect BelowTheStatusBar(const DeviceProfile& profile) {
+    return {0, profile.statusBarHeight, profile.width, profile.height};
+}
+
 // A thin border is drawn in the window frame's colour.
 constexpr Rgb kBorderColour = kBlack;
 
@@ -118,6 +122,16 @@ void DrawWindowTree(Surface& screen, Device& device, DeviceWindow& window, int x
         DeviceWindow* child = Windows(device).Window(*it);
         if (child == nullptr || !child->visible || child->destroying) continue;
         DrawWindowTree(screen, device, *child, x + child->x, y + child->y, inside);
+    }
+}
+
+// Draws the top-level windows of one band (topmost or not) from the back to the front.
+void DrawWindows(Surface& screen, Device& device, bool topmost, const ClipRect& clip) {
+    const std::vector<HWND>& order = Windows(device).ZOrderFrontFirst();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        DeviceWindow* window = Windows(device).Window(*it);
+        if (!ComposedAtTopLevel(window) || window->topmost != topmost) continue;
+        DrawWindowTree(screen, device, *window, window->x, window->y, clip);
     }
 }
 
@@ -168,23 +182,21 @@ WindowPoint WindowOfTreeAt(Device& device, DeviceWindow& top, int x, int y) {
 Surface ComposeScreen(Device& device) {
     const DeviceProfile& profile = device.config.profile;
     Surface screen(profile.width, profile.height, kHomeScreenColour);
-    const ClipRect between = BetweenTheBars(profile);
-    for (auto it = Windows(device).ZOrderFrontFirst().rbegin();
-         it != Windows(device).ZOrderFrontFirst().rend(); ++it) {
-        DeviceWindow* window = Windows(device).Window(*it);
-        if (!ComposedAtTopLevel(window)) continue;
-        DrawWindowTree(screen, device, *window, window->x, window->y, between);
-    }
     const TextRenderer& font = DeviceFont(profile.fontPixelSize);
-    DrawStatusBar(screen, device, font);
+    // The soft-key bar is a window in front of every window that is not topmost and behind
+    // every topmost one (a popup placed over it hides it), the status bar in front of all.
+    DrawWindows(screen, device, false, BetweenTheBars(profile));
     DrawSoftKeyBar(screen, device, font);
+    DrawWindows(screen, device, true, BelowTheStatusBar(profile));
+    DrawStatusBar(screen, device, font);
     return screen;
 }
 
 std::optional<Rgb> ScreenPixel(Device& device, int x, int y) {
     const DeviceProfile& profile = device.config.profile;
     if (!ClipRect{0, 0, profile.width, profile.height}.Contains(x, y)) return std::nullopt;
-    // The bars are drawn over everything: only a whole screen shows them.
+    // The bars, and what a topmost window puts over the soft-key bar: only a whole screen
+    // shows them.
     if (!BetweenTheBars(profile).Contains(x, y)) return ComposeScreen(device).Pixel(x, y);
     for (HWND handle : Windows(device).ZOrderFrontFirst()) {
         DeviceWindow* window = Windows(device).Window(handle);

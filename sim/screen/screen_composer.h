@@ -16,9 +16,11 @@ constexpr Rgb kBarTextColour = kWhite;
 
 // Composes the screen now. Lock held.
 //
-// Top-level windows are drawn from the back of the z-order to its front, each clipped to
-// the area between the bars, and each with its children over it: placed relative to its
-// client area, clipped to it, from the back of their order among siblings to its front.
+// Top-level windows are drawn from the back of the z-order to its front, each with its
+// children over it: placed relative to its client area, clipped to it, from the back of
+// their order among siblings to its front. Windows that are not topmost are clipped to the
+// area between the bars and lie behind the soft-key bar; topmost windows lie in front of it,
+// clipped to the area below the status bar, which is in front of everything.
 // Hidden windows (and all that lies in them) and menu bars are not drawn (a menu bar shows
 // as the soft-key bar). The status bar shows the foreground window's title; the
 // soft-key bar the two labels of the foreground window's menu bar (or of the menu bar of

@@ -2,10 +2,9 @@
 
 #include "sim/device/device.h"
 #include "sim/gdi/device_font.h"
-#include "sim/screen/screen_composer.h"
+#include "sim/shell/home_screen.h"
 #include "sim/shell/key_click_setting.h"
 #include "sim/window/window_manager.h"
-#include "sim/window/window_surface.h"
 
 namespace sim {
 
@@ -23,30 +22,19 @@ LRESULT OnSettingChange(WPARAM wParam) {
     return 0;
 }
 
-LRESULT OnPaint(HWND window) {
-    PAINTSTRUCT paint;
-    BeginPaint(window, &paint);
-    {
-        Device& device = Device::Get();
-        std::lock_guard lock(device.mutex);
-        if (DeviceWindow* home = Windows(device).Window(window)) {
-            Surface& surface = SurfaceOf(*home);
-            surface.Fill(surface.Bounds(), kHomeScreenColour);
-        }
-    }
-    EndPaint(window, &paint);
-    return 0;
-}
-
 LRESULT CALLBACK DesktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SETTINGCHANGE:
             return OnSettingChange(wParam);
         case WM_PAINT:
-            return OnPaint(window);
+            PaintHomeScreen(window);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) OnHomeScreenActivated(window);
+            return DefWindowProcW(window, message, wParam, lParam);
         case WM_KEYUP:
-            // The HOME key brings the Home screen forward when it is released.
-            if (wParam == VK_THOME) SetForegroundWindow(window);
+            // The shell's keys act when they are released.
+            OnHomeScreenKeyUp(window, wParam);
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);
@@ -67,6 +55,7 @@ DWORD RunDesktopShell() {
     HWND desktop = CreateWindowExW(0, kDesktopClass, u"", WS_POPUP, work.left, work.top,
                                    work.right - work.left, work.bottom - work.top, nullptr, nullptr,
                                    nullptr, nullptr);
+    GiveHomeScreenItsSoftKeys(desktop);
     ShowWindow(desktop, SW_SHOW);
     UpdateWindow(desktop);  // painted before anyone looks at the screen
     {

@@ -1,5 +1,6 @@
-// The device's shell: owns the desktop window, which is the phone's Home screen and receives
-// settings-change notices.
+// The device's shell: owns the desktop window, which is the phone's Home screen (drawn and
+// keyed in home_screen.h, with the Start menu of start_menu.h) and receives settings-change
+// notices.
 #pragma once
 
 #include "platform.h"

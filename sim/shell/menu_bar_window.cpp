@@ -2,12 +2,33 @@
 
 #include "sim/device/api_call.h"
 #include "sim/resources/menu_bar_resource.h"
+#include "sim/shell/navigate_back.h"
 #include "sim/window/window_creation.h"
 #include "sim/window/window_manager.h"
 
 namespace sim {
 
+namespace {
+
+// Back's default handling, which the phone's bar does for its owner: back to the window that
+// was in front before.
+LRESULT OnBack(HWND bar) {
+    HWND owner = nullptr;
+    {
+        Device& device = Device::Get();
+        std::lock_guard lock(device.mutex);
+        const DeviceWindow* window = Windows(device).Window(bar);
+        if (window == nullptr) return 0;
+        owner = window->owner;
+    }
+    NavigateBack(owner);
+    return 0;
+}
+
+}  // namespace
+
 LRESULT CALLBACK MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYUP && wParam == VK_TBACK) return OnBack(window);
     if (message != WM_KEYUP || (wParam != VK_TSOFT1 && wParam != VK_TSOFT2)) {
         return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -87,19 +87,24 @@ void WindowManager::SetForeground(HWND handle) {
     device_.cpu.Changed();
 }
 
+namespace {
+
+// A window that is disabled is passed over: it must be enabled before it can be activated.
+bool CanTakeActivation(const DeviceWindow* window) {
+    return window != nullptr && window->visible && !window->destroying && !window->IsMenuBar() &&
+           (window->style & WS_DISABLED) == 0;
+}
+
+}  // namespace
+
 HWND WindowManager::NextForegroundCandidate(HWND leaving) const {
-    // An owned window hands the foreground back to its owner while that is visible.
+    // An owned window hands the foreground back to its owner while that can take it.
     if (const DeviceWindow* window = Window(leaving)) {
         const DeviceWindow* owner = Window(window->owner);
-        if (owner != nullptr && owner->visible && !owner->destroying) return owner->handle;
+        if (CanTakeActivation(owner)) return owner->handle;
     }
     for (HWND handle : zOrder_.FrontFirst()) {
-        if (handle == leaving) continue;
-        const DeviceWindow* window = Window(handle);
-        if (window == nullptr || !window->visible || window->destroying || window->IsMenuBar()) {
-            continue;
-        }
-        return handle;
+        if (handle != leaving && CanTakeActivation(Window(handle))) return handle;
     }
     return nullptr;
 }

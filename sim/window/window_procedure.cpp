@@ -14,10 +14,12 @@ namespace {
 
 void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WPARAM wParam) {
     // Keys as any window's, the Home screen's too: a script can show that a key went on there.
-    if (message == WM_KEYDOWN || message == WM_KEYUP) {
-        device.Emit("key",
-                    WindowKeyFields(window.handle, Narrow(window.windowClass.name),
-                                    message == WM_KEYDOWN, static_cast<std::uint32_t>(wParam)));
+    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+        message == WM_SYSKEYUP) {
+        const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+        const bool system = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+        device.Emit("key", WindowKeyFields(window.handle, Narrow(window.windowClass.name), down,
+                                           static_cast<std::uint32_t>(wParam), system));
     } else if (message == WM_COMMAND && !device.Processes().IsSystem(window.pid)) {
         device.Emit("command", {{"hwnd", HandleNumber(window.handle)},
                                 {"id", static_cast<std::int64_t>(wParam)}});

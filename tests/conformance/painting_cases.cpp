@@ -1062,3 +1062,50 @@ CONFORMANCE_CASE(DrawText, APrefixUnderlinesTheNextCharacter) {
     CHECK_EQ(ampersand, InkOf(window));
     DestroyWindow(window);
 }
+
+// --- The screen -----------------------------------------------------------------------------
+
+namespace {
+
+// The phone's screen and Wine's virtual desktop for the cases are both 240 x 320.
+constexpr int kScreenWidth = 240;
+constexpr int kScreenHeight = 320;
+
+COLORREF ScreenPixel(int x, int y) {
+    HDC dc = GetDC(nullptr);
+    COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(nullptr, dc);
+    return pixel;
+}
+
+}  // namespace
+
+// A topmost window shows in front of every other window, down to the bottom of the screen:
+// there, in front of a bar that a window owns, as a soft-key bar is owned; and it stays in
+// front of both once the bar's owner is brought forward again. (Wine under Xvfb without a
+// window manager then raises the owner's X window over the others on the screen, so the
+// second look is at the z-order, not at the pixels.)
+CONFORMANCE_CASE(Painting, ATopmostWindowShowsInFrontOfABarAtTheBottomOfTheScreen) {
+    const int barTop = kScreenHeight - 26;
+    HWND owner = CreatePaintingWindow(GRAY_BRUSH, WS_POPUP | WS_VISIBLE, nullptr, 0, 0,
+                                      kScreenWidth, kScreenHeight);
+    HWND bar = CreatePaintingWindow(BLACK_BRUSH, WS_POPUP | WS_VISIBLE, owner, 0, barTop,
+                                    kScreenWidth, kScreenHeight - barTop);
+    HWND topmost = CreatePaintingWindow(WHITE_BRUSH, WS_POPUP, nullptr, 0, 0, 10, 10);
+    REQUIRE(owner != nullptr && bar != nullptr && topmost != nullptr);
+    CHECK(SetWindowPos(topmost, HWND_TOPMOST, 0, barTop - 40, kScreenWidth, 60, SWP_SHOWWINDOW));
+    REQUIRE(Settle({owner, bar, topmost}));
+    CHECK(host::PumpUntil([&] { return ScreenPixel(kScreenWidth / 2, barTop + 10) == kWhite; }));
+    CHECK_EQ(kWhite, ScreenPixel(kScreenWidth / 2, barTop - 20));
+    CHECK_EQ(kGray, ScreenPixel(kScreenWidth / 2, 100));
+    SetForegroundWindow(owner);
+    CHECK(host::PumpUntil([&] { return GetForegroundWindow() == owner; }));
+    std::vector<HWND> order;
+    for (HWND window = GetWindow(owner, GW_HWNDFIRST); window != nullptr;
+         window = GetWindow(window, GW_HWNDNEXT)) {
+        if (window == owner || window == bar || window == topmost) order.push_back(window);
+    }
+    CHECK((order == std::vector<HWND>{topmost, bar, owner}));
+    DestroyWindow(topmost);
+    DestroyWindow(owner);
+}

@@ -1,6 +1,7 @@
 // The screen as composed from the windows: visible top-level windows from the back of the
 // z-order to its front, each with its visible children over it, between the status bar and
-// the soft-key bar, which show the foreground window's title and its menu bar's two labels.
+// the soft-key bar, which show the foreground window's title and its menu bar's two labels;
+// without windows of programs, the Home screen.
 #include <gtest/gtest.h>
 
 #include "sim/driver/driver.h"
@@ -31,13 +32,17 @@ class ScreenTest : public ::testing::Test {
     Driver driver{DriverOptions{"qvga", {}, QuorvelProgram()}};
 };
 
-TEST_F(ScreenTest, WithoutWindowsTheHomeScreenShowsBetweenEmptyBars) {
+// The Home screen shows the phone's clock, two white lines near its top, and the soft keys
+// Start and Contacts; the status bar has no title.
+TEST_F(ScreenTest, WithoutWindowsTheHomeScreenShowsItsClockAndItsSoftKeys) {
     const Surface screen = driver.Screenshot();
     ASSERT_EQ(screen.Width(), 240);
     ASSERT_EQ(screen.Height(), 320);
-    EXPECT_TRUE(AllOf(screen, {0, kStatusBar, 240, kSoftKeyBar}, kHomeScreenColour));
-    EXPECT_TRUE(AllOf(screen, {0, kSoftKeyBar + 1, 240, 320}, kBarColour));
-    // No title: the status bar holds only its signal and battery signs.
+    EXPECT_TRUE(AllOf(screen, {0, kStatusBar, 240, kStatusBar + 12}, kHomeScreenColour));
+    EXPECT_GT(CountOf(screen, {0, kStatusBar + 12, 240, kStatusBar + 60}, kWhite), 100);
+    EXPECT_TRUE(AllOf(screen, {0, kStatusBar + 60, 240, kSoftKeyBar}, kHomeScreenColour));
+    EXPECT_LT(CountOf(screen, {0, kSoftKeyBar + 1, 120, 320}, kBarColour), 120 * 26);
+    EXPECT_LT(CountOf(screen, {120, kSoftKeyBar + 1, 240, 320}, kBarColour), 120 * 26);
     EXPECT_TRUE(AllOf(screen, {30, 0, 190, kStatusBar}, kBarColour));
 }
 
@@ -88,6 +93,7 @@ TEST_F(ScreenTest, WindowsStayBetweenTheBars) {
 // windows it lies in), siblings from the back to the front (the first created on top);
 // hidden ones, and whatever lies in them, are not drawn.
 TEST_F(ScreenTest, ChildrenAreDrawnOverTheirParentWithinIt) {
+    const Surface bare = driver.Screenshot();
     Surface screen, parentHidden;
     RunInDevice(driver, [&] {
         HWND parent = CreateTestWindow({20, 40, 200, 200, GRAY_BRUSH});
@@ -108,7 +114,9 @@ TEST_F(ScreenTest, ChildrenAreDrawnOverTheirParentWithinIt) {
         ShowWindow(parent, SW_HIDE);
         parentHidden = driver.Screenshot();
     });
-    Surface expected(240, kSoftKeyBar - kStatusBar, kHomeScreenColour);
+    // Over the Home screen as it shows without them.
+    const Surface home = Crop(bare, {0, kStatusBar, 240, kSoftKeyBar});
+    Surface expected = home;
     const int top = 40 - kStatusBar;
     expected.Fill({20, top, 220, top + 200}, kGray);
     expected.Fill({70, top + 50, 170, top + 90}, kWhite);
@@ -116,7 +124,7 @@ TEST_F(ScreenTest, ChildrenAreDrawnOverTheirParentWithinIt) {
     expected.Fill({35, top + 15, 45, top + 25}, kWhite);
     expected.Fill({200, top + 150, 220, top + 200}, MakeRgb(0xC0, 0xC0, 0xC0));
     EXPECT_TRUE(PictureAt(Crop(screen, {0, kStatusBar, 240, kSoftKeyBar}), expected, 0, 0, 0));
-    EXPECT_TRUE(AllOf(parentHidden, {0, kStatusBar, 240, kSoftKeyBar}, kHomeScreenColour));
+    EXPECT_TRUE(PictureAt(Crop(parentHidden, {0, kStatusBar, 240, kSoftKeyBar}), home, 0, 0, 0));
 }
 
 // GetPixel through a DC of the whole screen reads the screen as a screenshot shows it, the

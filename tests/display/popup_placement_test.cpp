@@ -295,9 +295,15 @@ TEST_P(PopupScreenshotTest, ShowsThePopupOverTheInfoScreen) {
         << "the address line runs into the soft-key bar";
     EXPECT_TRUE(quorvel_test::AllOf(shot, {0, y + picture.Height(), profile.width, client + 118},
                                     sim::kWhite));
-    // The status bar names the popup; its soft-key bar is empty: the popup has no menu bar.
+    // The status bar names the popup. The popup is topmost and reaches below the work area:
+    // it hides the soft-key bar as far as it reaches (the whole bar on the 240 x 320 and the
+    // 176 x 220 phones); what shows of the bar is empty, as the popup has no menu bar.
     EXPECT_GT(InkIn(shot, {20, 0, profile.width / 2, top}, sim::kBarColour), 30);
-    EXPECT_EQ(InkIn(shot, {0, bottom + 1, profile.width, profile.height}, sim::kBarColour), 0);
+    const int covered = std::min(profile.height, popup->y + popup->height);
+    ASSERT_GT(covered, bottom);
+    EXPECT_EQ(InkIn(shot, {0, bottom, profile.width, covered}, sim::kBarColour),
+              profile.width * (covered - bottom));
+    EXPECT_EQ(InkIn(shot, {0, covered, profile.width, profile.height}, sim::kBarColour), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, PopupScreenshotTest,

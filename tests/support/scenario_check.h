@@ -12,7 +12,8 @@
 //                                          such lines no popup may show
 //   keys CLASS: MSG KEY, MSG KEY, ...      every key message windows of CLASS received, in
 //   keys CLASS: none                       order (lines for one class go on with its list);
-//                                          MSG down or up, KEY the keypad's name or 0xNN
+//                                          MSG down or up (sysdown, sysup for a system
+//                                          key message), KEY the keypad's name or 0xNN
 //   hooks installed N removed N            low-level keyboard hooks put in and taken out
 //   registry KEY NAME TYPE DATA            a registry value afterwards, in the words of the
 //   registry KEY NAME none                 script's `reg` step; or that there is none

@@ -123,7 +123,9 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
             ++observed.hooksRemoved;
             happened("hook-removed");
         } else if (kind == "key") {
-            observed.keys[TextOf(*event, "class")].push_back(TextOf(*event, "msg") + " " +
+            // A system key message shows as sysdown or sysup.
+            const std::string prefix = TextOf(*event, "kind") == "system" ? "sys" : "";
+            observed.keys[TextOf(*event, "class")].push_back(prefix + TextOf(*event, "msg") + " " +
                                                              ScenarioKeyName(IntOf(*event, "vk")));
         }
     }

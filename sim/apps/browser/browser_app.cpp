@@ -19,6 +19,9 @@ constexpr COLORREF kFocusText = RGB(0xFF, 0xFF, 0xFF);
 // destroyed: the thread may still run while the host process exits.
 std::optional<BrowserView>& view = *new std::optional<BrowserView>();
 HBRUSH focusBrush = nullptr;
+void (*backFromFirstPage)(HWND window) = nullptr;
+// A press of Back found nothing to go back to: its release leaves the browser.
+bool leaveOnBackRelease = false;
 
 void Publish(HWND window) {
     BrowserStatus status;
@@ -62,9 +65,17 @@ void OnSize(HWND window) {
 }
 
 void OnKeyDown(HWND window, WPARAM vk) {
-    if (!view || !view->OnKeyDown(static_cast<std::uint32_t>(vk))) return;
+    const bool handled = view && view->OnKeyDown(static_cast<std::uint32_t>(vk));
+    if (vk == VK_ESCAPE) leaveOnBackRelease = !handled;
+    if (!handled) return;
     Publish(window);
     InvalidateRect(window, nullptr, TRUE);
+}
+
+void OnKeyUp(HWND window, WPARAM vk) {
+    if (vk != VK_ESCAPE || !leaveOnBackRelease) return;
+    leaveOnBackRelease = false;
+    if (backFromFirstPage != nullptr) backFromFirstPage(window);
 }
 
 void PaintPage(HDC dc) {
@@ -118,6 +129,9 @@ LRESULT CALLBACK BrowserProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case WM_KEYDOWN:
             OnKeyDown(window, wParam);
             return 0;
+        case WM_KEYUP:
+            OnKeyUp(window, wParam);
+            return 0;
         case WM_PAINT:
             OnPaint(window);
             return 0;
@@ -138,6 +152,7 @@ DWORD RunBrowser(const BrowserPlace& place) {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = kBrowserClass;
     if (RegisterClassW(&windowClass) == 0) return 1;
+    backFromFirstPage = place.backFromFirstPage;
     HWND window =
         CreateWindowExW(0, kBrowserClass, kBrowserTitle, place.style, place.x, place.y, place.width,
                         place.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);

@@ -18,6 +18,9 @@ struct BrowserPlace {
     int width = CW_USEDEFAULT;
     int height = CW_USEDEFAULT;
     bool takeForeground = false;
+    // What Back does at the first page, with nothing to go back to in the browser: on the
+    // phone the shell goes back to the window before (none on the desktop).
+    void (*backFromFirstPage)(HWND window) = nullptr;
 };
 
 // The main thread of the browser's process.
