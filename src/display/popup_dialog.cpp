@@ -1,6 +1,7 @@
 #include "display/maker_address.h"
 #include "display/picture_store.h"
 #include "display/popup.h"
+#include "display/popup_arrival.h"
 #include "display/window_painter.h"
 #include "shell/app_globals.h"
 
@@ -42,6 +43,11 @@ void PaintPopup(HWND dialog) {
 
 INT_PTR CALLBACK PopupDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     popupDialog = dialog;
+    // Come after its timer gave it up: nothing would end it later, so it ends now, unseen.
+    if (!NotePopupDialogCame()) {
+        if (message == WM_INITDIALOG) EndDialog(dialog, 0);
+        return 0;
+    }
     switch (message) {
         case WM_INITDIALOG:
             OnInitDialog(dialog);

@@ -1,10 +1,20 @@
 #include "display/popup.h"
+#include "display/popup_arrival.h"
 #include "display/popup_gate.h"
 #include "shell/app_globals.h"
 
 namespace {
 
 constexpr DWORD kPopupMs = 1500;
+
+// The dialog normally comes within a few milliseconds of the timer's start, and the 1500 ms
+// count from that start. One that comes later than this is kept on screen 1500 ms from when
+// it came.
+constexpr DWORD kDialogLeadMs = 100;
+// How long after the timer's start a dialog that has not come is still waited for, and how
+// often the wait looks again.
+constexpr DWORD kDialogWaitMs = 5000;
+constexpr DWORD kDialogPollMs = 10;
 
 // A popup that failed to end would keep its thread in the dialog for good: the end is tried
 // again a few times.
@@ -16,6 +26,43 @@ constexpr DWORD kEndRetryMs = 10;
 constexpr LONG kQvgaHeight = 320;
 constexpr LONG kQvgaTop = 27;
 constexpr LONG kOtherTop = 20;
+
+void ServeOneMessage() {
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// Keeps the popup placed until `duration` has passed since `start`; gives when the dialog was
+// first seen (`start` when it had come before).
+DWORD KeepPlaced(DWORD start, DWORD duration) {
+    DWORD cameAt = start;
+    bool came = PopupDialogCame();
+    // Unsigned arithmetic: the difference stays right across the tick counter's wrap.
+    for (DWORD now = GetTickCount(); now - start < duration; now = GetTickCount()) {
+        if (!came && PopupDialogCame()) {
+            came = true;
+            cameAt = now;
+        }
+        ServeOneMessage();
+        PlacePopup();
+    }
+    return cameAt;
+}
+
+// After the timer's own time: false when no dialog came in time, or none will (ShowPopup's
+// dialog call is over without one): the popup is given up.
+bool AwaitLateDialog(DWORD start) {
+    for (;;) {
+        if (PopupDialogCame()) return true;
+        if (PopupDialogGivenUp()) return false;
+        if (GetTickCount() - start >= kDialogWaitMs) return !GiveUpPopupDialog();
+        ServeOneMessage();
+        Sleep(kDialogPollMs);
+    }
+}
 
 }  // namespace
 
@@ -35,15 +82,15 @@ void PlacePopup() {
 
 DWORD WINAPI PopupTimerThread(LPVOID) {
     const DWORD start = GetTickCount();
-    // Unsigned arithmetic: the difference stays right across the tick counter's wrap.
-    while (GetTickCount() - start < kPopupMs) {
-        MSG msg;
-        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+    DWORD cameAt = KeepPlaced(start, kPopupMs);
+    if (!PopupDialogCame()) {
+        if (!AwaitLateDialog(start)) {
+            LeavePopup();
+            return 0;
         }
-        PlacePopup();
+        cameAt = GetTickCount();
     }
+    if (cameAt - start > kDialogLeadMs) KeepPlaced(cameAt, kPopupMs);
     HWND dialog = popupDialog;
     for (int attempt = 1; dialog != nullptr && !EndDialog(dialog, 0) && attempt < kEndAttempts;
          ++attempt) {

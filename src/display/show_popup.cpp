@@ -2,6 +2,7 @@
 
 #include "display/picture_store.h"
 #include "display/popup.h"
+#include "display/popup_arrival.h"
 #include "display/popup_gate.h"
 #include "resources/resource_ids.h"
 #include "shell/app_globals.h"
@@ -55,6 +56,7 @@ void ShowPopup(LPCWSTR text, LONG selector) {
     ChoosePicture(selector);
     // The timer acts on no dialog until this popup's own dialog has its first message.
     popupDialog = nullptr;
+    AwaitPopupDialog();
     HANDLE timer = CreateThread(nullptr, 0, PopupTimerThread, nullptr, 0, nullptr);
     if (timer != nullptr) {
         SetThreadPriority(timer, THREAD_PRIORITY_NORMAL);
@@ -62,6 +64,8 @@ void ShowPopup(LPCWSTR text, LONG selector) {
         CopyPopupText(text);
         popupThread.store(self);
         RunPopupDialog();
+        // A dialog that never came will not come now: the timer need not wait for it.
+        GiveUpPopupDialog();
         popupThread.store(0);
     } else {
         // Without its timer nothing would close the popup: it is not shown at all.

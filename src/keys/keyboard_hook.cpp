@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kUnhookAttempts = 3;
 
+// A removal that failed every attempt is not tried again at the run's end.
+std::atomic<bool> removalGivenUp{false};
+
 // A function of a library, by name; through the generic function type, which converts to
 // every other without a warning.
 template <typename Function>
@@ -64,7 +67,7 @@ void InstallKeyboardHook() {
 }
 
 void RemoveKeyboardHook() {
-    if (hookInstalled.load() != 1) return;
+    if (hookInstalled.load() != 1 || removalGivenUp.load()) return;
     // A hook whose removal failed would stay in the chain after the program has ended.
     for (int attempt = 0; attempt < kUnhookAttempts; ++attempt) {
         if (unhookFunc.load()(keyboardHook.load())) {
@@ -72,6 +75,7 @@ void RemoveKeyboardHook() {
             return;
         }
     }
+    removalGivenUp.store(true);
 }
 
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {

@@ -15,4 +15,7 @@ extern std::atomic<LONG> togglesAnnounced;
 
 // From the hook: starts a toggle thread and returns at once.
 void StartScrollingToggle();
+// Once the run is ending, a toggle changes neither the switch nor the click, and shows
+// nothing: those waiting for their turn, and those still to come, end at once.
+void EndScrollingToggles();
 DWORD WINAPI ToggleScrollingThread(LPVOID parameter);

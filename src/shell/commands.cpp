@@ -1,35 +1,29 @@
 #include "shell/commands.h"
 
-#include <atomic>
-
 #include "display/popup.h"
 #include "keys/keyboard_hook.h"
 #include "settings/key_click_sound.h"
 #include "shell/browser_launch.h"
-
-namespace {
-
-// Set once Exit has begun: the run is ending, and an Enable served while Exit's popup waits,
-// or one that Exit was served within, must not silence, hook or start anything after it.
-std::atomic<LONG> exitChosen{0};
-
-}  // namespace
+#include "shell/run_end.h"
 
 void RunEnableCommand(HWND window) {
-    if (exitChosen.load() != 0) return;
+    // An Enable served while Exit's popup waits, or one that Exit (or a close) was served
+    // within, must not silence, hook or start anything after the run began to end.
+    if (RunIsEnding()) return;
     SaveKeyClickSound();
     SetKeyClickSound(1);
     ShowPopup(TEXT("Quorvel activated!"), 255);
-    if (exitChosen.load() != 0) return;
+    if (RunIsEnding()) return;
     scrollingEnabled.store(1);
     InstallKeyboardHook();
+    // Without a hook nothing is translated and no toggle can give the click back.
+    if (hookInstalled.load() != 1) SetKeyClickSound(0);
     ShowWindow(window, SW_HIDE);
     LaunchBrowser();
 }
 
 void RunExitCommand(HWND window) {
-    exitChosen.store(1);
-    EndKeyClickSilence();
+    BeginRunEnd();
     SetKeyClickSound(0);
     ShowPopup(TEXT("Thank you for using Quorvel!"), 255);
     RemoveKeyboardHook();

@@ -4,6 +4,7 @@
 #include "shell/commands.h"
 #include "shell/info_screen.h"
 #include "shell/menu_bar.h"
+#include "shell/run_end.h"
 #include "shell/screen_metrics.h"
 
 namespace {
@@ -17,6 +18,8 @@ LRESULT OnCreate(HWND window) {
 }
 
 LRESULT OnDestroy() {
+    // A close from outside destroys the window without Exit: what Enable took goes back here.
+    GiveBackWhatEnableTook();
     PostQuitMessage(0);
     return kHandled;
 }

@@ -6,6 +6,7 @@
 #include "shell/app_globals.h"
 #include "shell/main_window.h"
 #include "shell/previous_instance.h"
+#include "shell/run_end.h"
 
 namespace {
 
@@ -53,5 +54,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    // A quit posted from outside ends the loop with the window still there.
+    GiveBackWhatEnableTook();
     return static_cast<int>(msg.wParam);
 }

@@ -345,6 +345,9 @@ class HookFaultTest : public KeyboardHookTest, public ::testing::WithParamInterf
 TEST_P(HookFaultTest, NoHookIsInstalledNothingIsTranslatedAndExitRemovesNone) {
     device_.InjectFault(GetParam().fault);
     ASSERT_NO_FATAL_FAILURE(Enable());
+    // Nothing could give the click back later: the user's sound is back at once.
+    EXPECT_EQ("*default*", ClickSetting());
+    EXPECT_TRUE(device_.KeyClicksOn());
     Mark();
     device_.Tap('8');
     device_.Tap(kVolumeUp);
@@ -397,6 +400,74 @@ TEST_F(KeyboardHookTest, ACodeOtherThanActionIsPassedOnUnread) {
         return 0;
     });
     EXPECT_EQ(0, passed);
+}
+
+// The whole 32-bit code is the key: codes whose low byte is a digit or volume-up are other
+// keys, passed on down the chain with the browser in front and scrolling on.
+TEST_F(KeyboardHookTest, CodesAboveTheByteArePassedOnWhole) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    struct Event {
+        DWORD vk;
+        WPARAM message;
+    };
+    const Event events[] = {{0x131, WM_KEYDOWN}, {0x175, WM_KEYDOWN}, {0x175, WM_KEYUP}};
+    std::vector<LRESULT> results;
+    const std::uint32_t pid = device_.StartInProgram([&] {
+        for (const Event& event : events) {
+            KBDLLHOOKSTRUCT record = {};
+            record.vkCode = event.vk;
+            results.push_back(
+                KeyboardHookProc(HC_ACTION, event.message, reinterpret_cast<LPARAM>(&record)));
+        }
+        return 0;
+    });
+    ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
+    EXPECT_EQ((std::vector<LRESULT>{0, 0, 0}), results);
+    EXPECT_EQ(3u, device_.CallCount(pid, "CallNextHookEx"));
+    EXPECT_EQ(0u, device_.CallCount(pid, "keybd_event"));
+    EXPECT_EQ(0u, device_.CallCount(pid, "CreateThread"));
+}
+
+// The user chooses another sound while scrolling is off: the toggle that silences the click
+// again copies it afresh, and Exit puts back the new sound, not the one Enable found.
+TEST_F(KeyboardHookTest, ASoundChosenWhileScrollingIsOffIsWhatExitPutsBack) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    for (std::size_t popup = 1; popup <= 2; ++popup) {
+        if (popup == 2) {
+            const std::u16string chime = u"*chime*";
+            std::vector<std::uint8_t> bytes(
+                reinterpret_cast<const std::uint8_t*>(chime.c_str()),
+                reinterpret_cast<const std::uint8_t*>(chime.c_str() + chime.size() + 1));
+            ASSERT_TRUE(device_.ChangeRegistryValue(sim::kRootCurrentUser,
+                                                    u"ControlPanel\\Sounds\\Keypress", u"Script",
+                                                    REG_SZ, bytes));
+            device_.NotifySettingsChange(0xF2);
+        }
+        device_.Tap(kVolumeUp);
+        ASSERT_TRUE(device_.WaitForPopupClosed(popup, kPatience));
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+    }
+    ASSERT_EQ("", ClickSetting());
+    ASSERT_NO_FATAL_FAILURE(ShowAgainAndExit());
+    EXPECT_EQ("*chime*", ClickSetting());
+    EXPECT_TRUE(device_.KeyClicksOn());
+}
+
+// Volume-up in the browser at the moment Exit begins: the toggle it starts flips nothing and
+// shows nothing, and the user's click stays as Exit put it back.
+TEST_F(KeyboardHookTest, AToggleAsExitBeginsChangesNeitherTheSwitchNorTheClick) {
+    ASSERT_NO_FATAL_FAILURE(Enable());
+    std::optional<sim::WindowInfo> window = device_.FindWindow("HelloApp");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(device_.PostToWindow(window->hwnd, WM_COMMAND, 40004, 0));
+    device_.Tap(kVolumeUp);
+    ASSERT_TRUE(device_.WaitForExit(program_, kPatience));
+    std::vector<std::string> shown;
+    for (const sim::PopupInfo& popup : device_.Popups()) shown.push_back(popup.text);
+    EXPECT_EQ((std::vector<std::string>{"Quorvel activated!", "Thank you for using Quorvel!"}),
+              shown);
+    EXPECT_EQ(1, scrollingEnabled.load());
+    EXPECT_EQ("*default*", ClickSetting());
 }
 
 TEST_F(KeyboardHookTest, ExitWithoutEnableRemovesNothingAndEndsWithZero) {

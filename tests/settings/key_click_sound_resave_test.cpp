@@ -2,6 +2,7 @@
 // the next save reads the value, and only the program's own silence is not taken as the user's.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -71,16 +72,46 @@ TEST_F(KeyClickSoundResaveTest, SoundRemovedWhileSilencedKeepsTheEarlierCopy) {
     EXPECT_EQ(Sound(), Text(u"*default*"));
 }
 
-// A sound too long for the copy is left alone; once the user removes it, there is no sound to
-// lose, and the next Enable silences the click as for a user who never had one.
-TEST_F(KeyClickSoundResaveTest, ASoundLeftAloneThenRemovedIsSilencedByTheNextEnable) {
+// A sound too long for the copy is left alone; once the user removes it, the next Enable
+// leaves it missing too, as for a user who never had one: the phone's own default goes on.
+TEST_F(KeyClickSoundResaveTest, ASoundLeftAloneThenRemovedStaysMissing) {
     const std::u16string tooLong(60, u'x');
     SetSound(tooLong);
     Run(Enable);
     ASSERT_EQ(Sound(), Text(tooLong));
     ASSERT_TRUE(driver.DeleteRegistryValue(kRootCurrentUser, kKeypress, u"Script"));
-    Run(Enable);
-    EXPECT_EQ(Sound(), Text(u""));
+    Run([] {
+        Enable();
+        SetKeyClickSound(0);  // Exit
+    });
+    EXPECT_EQ(Sound(), std::nullopt);
+}
+
+// A second Enable's save comes while a toggle's silence is being written (the toggle's thread
+// waits in the write's last step): it finds the program's own silence, however early, and keeps
+// the user's sound for Exit.
+TEST_F(KeyClickSoundResaveTest, ASaveDuringASilenceBeingWrittenKeepsTheUsersSound) {
+    SetSound(u"*default*");
+    static std::atomic<bool> silenced{false};
+    quorvel_test::RunInProgram(driver, [this] {
+        SaveKeyClickSound();
+        // The silence's key is closed late: its value is written by then.
+        driver.InjectFault(sim::FaultSpec{"RegCloseKey", 0, 0, 1, 0, 300});
+        CloseHandle(CreateThread(
+            nullptr, 0,
+            [](LPVOID) -> DWORD {
+                SetKeyClickSound(1);
+                silenced = true;
+                return 0;
+            },
+            nullptr, 0, nullptr));
+        Sleep(100);
+        SaveKeyClickSound();
+        while (!silenced) Sleep(1);
+        SetKeyClickSound(0);
+    });
+    EXPECT_EQ(std::u16string(savedKeyClickScript), u"*default*");
+    EXPECT_EQ(Sound(), Text(u"*default*"));
 }
 
 }  // namespace

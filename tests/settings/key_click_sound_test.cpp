@@ -233,15 +233,43 @@ TEST_P(UnsaveableSoundTest, ChosenWhileSilencedIsLeftAloneByTheNextEnable) {
 INSTANTIATE_TEST_SUITE_P(Table, UnsaveableSoundTest, ::testing::ValuesIn(kUnsaveable),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(KeyClickSoundTest, AMissingSoundIsSilencedAndNothingIsPutBack) {
-    ASSERT_TRUE(driver_.DeleteRegistryValue(kRootCurrentUser, kKeypress, u"Script"));
-    Save();  // nothing there to save
+// Nothing that could be given back: a missing value is not created, one that no read gets
+// through to is not silenced; the registry after the run is as before it.
+struct UnreadableSound {
+    const char* name;
+    bool missing;
+    sim::FaultSpec fault;
+};
+
+class UnreadableSoundTest : public KeyClickSoundTest,
+                            public ::testing::WithParamInterface<UnreadableSound> {};
+
+TEST_P(UnreadableSoundTest, IsNeitherSilencedNorWrittenOver) {
+    if (GetParam().missing) {
+        ASSERT_TRUE(driver_.DeleteRegistryValue(kRootCurrentUser, kKeypress, u"Script"));
+    } else {
+        Seed(u"*default*");
+    }
+    const std::optional<sim::RegistryValue> before = Script();
+    const bool clicks = driver_.KeyClicksOn();
+    if (!GetParam().fault.function.empty()) driver_.InjectFault(GetParam().fault);
+    Save();
     Silence();
-    EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, {0, 0}}));
     Restore();
-    EXPECT_EQ(Writes(), std::vector<std::string>{""});
-    EXPECT_FALSE(driver_.KeyClicksOn()) << "a missing sound was silent too";
+    driver_.ClearFaults();
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(Script(), before);
+    EXPECT_EQ(driver_.KeyClicksOn(), clicks);
 }
+
+const UnreadableSound kUnreadable[] = {
+    {"Missing", true, {}},
+    {"KeyCannotBeOpened", false, {"RegOpenKeyExW", 0, 0, -1, ERROR_ACCESS_DENIED}},
+    {"ValueCannotBeQueried", false, {"RegQueryValueExW", 0, 0, -1, ERROR_ACCESS_DENIED}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadableSoundTest, ::testing::ValuesIn(kUnreadable),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyClickSoundTest, FailedWritesAreIgnored) {
     Seed(u"*default*");
