@@ -113,6 +113,14 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
         } else if (kind == "hook-remove") {
             ++observed.hooksRemoved;
             happened("hook-removed");
+        } else if (kind == "close") {
+            happened("close " + TextOf(*event, "class"));
+        } else if (kind == "close-outcome") {
+            happened("close-outcome " + TextOf(*event, "class") + " " + TextOf(*event, "outcome"));
+        } else if (kind == "hibernate") {
+            happened("hibernate " + TextOf(*event, "class"));
+        } else if (kind == "low-memory") {
+            happened("low-memory");
         } else if (kind == "key") {
             observed.keys[TextOf(*event, "class")].push_back(TextOf(*event, "msg") + " " +
                                                              ScenarioKeyName(IntOf(*event, "vk")));
