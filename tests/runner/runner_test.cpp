@@ -324,7 +324,8 @@ TEST_F(RunnerTest, ScriptThatIsNoTextIsRefusedSayingWhatItHolds) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("unknown device '\\xC0\\xC0"));
     EXPECT_THAT(run.err, HasSubstr("(100000 bytes)"));
-    EXPECT_LT(run.err.size(), 1000u);
+    // The message's own line, before the usage that follows it.
+    EXPECT_LT(run.err.find('\n'), 300u);
 }
 
 TEST_F(RunnerTest, TrailingCommentsByteOrderMarkAndCrLineEndsRun) {
