@@ -20,17 +20,26 @@ std::vector<Application> ApplicationsByUse(Device& device) {
     for (HWND handle : Windows(device).ZOrderFrontFirst()) {
         const DeviceWindow* window = Windows(device).Window(handle);
         if (window == nullptr || window->destroying || !window->IsTopLevel() ||
-            window->owner != nullptr || window->IsMenuBar()) {
+            window->owner != nullptr) {
             continue;
         }
         const DeviceProcess* process = device.Processes().Process(window->pid);
         if (process == nullptr || process->ended || process->system) continue;
-        const bool listed =
-            std::any_of(frontFirst.begin(), frontFirst.end(),
-                        [&](const Application& app) { return app.pid == window->pid; });
-        if (listed) continue;
-        frontFirst.push_back(
-            Application{handle, window->pid, Narrow(window->windowClass.name), window->visible});
+        auto listed = std::find_if(frontFirst.begin(), frontFirst.end(),
+                                   [&](const Application& app) { return app.pid == window->pid; });
+        // Its place in the order is its window nearest the front; its main window the first
+        // it made (handles grow), which a popup of its own in front of it does not replace.
+        if (listed == frontFirst.end()) {
+            frontFirst.push_back(Application{handle, window->pid, {}, false});
+        } else if (reinterpret_cast<std::uintptr_t>(handle) <
+                   reinterpret_cast<std::uintptr_t>(listed->window)) {
+            listed->window = handle;
+        }
+    }
+    for (Application& app : frontFirst) {
+        const DeviceWindow* main = Windows(device).Window(app.window);
+        app.windowClass = Narrow(main->windowClass.name);
+        app.visible = main->visible;
     }
     std::reverse(frontFirst.begin(), frontFirst.end());
     return frontFirst;

@@ -14,7 +14,7 @@ namespace sim {
 
 // An application as the shell lists it: a process of its own with its main window.
 struct Application {
-    HWND window = nullptr;  // its unowned top-level window nearest the front
+    HWND window = nullptr;  // its main window: the first unowned top-level window it made
     std::uint32_t pid = 0;
     std::string windowClass;
     bool visible = false;

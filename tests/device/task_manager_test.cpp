@@ -46,18 +46,26 @@ struct TestApp {
     const char16_t* windowClass;
     WNDPROC proc;
     bool shown = true;
+    // Made after the main window, unowned and in front of it, and taking WM_CLOSE as a
+    // dialog does.
+    const char16_t* popupClass = nullptr;
 };
+
+HWND MakeWindow(const char16_t* windowClass, WNDPROC proc, bool shown) {
+    quorvel_test::RegisterTestClass(windowClass, proc);
+    HWND window = CreateWindowExW(0, windowClass, u"", 0, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    if (shown) ShowWindow(window, SW_SHOW);
+    return window;
+}
 
 class TaskManagerTest : public quorvel_test::DeviceTest {
   protected:
     // Starts a program with one top-level window, which comes to the front when shown.
     std::uint32_t Start(const TestApp& app) {
         const std::uint32_t pid = device_.StartInProgram([app] {
-            quorvel_test::RegisterTestClass(app.windowClass, app.proc);
-            HWND window =
-                CreateWindowExW(0, app.windowClass, u"", 0, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-            if (app.shown) ShowWindow(window, SW_SHOW);
+            MakeWindow(app.windowClass, app.proc, app.shown);
+            if (app.popupClass != nullptr) MakeWindow(app.popupClass, StubbornProc, true);
             MSG msg;
             while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
             return static_cast<int>(msg.wParam);
@@ -225,6 +233,18 @@ TEST_F(TaskManagerTest, LowMemoryWithTheHomeScreenInFrontClosesEveryProgram) {
     EXPECT_EQ(ShellEvents(), (std::vector<std::string>{"hibernate Only", "close Only",
                                                        "close-outcome Only closed"}));
     EXPECT_FALSE(device_.IsRunning(only));
+}
+
+// A program is closed by its main window, not by a window of its own in front of it.
+TEST_F(TaskManagerTest, LowMemoryClosesAProgramByItsMainWindowNotByItsPopup) {
+    const std::uint32_t pid = Start({u"Main", ClosingProc, true, u"Popup"});
+    device_.Tap(VK_THOME);
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    device_.LowMemory();
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    EXPECT_EQ(ShellEvents(), (std::vector<std::string>{"hibernate Main", "close Main",
+                                                       "close-outcome Main closed"}));
+    EXPECT_FALSE(device_.IsRunning(pid));
 }
 
 }  // namespace

@@ -10,19 +10,15 @@ constexpr const char* kHomeScreenClass = "DesktopExplorerWindow";
 
 std::optional<std::string> FrontApplicationClass(const sim::Driver& device) {
     std::optional<sim::WindowInfo> front = device.Foreground();
-    if (!front) return std::nullopt;
-    const std::vector<sim::WindowInfo> windows = device.Windows();
-    // An owner chain ends: owners are made before what they own.
-    while (front->owner != 0) {
-        std::optional<sim::WindowInfo> owner;
-        for (const sim::WindowInfo& window : windows) {
-            if (window.hwnd == front->owner) owner = window;
-        }
-        if (!owner) break;
-        front = owner;
+    if (!front || front->className == kHomeScreenClass) return std::nullopt;
+    // Its program's main window: the first unowned top-level window it made (handles grow),
+    // not a popup of its own in front of it.
+    std::optional<sim::WindowInfo> main;
+    for (const sim::WindowInfo& window : device.Windows()) {
+        if (window.pid != front->pid || window.owner != 0) continue;
+        if (!main || window.hwnd < main->hwnd) main = window;
     }
-    if (front->className == kHomeScreenClass) return std::nullopt;
-    return front->className;
+    return main ? main->className : front->className;
 }
 
 }  // namespace runner::window

@@ -8,8 +8,8 @@
 
 namespace runner::window {
 
-// The class of the top-level window in front, or of the window that owns it (a program's
-// popup ends its program); nullopt while the Home screen is in front.
+// The class of the main window of the program in front (its first unowned top-level window,
+// also while a popup of its own is in front); nullopt while the Home screen is in front.
 std::optional<std::string> FrontApplicationClass(const sim::Driver& device);
 
 }  // namespace runner::window
