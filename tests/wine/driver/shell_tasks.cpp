@@ -16,6 +16,8 @@ using desktop::HandleNumber;
 constexpr DWORD kCloseGraceMs = 8000;
 constexpr UINT kEndedExitCode = 1;
 constexpr UINT kHibernate = 0x03FF;  // WM_HIBERNATE
+// How long the watch may take to see an end it has been waiting on.
+constexpr DWORD kWatchPatienceMs = 2000;
 
 struct Application {
     HWND window = nullptr;
@@ -48,11 +50,11 @@ std::vector<Application> OurWindowsFrontFirst(ProcessWatch& watch) {
     return windows;
 }
 
-HANDLE HandleOf(ProcessWatch& watch, DWORD pid) {
+bool Watched(ProcessWatch& watch, DWORD pid) {
     for (const auto& [running, handle] : watch.Running()) {
-        if (running == pid) return handle;
+        if (running == pid) return true;
     }
-    return nullptr;
+    return false;
 }
 
 void Close(ProcessWatch& watch, const Application& app) {
@@ -61,7 +63,8 @@ void Close(ProcessWatch& watch, const Application& app) {
         .Text("class", Narrow(app.windowClass).c_str())
         .Number("pid", app.pid)
         .Write();
-    HANDLE process = HandleOf(watch, app.pid);
+    // A handle of its own: the watch closes its one when it sees the end.
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, app.pid);
     PostMessageW(app.window, WM_CLOSE, 0, 0);
     const bool closed =
         process == nullptr || WaitForSingleObject(process, kCloseGraceMs) == WAIT_OBJECT_0;
@@ -69,6 +72,11 @@ void Close(ProcessWatch& watch, const Application& app) {
         TerminateProcess(process, kEndedExitCode);
         WaitForSingleObject(process, kCloseGraceMs);
     }
+    if (process != nullptr) CloseHandle(process);
+    // The outcome follows the program's end in the transcript, as on the device: once the
+    // watch has written it.
+    const DWORD ended = GetTickCount();
+    while (Watched(watch, app.pid) && GetTickCount() - ended < kWatchPatienceMs) Sleep(1);
     EventLine("close-outcome")
         .Text("class", Narrow(app.windowClass).c_str())
         .Number("pid", app.pid)
