@@ -16,6 +16,8 @@ namespace {
 using quorvel_test::kPatience;
 
 constexpr UINT kHibernate = 0x03FF;  // WM_HIBERNATE
+// A wait that takes in a program's 8 s to close, also on the free pace's host clock.
+constexpr sim::Milliseconds kCloseWait{30000};
 constexpr int kOwnExitCode = 7;
 
 // WM_CLOSE and WM_HIBERNATE as the test programs' windows received them, in order.
@@ -127,7 +129,7 @@ TEST_P(EndTest, SendsWmCloseAndEndsWhatHasNotGoneIn8Seconds) {
     if (c.startedClass != nullptr) pid = Start({c.startedClass, c.proc});
     device_.CloseApplication(c.closedClass);
     // The close is under way until its outcome: an idle device has it.
-    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    ASSERT_TRUE(device_.WaitIdle(kCloseWait));
     EXPECT_EQ(ShellEvents(), c.events);
     EXPECT_NE(device_.FindWindow("DesktopExplorerWindow"), std::nullopt) << "the shell runs on";
     if (pid == 0) return;
@@ -140,7 +142,8 @@ TEST_P(EndTest, SendsWmCloseAndEndsWhatHasNotGoneIn8Seconds) {
     if (c.endedBy.empty()) {
         EXPECT_LT(CloseMs(c.closedClass), 100);
     } else {
-        EXPECT_EQ(CloseMs(c.closedClass), 8000);
+        EXPECT_GE(CloseMs(c.closedClass), 8000);
+        EXPECT_LT(CloseMs(c.closedClass), 8100);
     }
 }
 
@@ -187,7 +190,7 @@ TEST_F(TaskManagerTest, LowMemoryClosesEveryProgramBehindTheFrontLeastRecentlyUs
     for (const char* name : {"Oldest", "Hidden", "Stubborn", "Front"})
         windows[name] = WindowOf(name);
     device_.LowMemory();
-    ASSERT_TRUE(device_.WaitIdle(kPatience));
+    ASSERT_TRUE(device_.WaitIdle(kCloseWait));
     // No WM_HIBERNATE to a window that is not shown; each close waits for its outcome before
     // the next, a program that stays for its 8 s.
     EXPECT_EQ(ShellEvents(), (std::vector<std::string>{
@@ -200,7 +203,8 @@ TEST_F(TaskManagerTest, LowMemoryClosesEveryProgramBehindTheFrontLeastRecentlyUs
                                  "close Stubborn",
                                  "close-outcome Stubborn ended",
                              }));
-    EXPECT_EQ(CloseMs("Stubborn"), 8000);
+    EXPECT_GE(CloseMs("Stubborn"), 8000);
+    EXPECT_LT(CloseMs("Stubborn"), 8100);
     for (std::uint32_t pid : {oldest, hidden, stubborn}) EXPECT_FALSE(device_.IsRunning(pid));
     EXPECT_TRUE(device_.IsRunning(front));
     // What each window received, in order: the one in front nothing.
