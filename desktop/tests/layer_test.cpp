@@ -1,5 +1,6 @@
 // Checks of the desktop layer on Wine: the phone's registry paths and access, pictures decoded to
-// their size and colours, the work area, the soft-key bar and the popup's sizing and events.
+// their size and colours, the work area, the soft-key bar, the popup's sizing and events, and
+// keystrokes made with the phone's flags.
 // Ends with "layer-on-wine: N passed, N failed".
 #include "layer/layer.h"
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -377,6 +379,129 @@ void Popup() {
     DeleteObject(popupPicture);
 }
 
+// ---- keystrokes ----------------------------------------------------------------------------
+
+constexpr DWORD kMarkerKey = VK_F24;  // the end of a check's input, as the scenario driver's
+
+// "37 down" for a key as a hook or a window saw it; "+x" marks an extended key, "+i" one made
+// with keybd_event.
+std::string KeyNote(DWORD vk, bool down, DWORD hookFlags = 0) {
+    std::string note = std::to_string(vk) + (down ? " down" : " up");
+    if ((hookFlags & LLKHF_EXTENDED) != 0) note += " +x";
+    if ((hookFlags & LLKHF_INJECTED) != 0) note += " +i";
+    return note;
+}
+
+std::vector<std::string> hookSaw;
+std::vector<std::string> windowGot;
+bool markerReleased = false;
+HHOOK keyHook = nullptr;
+
+// As the program's hook does: a press of 5 becomes Enter, made silently inside the hook call.
+LRESULT CALLBACK KeyHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (code == HC_ACTION && key.vkCode != kMarkerKey) {
+        const bool down = wParam == WM_KEYDOWN;
+        hookSaw.push_back(KeyNote(key.vkCode, down, key.flags));
+        if (down && key.vkCode == '5') {
+            DesktopKeybdEvent(VK_RETURN, 0, KEYEVENTF_SILENT, 0);
+            DesktopKeybdEvent(VK_RETURN, 0, KEYEVENTF_SILENT | KEYEVENTF_KEYUP, 0);
+            return 1;
+        }
+    }
+    return CallNextHookEx(keyHook, code, wParam, lParam);
+}
+
+LRESULT CALLBACK KeyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN || message == WM_KEYUP) {
+        if (wParam == kMarkerKey) {
+            markerReleased = markerReleased || message == WM_KEYUP;
+        } else {
+            windowGot.push_back(KeyNote(static_cast<DWORD>(wParam), message == WM_KEYDOWN));
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Pumps until the marker key, typed after the keys of a check, has reached the window: every
+// key before it has then been through the hook and delivered.
+bool AllKeysDelivered() {
+    markerReleased = false;
+    keybd_event(static_cast<BYTE>(kMarkerKey), 0, 0, 0);
+    keybd_event(static_cast<BYTE>(kMarkerKey), 0, KEYEVENTF_KEYUP, 0);
+    const DWORD started = GetTickCount();
+    constexpr DWORD kPatienceMs = 5000;
+    while (!markerReleased && GetTickCount() - started < kPatienceMs) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        Pump();
+    }
+    return markerReleased;
+}
+
+bool SameNotes(const std::vector<std::string>& expected, const std::vector<std::string>& seen,
+               const char* who) {
+    if (expected == seen) return true;
+    std::printf("  (%s:", who);
+    for (const std::string& note : seen) std::printf(" [%s]", note.c_str());
+    std::printf(")\n");
+    return false;
+}
+
+// The phone's KEYEVENTF_SILENT (4) is KEYEVENTF_UNICODE on the desktop, which would make every
+// hook see VK_PACKET; through the layer the keys arrive as themselves, in a hook and in the
+// window, with the extended key and the release kept.
+void Keystrokes() {
+    WNDCLASSW keyClass = {};
+    keyClass.lpfnWndProc = KeyWindowProc;
+    keyClass.hInstance = GetModuleHandleW(nullptr);
+    keyClass.lpszClassName = L"LayerTestKeys";
+    RegisterClassW(&keyClass);
+    HWND window = CreateWindowExW(0, L"LayerTestKeys", L"Keys", WS_POPUP | WS_VISIBLE, 0, 27, 240,
+                                  266, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(window);
+    SetFocus(window);
+    Pump();
+    if (!CHECK(GetForegroundWindow() == window)) return;
+    keyHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyHookProc, GetModuleHandleW(nullptr), 0);
+    if (!CHECK(keyHook != nullptr)) return;
+
+    // Each as the program makes it: arrows silent, star plain, 5 turned into a silent Enter.
+    DesktopKeybdEvent(VK_LEFT, 0, KEYEVENTF_SILENT, 0);
+    DesktopKeybdEvent(VK_LEFT, 0, KEYEVENTF_SILENT | KEYEVENTF_KEYUP, 0);
+    DesktopKeybdEvent(VK_F8, 0, 0, 0);
+    DesktopKeybdEvent(VK_F8, 0, KEYEVENTF_KEYUP, 0);
+    DesktopKeybdEvent(VK_UP, 0, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_SILENT, 0);
+    DesktopKeybdEvent(VK_UP, 0, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_SILENT | KEYEVENTF_KEYUP, 0);
+    DesktopKeybdEvent('5', 0, 0, 0);
+    DesktopKeybdEvent('5', 0, KEYEVENTF_KEYUP, 0);
+    CHECK(AllKeysDelivered());
+    CHECK(SameNotes({"37 down +i", "37 up +i", "119 down +i", "119 up +i", "38 down +x +i",
+                     "38 up +x +i", "53 down +i", "13 down +i", "13 up +i", "53 up +i"},
+                    hookSaw, "the hook saw"));
+    CHECK(SameNotes(
+        {"37 down", "37 up", "119 down", "119 up", "38 down", "38 up", "13 down", "13 up", "53 up"},
+        windowGot, "the window got"));
+    // The same keys in the event log, as the scenarios' transcripts tell them.
+    const std::string events = ReadEvents();
+    CHECK(Has(events, "\"class\":\"LayerTestKeys\",\"msg\":\"down\",\"vk\":37,\"name\":\"LEFT\"}"));
+    CHECK(Has(events, "\"class\":\"LayerTestKeys\",\"msg\":\"up\",\"vk\":13,\"name\":\"ACTION\"}"));
+    CHECK(!Has(events, "\"vk\":231"));  // VK_PACKET
+
+    // What the layer mends: the desktop's own keybd_event takes 4 for a character, which the
+    // window still gets as the key, but no hook does.
+    hookSaw.clear();
+    windowGot.clear();
+    keybd_event(VK_LEFT, 0, KEYEVENTF_SILENT, 0);
+    keybd_event(VK_LEFT, 0, KEYEVENTF_SILENT | KEYEVENTF_KEYUP, 0);
+    CHECK(AllKeysDelivered());
+    CHECK(SameNotes({"231 down +i", "231 up +i"}, hookSaw, "the hook saw, without the layer"));
+    CHECK(SameNotes({"37 down", "37 up"}, windowGot, "the window got, without the layer"));
+
+    UnhookWindowsHookEx(keyHook);
+    DestroyWindow(window);
+}
+
 }  // namespace
 
 int main() {
@@ -398,6 +523,7 @@ int main() {
     WorkArea();
     SoftKeyBar();
     Popup();
+    Keystrokes();
 
     RegDeleteTreeW(HKEY_CURRENT_USER, kTestRoot);
     DeleteFileW((folder + L"\\text.jpg").c_str());

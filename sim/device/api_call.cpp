@@ -44,7 +44,11 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
     device_.trace.Record(std::move(entry));
     std::optional<FaultOutcome> fault = device_.faults.Check(function, thread_->pid);
     const std::uint32_t delayMs = (fault ? fault->delayMs : 0) + device_.storage.DelayOf(function);
-    if (fault && fault->delayMs == 0) fault_ = fault->error;
+    if (fault && fault->delayMs == 0 && fault->leavesError) {
+        leavesError_ = fault->leavesError;
+    } else if (fault && fault->delayMs == 0) {
+        fault_ = fault->error;
+    }
     if (delayMs != 0) {
         // A slowed call (a busy device, a slow card): it waits, then goes on as usual.
         SleepUntil(device_.cpu.NowUs() + std::uint64_t{delayMs} * 1000);
@@ -52,7 +56,9 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
 }
 
 ApiCall::~ApiCall() {
-    // Still under the lock: the lock is released after this.
+    // Still under the lock: the lock is released after this. Last of all, after whatever the
+    // call set, the error a fault leaves behind.
+    if (leavesError_) thread_->lastError = *leavesError_;
     device_.trace.Finish(traceIndex_);
 }
 

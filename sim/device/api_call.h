@@ -59,6 +59,7 @@ class ApiCall {
     std::unique_lock<std::mutex> lock_;
     DeviceThread* thread_;
     std::optional<std::uint32_t> fault_;
+    std::optional<std::uint32_t> leavesError_;
     std::size_t traceIndex_;
 };
 

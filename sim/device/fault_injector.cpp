@@ -9,7 +9,7 @@ std::optional<FaultOutcome> FaultInjector::Check(const char* function, std::uint
         if (active.seen++ < active.rule.skip) continue;
         if (active.rule.times >= 0 && active.given >= active.rule.times) continue;
         ++active.given;
-        return FaultOutcome{active.rule.error, active.rule.delayMs};
+        return FaultOutcome{active.rule.error, active.rule.delayMs, active.rule.leavesError};
     }
     return std::nullopt;
 }

@@ -372,6 +372,26 @@ std::size_t Driver::HandleCount(std::uint32_t pid) const {
     return device.handles.CountOf(pid);
 }
 
+Driver::Counts Driver::Held() const {
+    Device& device = Device::Get();
+    std::lock_guard lock(device.mutex);
+    Counts counts;
+    for (const auto& [pid, process] : device.Processes().AllProcesses()) {
+        counts.handles += device.handles.CountOf(pid);
+        counts.drawingObjects += device.gdi.CountOf(pid);
+        ++counts.processRecords;
+    }
+    for (const auto& [tid, thread] : device.Processes().AllThreads()) {
+        ++counts.threadRecords;
+        if (thread->state != ThreadState::Exited && thread->state != ThreadState::Parked) {
+            ++counts.liveThreads;
+        }
+    }
+    counts.windows = sim::Windows(device).All().size();
+    counts.events = device.events.Events().size();
+    return counts;
+}
+
 std::optional<browser::BrowserStatus> Driver::Browser() const {
     std::optional<browser::BrowserStatus> status = browser::CurrentStatus();
     if (!status) return std::nullopt;

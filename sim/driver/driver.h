@@ -119,6 +119,17 @@ class Driver {
     // Kernel handles (mutexes, threads, processes, hooks, registry keys) that `pid` holds open.
     std::size_t HandleCount(std::uint32_t pid) const;
     bool NamedMutexExists(const std::u16string& name) const;
+    // What the whole device holds now, so that a long run can see that nothing grows.
+    struct Counts {
+        std::size_t handles = 0;         // kernel handles open, of every process
+        std::size_t windows = 0;         // windows, children included
+        std::size_t drawingObjects = 0;  // bitmaps, brushes, drawing contexts
+        std::size_t liveThreads = 0;     // threads that have not ended
+        std::size_t threadRecords = 0;   // the threads the device keeps a record of
+        std::size_t processRecords = 0;
+        std::size_t events = 0;  // events still kept for Events()
+    };
+    Counts Held() const;
     std::uint32_t Now() const;  // milliseconds of device time since boot
     const DeviceProfile& Profile() const;
     const std::filesystem::path& StateDir() const { return stateDir_; }

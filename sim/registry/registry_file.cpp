@@ -98,10 +98,10 @@ std::string SystemError(const char* step, const std::filesystem::path& file, int
     return std::string(step) + " " + Quoted(file) + ": " + std::strerror(err);
 }
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+bool WriteAll(RegistryFileSteps& steps, int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = steps.Write(fd, bytes.subspan(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -237,31 +237,35 @@ RegistryFileRead ReadRegistryFile(const std::filesystem::path& file,
 
 RegistryFileWrite WriteRegistryFile(const std::filesystem::path& file,
                                     std::span<const std::uint8_t> image) {
+    return WriteRegistryFile(file, image, HostFileSteps());
+}
+
+RegistryFileWrite WriteRegistryFile(const std::filesystem::path& file,
+                                    std::span<const std::uint8_t> image, RegistryFileSteps& steps) {
     RegistryFileWrite result;
     std::filesystem::path temporary = file;
     temporary += ".new";
 
     // Never through a link put in its place, which would take the image elsewhere.
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = steps.Create(temporary);
     if (fd < 0) {
         result.error = SystemError("cannot create", temporary, errno);
         return result;
     }
-    if (!WriteAll(fd, image) || ::fsync(fd) != 0) {
+    if (!WriteAll(steps, fd, image) || !steps.Sync(fd)) {
         result.error = SystemError("cannot write", temporary, errno);
-        ::close(fd);
-        ::unlink(temporary.c_str());
+        steps.Close(fd);
+        steps.Remove(temporary);
         return result;
     }
-    if (::close(fd) != 0) {
+    if (!steps.Close(fd)) {
         result.error = SystemError("cannot write", temporary, errno);
-        ::unlink(temporary.c_str());
+        steps.Remove(temporary);
         return result;
     }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    if (!steps.Rename(temporary, file)) {
         result.error = SystemError("cannot rename the new registry file over", file, errno);
-        ::unlink(temporary.c_str());
+        steps.Remove(temporary);
         return result;
     }
     result.replaced = true;
@@ -269,11 +273,9 @@ RegistryFileWrite WriteRegistryFile(const std::filesystem::path& file,
     // Makes the rename itself durable; the file's content is already the new image.
     std::filesystem::path directory = file.parent_path();
     if (directory.empty()) directory = ".";
-    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || ::fsync(dirFd) != 0) {
+    if (!steps.SyncDirectory(directory)) {
         result.error = SystemError("cannot flush the directory", directory, errno);
     }
-    if (dirFd >= 0) ::close(dirFd);
     return result;
 }
 

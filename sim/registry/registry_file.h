@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/registry/registry_file_steps.h"
 #include "sim/registry/registry_record.h"
 
 namespace sim {
@@ -49,5 +50,8 @@ struct RegistryFileWrite {
 };
 RegistryFileWrite WriteRegistryFile(const std::filesystem::path& file,
                                     std::span<const std::uint8_t> image);
+// The same save made with `steps` (a test's disk).
+RegistryFileWrite WriteRegistryFile(const std::filesystem::path& file,
+                                    std::span<const std::uint8_t> image, RegistryFileSteps& steps);
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include "sim/device/key_event_fields.h"
 #include "sim/hooks/hook_chain.h"
+#include "sim/window/dialog_popup_events.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_removal.h"
 #include "sim/window/window_show.h"
@@ -231,6 +232,8 @@ void DestroyWindowTree(ApiCall& call, HWND handle) {
             other->owner = nullptr;  // a thread destroys only its own windows
         }
     }
+    // A dialog destroyed without its end leaves the screen all the same.
+    NoteDialogClosed(device, handle);
     HideForDestroy(call, handle);
     if (Windows(device).Window(handle) == nullptr) return;
     SendDestroy(call, handle);

@@ -32,6 +32,10 @@ extern std::atomic<HWND> popupDialog;
 // whose popup is showing it is not shown at all.
 void ShowPopup(LPCWSTR text, LONG selector);
 
+// Posted by the timer to a popup whose end the platform keeps refusing: the dialog destroys
+// itself, so that its thread's modal loop still returns.
+inline constexpr UINT kPopupDestroyMessage = WM_APP + 1;
+
 // The dialog procedure: sizes and places the popup at WM_INITDIALOG and paints it; answers 0
 // for every message, so nothing but the timer ends it.
 INT_PTR CALLBACK PopupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -55,6 +55,9 @@ INT_PTR CALLBACK PopupDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
         case WM_PAINT:
             PaintPopup(dialog);
             break;
+        case kPopupDestroyMessage:
+            DestroyWindow(dialog);
+            break;
         default:
             break;
     }

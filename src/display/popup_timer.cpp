@@ -92,10 +92,15 @@ DWORD WINAPI PopupTimerThread(LPVOID) {
     }
     if (cameAt - start > kDialogLeadMs) KeepPlaced(cameAt, kPopupMs);
     HWND dialog = popupDialog;
-    for (int attempt = 1; dialog != nullptr && !EndDialog(dialog, 0) && attempt < kEndAttempts;
-         ++attempt) {
+    bool ended = dialog == nullptr;
+    for (int attempt = 1; !ended; ++attempt) {
+        ended = EndDialog(dialog, 0) != FALSE;
+        if (ended || attempt == kEndAttempts) break;
         Sleep(kEndRetryMs);
     }
+    // The platform refuses its end for good: the dialog's own thread destroys it instead, and
+    // its modal loop returns all the same.
+    if (!ended) PostMessageW(dialog, kPopupDestroyMessage, 0, 0);
     LeavePopup();
     return 0;
 }

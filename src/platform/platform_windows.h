@@ -57,6 +57,8 @@ BOOL WINAPI DesktopShellExecuteExW(SHELLEXECUTEINFOW* info);
 HANDLE WINAPI DesktopCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize,
                                   LPTHREAD_START_ROUTINE procedure, LPVOID parameter, DWORD flags,
                                   LPDWORD threadId);
+// Keystrokes with the phone's flags: its KEYEVENTF_SILENT is another flag on the desktop.
+void WINAPI DesktopKeybdEvent(BYTE virtualKey, BYTE scanCode, DWORD flags, ULONG_PTR extraInfo);
 }
 #if defined(QUORVEL_DESKTOP_LAYER)
 #define RegOpenKeyExW DesktopRegOpenKeyExW
@@ -67,6 +69,7 @@ HANDLE WINAPI DesktopCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSi
 #define BitBlt DesktopBitBlt
 #define ShellExecuteExW DesktopShellExecuteExW
 #define CreateThread DesktopCreateThread
+#define keybd_event DesktopKeybdEvent
 #endif
 
 // The low-level hook functions, as the program reaches them through GetProcAddressW.

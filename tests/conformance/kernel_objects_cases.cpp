@@ -48,6 +48,7 @@ CONFORMANCE_CASE(Kernel, NamedMutexOfAnExistingNameIsAHandleToItAndAlreadyExists
         DWORD error;
     };
     // Names are case-sensitive; unnamed mutexes, the empty name among them, never exist before.
+    // Each step begins with an error left behind (kUntouched): a new mutex sets 0 over it.
     const Step steps[] = {
         {TEXT("QuorvelHello"), ERROR_SUCCESS},
         {TEXT("QuorvelHello"), ERROR_ALREADY_EXISTS},

@@ -78,6 +78,28 @@ TEST_F(KernelTest, NamedMutexLivesWhileAnyProcessHoldsIt) {
     EXPECT_EQ(afresh.error, static_cast<DWORD>(ERROR_SUCCESS));
 }
 
+// A fault can leave a stale last error on a call that succeeds: after the call's own, whatever
+// the name. Two calls take it; the third is the device's own again.
+TEST_F(KernelTest, FaultLeavesAStaleLastErrorOnASuccessfulCall) {
+    device_.InjectFault(sim::FaultSpec{
+        .function = "CreateMutexW", .times = 2, .leavesError = ERROR_INVALID_PARAMETER});
+    MutexResult fresh;
+    MutexResult existing;
+    MutexResult after;
+    RunOnDevice(device_, [&] {
+        fresh = CreateNamedMutex(u"Stale");
+        existing = CreateNamedMutex(u"Stale");
+        after = CreateNamedMutex(u"Stale");
+        return 0;
+    });
+    EXPECT_TRUE(fresh.handle);
+    EXPECT_EQ(fresh.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(existing.handle);
+    EXPECT_EQ(existing.error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(after.handle);
+    EXPECT_EQ(after.error, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+}
+
 TEST_F(KernelTest, TickCountWrapsAfter32Bits) {
     // The tick count is 500 ms short of the wrap when the program starts.
     device_.SetTickOffset(0u - device_.Now() - 500u);

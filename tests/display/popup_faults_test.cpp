@@ -138,16 +138,21 @@ TEST_F(PopupFaultTest, ATimerWhoseDialogFailedDoesNotEndTheNextPopup) {
 }
 
 // An end that keeps failing is tried three times, 10 ms apart, then given up: the timer
-// thread does not spin on it for good.
-TEST_F(PopupFaultTest, AnEndThatKeepsFailingIsTriedThreeTimesThenGivenUp) {
+// thread does not spin on it for good, and the dialog destroys itself on its own thread, so
+// that ShowPopup still returns.
+TEST_F(PopupFaultTest, AnEndThatKeepsFailingIsTriedThreeTimesThenTheDialogDestroysItself) {
     device_.InjectFault(sim::FaultSpec{"EndDialog", 0, 0, -1, 0});
     const std::uint32_t pid =
         StartWithPopups(device_, [] { ShowPopup(TEXT("Quorvel activated!"), 255); });
-    device_.Run(sim::Milliseconds(3 * kPopupMs));
+    ASSERT_TRUE(device_.WaitForExit(pid, kPatience)) << "ShowPopup never returned";
     const std::vector<sim::TraceEntry> ends = device_.Trace(pid, "EndDialog");
     ASSERT_EQ(ends.size(), 3u);
     for (std::size_t i = 1; i < ends.size(); ++i) EXPECT_GE(ends[i].t - ends[i - 1].t, 10u);
-    ASSERT_TRUE(quorvel_test::PopupWindow(device_).has_value()) << "nothing could end it";
+    EXPECT_FALSE(quorvel_test::PopupWindow(device_).has_value());
+    const std::vector<sim::PopupInfo> popups = device_.Popups();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_TRUE(popups[0].closed);
+    EXPECT_GE(popups[0].ms, 1500);
 }
 
 TEST_F(PopupFaultTest, TheTimerThreadsHandleIsClosed) {

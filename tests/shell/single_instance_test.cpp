@@ -220,6 +220,31 @@ TEST_F(SingleInstanceTest, WindowNeverAppearingFailsAfterFiveAttempts) {
     EXPECT_TRUE(device_.NamedMutexExists(u"HelloApp"));
 }
 
+// Only 183 tells of an earlier instance: a new mutex may leave behind whatever error an earlier
+// call left there, and this start is then the only one.
+TEST_F(SingleInstanceTest, FirstStartWithAStaleLastErrorRunsAsTheOnlyInstance) {
+    device_.InjectFault(sim::FaultSpec{
+        .function = "CreateMutexW", .times = 1, .leavesError = ERROR_INVALID_PARAMETER});
+    const std::uint32_t pid = device_.StartProgram();
+    ASSERT_TRUE(device_.WaitIdle(kPatience));
+
+    ASSERT_TRUE(device_.IsRunning(pid));
+    EXPECT_EQ(InstanceCalls(pid), (std::vector<std::string>{"CreateMutexW", "RegisterClassW",
+                                                            "CreateWindowExW", "ShowWindow"}));
+    EXPECT_TRUE(device_.NamedMutexExists(u"HelloApp"));
+    const WindowInfo window = WaitForWindow("HelloApp", true);
+    EXPECT_EQ(window.pid, pid);
+    ASSERT_TRUE(device_.Foreground().has_value());
+    EXPECT_EQ(device_.Foreground()->hwnd, window.hwnd);
+    // The info screen: its usage lines drawn.
+    std::vector<std::string> drawn = Details(device_.Trace(pid, "DrawTextW"));
+    for (const char* line : {"2,8 Up/Down 4,6 Left/Right", "VolumeUP - switch On/Off"}) {
+        bool found = false;
+        for (const std::string& detail : drawn) found |= detail.find(line) != std::string::npos;
+        EXPECT_TRUE(found) << line;
+    }
+}
+
 TEST_F(SingleInstanceTest, SecondCopyOfTheProgramBringsTheFirstForward) {
     std::uint32_t first = device_.StartProgram();
     ASSERT_TRUE(device_.WaitIdle(kPatience));
