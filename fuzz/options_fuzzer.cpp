@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "sim/device/profile.h"
 #include "tools/quorvel_sim/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char c : error) FUZZ_CHECK(c >= 0x20 && c < 0x7F);
         return 0;
     }
-    FUZZ_CHECK(options->device == "qvga" || options->device == "176x220");
+    FUZZ_CHECK(sim::DeviceProfile::Named(options->device).has_value());
     FUZZ_CHECK(options->timeoutSeconds >= 1 && options->timeoutSeconds <= 99999);
     return 0;
 }

@@ -8,6 +8,18 @@
 
 using namespace sim;
 
+namespace {
+
+// Whether `dc` draws into a bitmap of one bit a pixel.
+bool IsMonochrome(Device& device, HDC dc) {
+    const GdiObject* context = device.gdi.FindDc(dc);
+    if (context == nullptr || context->DrawsIntoWindow()) return false;
+    const GdiObject* bitmap = device.gdi.Find(context->bitmap, GdiKind::Bitmap);
+    return bitmap != nullptr && bitmap->monochrome;
+}
+
+}  // namespace
+
 HGDIOBJ WINAPI GetStockObject(int object) {
     ApiCall call("GetStockObject");
     call.Detail(std::to_string(object));
@@ -50,19 +62,49 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
                 HandleText(reinterpret_cast<void*>(std::uintptr_t{rop})));
     if (call.Failed(ERROR_INVALID_HANDLE)) return FALSE;
     Device& device = call.device();
-    const Surface* from = DrawTargetOf(device, source);
-    if (DrawTargetOf(device, destination) == nullptr || from == nullptr) {
+    const RasterOperation operation{static_cast<std::uint8_t>(rop >> 16)};
+    const Surface* from = operation.UsesSource() ? DrawTargetOf(device, source) : nullptr;
+    if (DrawTargetOf(device, destination) == nullptr ||
+        (operation.UsesSource() && from == nullptr)) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (rop != SRCCOPY) {
-        call.SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+    // Between a colour DC and a monochrome bitmap the source's pixels change on the way.
+    const bool toMonochrome = IsMonochrome(device, destination);
+    Surface converted;
+    if (from != nullptr && IsMonochrome(device, source) != toMonochrome) {
+        converted = *from;
+        const GdiObject& to = *device.gdi.FindDc(destination);
+        const GdiObject& of = *device.gdi.FindDc(source);
+        for (int row = 0; row < converted.Height(); ++row) {
+            for (Rgb& pixel : converted.Row(row)) {
+                // Black is the destination's text colour, white its background; the other way,
+                // white is what has the source's background colour.
+                pixel = toMonochrome ? (pixel == of.textBackground ? kWhite : kBlack)
+                                     : (pixel == kBlack ? to.textColour : to.textBackground);
+            }
+        }
+        from = &converted;
     }
-    // Only where both the source and the destination have pixels; the rest stays.
-    DrawThrough(device, destination,
-                [&](Surface& to) { Blit(to, x, y, width, height, *from, sourceX, sourceY); });
-    NoteDrawnPicture(device, destination, source);
+    if (operation.code == RasterOperation{}.code) {
+        // Only where both the source and the destination have pixels; the rest stays.
+        DrawThrough(device, destination,
+                    [&](Surface& to) { Blit(to, x, y, width, height, *from, sourceX, sourceY); });
+    } else {
+        Rgb pattern = kBlack;
+        if (operation.UsesPattern()) {
+            const GdiObject* brush =
+                device.gdi.Find(device.gdi.FindDc(destination)->brush, GdiKind::Brush);
+            // The null brush paints nothing.
+            if (brush == nullptr || !brush->colour) return TRUE;
+            pattern = *brush->colour;
+            if (toMonochrome) pattern = pattern == kWhite ? kWhite : kBlack;
+        }
+        DrawThrough(device, destination, [&](Surface& to) {
+            RasterBlit(to, x, y, width, height, from, sourceX, sourceY, operation, pattern);
+        });
+    }
+    if (from != nullptr) NoteDrawnPicture(device, destination, source);
     return TRUE;
 }
 

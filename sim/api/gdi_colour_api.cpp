@@ -43,9 +43,13 @@ COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour) {
 
 int WINAPI SetBkMode(HDC dc, int mode) {
     ApiCall call("SetBkMode");
-    GdiObject* context = call.device().gdi.FindDc(dc);
-    if (context == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
+    if (mode != TRANSPARENT && mode != OPAQUE) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    GdiObject* context = call.device().gdi.FindDc(dc);
+    if (context == nullptr) {
+        call.SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
     int previous = context->opaqueText ? OPAQUE : TRANSPARENT;

@@ -23,6 +23,15 @@ const ResourceEntry* FindEntry(const DeviceModule* module, const ResourceKey& ty
     return module->resources->Find(type, name);
 }
 
+// Whether a bitmap that is not there is missing by its name or with its whole type.
+bool HasBitmaps(const DeviceModule* module) {
+    if (module == nullptr || !module->resources) return true;
+    for (const ResourceEntry& entry : module->resources->Entries()) {
+        if (entry.type == ResourceKey::Number(kResourceTypeBitmap)) return true;
+    }
+    return false;
+}
+
 HBITMAP AddBitmap(ApiCall& call, std::optional<Surface> pixels) {
     if (!pixels) {
         call.SetLastError(kErrorInvalidData);
@@ -47,7 +56,8 @@ HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
             : FindEntry(ModuleOf(call, instance), ResourceKey::Number(kResourceTypeBitmap),
                         ResourceKey::FromWin32(name));
     if (entry == nullptr) {
-        call.SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        call.SetLastError(HasBitmaps(ModuleOf(call, instance)) ? ERROR_RESOURCE_NAME_NOT_FOUND
+                                                               : ERROR_RESOURCE_TYPE_NOT_FOUND);
         return nullptr;
     }
     return AddBitmap(call, DecodeDib(entry->data));

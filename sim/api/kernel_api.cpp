@@ -3,6 +3,18 @@
 
 using namespace sim;
 
+namespace {
+
+// The thread a handle names: (HANDLE)-2 is the calling thread's pseudo handle. Null when the
+// handle is no thread's. The lock held, the handle's thread stays while the call runs.
+DeviceThread* ThreadNamed(ApiCall& call, HANDLE handle) {
+    if (reinterpret_cast<std::intptr_t>(handle) == -2) return &call.thread();
+    auto object = call.device().handles.GetAs<ThreadObject>(handle, call.pid());
+    return object ? object->thread.get() : nullptr;
+}
+
+}  // namespace
+
 // Nothing on this device waits on a mutex, so ownership is not kept: a mutex is its name.
 HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL, LPCWSTR name) {
     ApiCall call("CreateMutexW");
@@ -89,12 +101,12 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE 
 DWORD WINAPI ResumeThread(HANDLE thread) {
     ApiCall call("ResumeThread");
     call.Detail(HandleText(thread));
-    auto object = call.device().handles.GetAs<ThreadObject>(thread, call.pid());
-    if (!object) {
+    DeviceThread* named = ThreadNamed(call, thread);
+    if (named == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return static_cast<DWORD>(-1);
     }
-    DeviceThread& resumed = *object->thread;
+    DeviceThread& resumed = *named;
     const DWORD before = resumed.suspendCount;
     if (before > 0 && --resumed.suspendCount == 0) call.device().cpu.Changed();
     return before;
@@ -104,8 +116,8 @@ BOOL WINAPI SetThreadPriority(HANDLE thread, int priority) {
     ApiCall call("SetThreadPriority");
     call.Detail(HandleText(thread) + ", " + std::to_string(priority));
     if (call.Failed(ERROR_INVALID_HANDLE)) return FALSE;
-    auto object = call.device().handles.GetAs<ThreadObject>(thread, call.pid());
-    if (!object) {
+    DeviceThread* named = ThreadNamed(call, thread);
+    if (named == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -113,18 +125,18 @@ BOOL WINAPI SetThreadPriority(HANDLE thread, int priority) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    object->thread->priority = priority;
+    named->priority = priority;
     return TRUE;
 }
 
 int WINAPI GetThreadPriority(HANDLE thread) {
     ApiCall call("GetThreadPriority");
-    auto object = call.device().handles.GetAs<ThreadObject>(thread, call.pid());
-    if (!object) {
+    DeviceThread* named = ThreadNamed(call, thread);
+    if (named == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return 0x7FFFFFFF;  // THREAD_PRIORITY_ERROR_RETURN
     }
-    return object->thread->priority;
+    return named->priority;
 }
 
 DWORD WINAPI GetTickCount() {

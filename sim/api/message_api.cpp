@@ -87,6 +87,28 @@ LRESULT WINAPI SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     return SendToWindow(call, handle, message, wParam, lParam);
 }
 
+namespace {
+
+// The window's text, kept as its title: WM_GETTEXT copies what fits with a terminator.
+LRESULT WindowTextMessage(ApiCall& call, HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    DeviceWindow* window = Windows(call.device()).Window(handle);
+    if (window == nullptr) return 0;
+    if (message == WM_SETTEXT) {
+        const auto* text = reinterpret_cast<const WCHAR*>(lParam);
+        window->title = text == nullptr ? std::u16string() : std::u16string(text);
+        return TRUE;
+    }
+    if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(window->title.size());
+    auto* buffer = reinterpret_cast<WCHAR*>(lParam);
+    if (wParam == 0 || buffer == nullptr) return 0;
+    const std::size_t copied = std::min<std::size_t>(window->title.size(), wParam - 1);
+    for (std::size_t i = 0; i < copied; ++i) buffer[i] = window->title[i];
+    buffer[copied] = 0;
+    return static_cast<LRESULT>(copied);
+}
+
+}  // namespace
+
 LRESULT WINAPI DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     ApiCall call("DefWindowProcW");
     call.Detail(HandleText(handle) + ", " + std::to_string(message) + ", " +
@@ -108,6 +130,10 @@ LRESULT WINAPI DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM l
         case WM_WINDOWPOSCHANGED:
             if (lParam != 0) SendMoveAndSize(call, handle, *reinterpret_cast<WINDOWPOS*>(lParam));
             return 0;
+        case WM_SETTEXT:
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+            return WindowTextMessage(call, handle, message, wParam, lParam);
         default:
             return 0;
     }

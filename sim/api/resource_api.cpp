@@ -26,8 +26,12 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
     call.Detail(TextArg(moduleName));
     if (call.Failed(ERROR_MOD_NOT_FOUND)) return nullptr;
     if (moduleName == nullptr) return call.process().module;
+    // A name without its extension is a library's, as LoadLibraryW takes it.
+    const std::u16string name = moduleName;
     for (const auto& [handle, module] : call.device().modules) {
-        if (EqualsIgnoringCase(module.name, moduleName)) return handle;
+        if (EqualsIgnoringCase(module.name, name) ||
+            EqualsIgnoringCase(module.name, name + u".dll"))
+            return handle;
     }
     call.SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;

@@ -7,8 +7,24 @@
 #include "sim/window/window_paint.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_show.h"
+#include "sim/window/window_tree.h"
 
 using namespace sim;
+
+namespace {
+
+// The desktop window covers the whole screen, the bars too, though the Home screen that
+// stands for it is drawn between them.
+bool IsDesktopWindow(ApiCall& call, HWND handle) {
+    return handle != nullptr && handle == Windows(call.device()).HomeScreen();
+}
+
+RECT WholeScreen(ApiCall& call) {
+    const DeviceProfile& profile = call.device().config.profile;
+    return RECT{0, 0, profile.width, profile.height};
+}
+
+}  // namespace
 
 ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
     ApiCall call("RegisterClassW");
@@ -141,7 +157,12 @@ BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
     ApiCall call("SystemParametersInfoW");
     call.Detail(std::to_string(action));
     if (call.Failed(ERROR_INVALID_PARAMETER)) return FALSE;
-    if (action != SPI_GETWORKAREA || pvParam == nullptr) {
+    // The device knows one action; any other is no action at all.
+    if (action != SPI_GETWORKAREA) {
+        call.SetLastError(ERROR_INVALID_SPI_VALUE);
+        return FALSE;
+    }
+    if (pvParam == nullptr) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -158,7 +179,9 @@ BOOL WINAPI GetClientRect(HWND handle, LPRECT rect) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    *rect = RECT{0, 0, window->width, window->height};
+    *rect = IsDesktopWindow(call, handle)
+                ? WholeScreen(call)
+                : RECT{0, 0, window->ClientWidth(), window->ClientHeight()};
     return TRUE;
 }
 
@@ -169,7 +192,15 @@ BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    *rect = RECT{window->x, window->y, window->x + window->width, window->y + window->height};
+    if (IsDesktopWindow(call, handle)) {
+        *rect = WholeScreen(call);
+        return TRUE;
+    }
+    // In screen coordinates, a child's too.
+    const ScreenPoint client = ClientOrigin(call.device(), *window);
+    const int left = client.x - window->Border();
+    const int top = client.y - window->Border();
+    *rect = RECT{left, top, left + window->width, top + window->height};
     return TRUE;
 }
 

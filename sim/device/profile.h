@@ -1,9 +1,10 @@
-// Screen geometry of the two simulated phones.
+// Screen geometry of the simulated phones: one profile a screen shape.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sim {
 
@@ -29,6 +30,10 @@ struct DeviceProfile {
     ScreenRect WorkArea() const { return {0, statusBarHeight, width, height - softKeyBarHeight}; }
 
     static std::optional<DeviceProfile> Named(std::string_view name);
+    // Every profile's name, the default (qvga) first.
+    static std::vector<std::string> Names();
+    // The names as a message lists them: "qvga, 176x220, 240x240 or 320x240".
+    static std::string NamesInWords();
 };
 
 }  // namespace sim

@@ -32,8 +32,11 @@ const HMODULE kPeerModule = reinterpret_cast<HMODULE>(0x00030000);
 const HMODULE kBrowserModule = reinterpret_cast<HMODULE>(0x00040000);
 const HMODULE kCoredllModule = reinterpret_cast<HMODULE>(0x03F00000);
 
+// Set once, as the device boots.
+std::string failSpeaker = "device";
+
 [[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "device: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", failSpeaker.c_str(), message.c_str());
     std::exit(2);
 }
 
@@ -133,8 +136,12 @@ bool DeviceIsIdle(Device& device) {
 }  // namespace
 
 Driver::Driver(const DriverOptions& options, const Schedule& schedule) {
+    failSpeaker = options.speaker;
     std::optional<DeviceProfile> profile = DeviceProfile::Named(options.profile);
-    if (!profile) Fail("unknown device profile '" + options.profile + "' (qvga or 176x220)");
+    if (!profile) {
+        Fail("unknown device profile '" + options.profile + "' (" + DeviceProfile::NamesInWords() +
+             ")");
+    }
     ownsStateDir_ = options.stateDir.empty();
     stateDir_ = ownsStateDir_ ? FreshStateDir() : options.stateDir;
     std::error_code error;

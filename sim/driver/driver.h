@@ -35,6 +35,9 @@ struct DriverOptions {
     // How many of the latest events Events() and a new OnEvent listener still see; every
     // event by default. A long run that takes the events as they come keeps memory flat so.
     std::size_t keptEvents = SIZE_MAX;
+    // Who says a message that stops the device (unusable state, a bad option): the program
+    // that runs it, for its user.
+    std::string speaker = "device";
 };
 
 struct Schedule {

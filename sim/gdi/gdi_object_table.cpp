@@ -47,6 +47,7 @@ GdiObjectTable::GdiObjectTable() : next_(kFirstHandle) {
     GdiObject bitmap = OfKind(GdiKind::Bitmap);
     bitmap.stock = true;
     bitmap.pixels = Surface(1, 1, kBlack);
+    bitmap.monochrome = true;
     objects_[kDefaultBitmapHandle] = std::move(bitmap);
     defaultBitmap_ = reinterpret_cast<HGDIOBJ>(kDefaultBitmapHandle);
 }

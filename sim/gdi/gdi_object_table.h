@@ -29,6 +29,8 @@ struct GdiObject {
     HDC selectedInto = nullptr;
     // A bitmap decoded from a picture: how many the process had decoded before it; else -1.
     int pictureNumber = -1;
+    // A bitmap of one bit a pixel: its pixels are black or white.
+    bool monochrome = false;
 
     // Brush: what it paints; nothing for the null brush.
     std::optional<Rgb> colour;

@@ -84,4 +84,40 @@ void Blit(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx
     }
 }
 
+Rgb RasterOperation::Apply(Rgb pattern, Rgb source, Rgb destination) const {
+    Rgb result = 0;
+    for (unsigned index = 0; index < 8; ++index) {
+        if (((code >> index) & 1) == 0) continue;
+        const Rgb p = (index & 4) != 0 ? pattern : ~pattern;
+        const Rgb s = (index & 2) != 0 ? source : ~source;
+        const Rgb d = (index & 1) != 0 ? destination : ~destination;
+        result |= p & s & d;
+    }
+    return result & 0xFFFFFF;
+}
+
+void RasterBlit(Surface& dst, int dx, int dy, int w, int h, const Surface* src, int sx, int sy,
+                RasterOperation operation, Rgb pattern, const ClipRect& clip) {
+    if (w <= 0 || h <= 0) return;
+    ClipRect block = Intersect(
+        clip, Intersect(dst.Bounds(),
+                        {dx, dy, static_cast<int>(std::min<Wide>(Wide{dx} + w, dst.Width())),
+                         static_cast<int>(std::min<Wide>(Wide{dy} + h, dst.Height()))}));
+    // The source read as it was before any pixel changes, when it is the destination too.
+    const Surface copy = src == &dst ? *src : Surface();
+    const Surface* from = src == &dst ? &copy : src;
+    for (int y = block.top; y < block.bottom; ++y) {
+        for (int x = block.left; x < block.right; ++x) {
+            Rgb source = 0;
+            if (from != nullptr) {
+                const Wide fx = Wide{x} - dx + sx;
+                const Wide fy = Wide{y} - dy + sy;
+                if (fx < 0 || fy < 0 || fx >= from->Width() || fy >= from->Height()) continue;
+                source = from->Pixel(static_cast<int>(fx), static_cast<int>(fy));
+            }
+            dst.SetPixel(x, y, operation.Apply(pattern, source, dst.Pixel(x, y)));
+        }
+    }
+}
+
 }  // namespace sim

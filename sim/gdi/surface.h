@@ -88,4 +88,23 @@ class Surface {
 void Blit(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
           const ClipRect& clip = ClipRect::Unbounded());
 
+// A raster operation's truth table: bit (P * 4 + S * 2 + D) of `code` is the result for
+// pattern bit P, source bit S and destination bit D (the platform's ROP3 code, bits 16 to 23
+// of a BitBlt operation).
+struct RasterOperation {
+    std::uint8_t code = 0xCC;  // SRCCOPY
+
+    bool UsesSource() const { return ((code >> 2) ^ code) & 0x33; }
+    bool UsesPattern() const { return ((code >> 4) ^ code) & 0x0F; }
+    // Each bit of the pixel by the table.
+    Rgb Apply(Rgb pattern, Rgb source, Rgb destination) const;
+};
+
+// Combines the w x h block at (dx, dy) of dst with `pattern` and, when `src` is given, the
+// block at (sx, sy) of src, as `operation` says; only where dst has pixels (and src, when
+// given) and inside clip. src may be dst itself.
+void RasterBlit(Surface& dst, int dx, int dy, int w, int h, const Surface* src, int sx, int sy,
+                RasterOperation operation, Rgb pattern,
+                const ClipRect& clip = ClipRect::Unbounded());
+
 }  // namespace sim

@@ -170,7 +170,8 @@ int TextRenderer::DrawLine(Surface& surface, const ClipRect& rect, std::u16strin
     pens.reserve(codePoints.size());
 
     std::lock_guard lock(mutex_);
-    const int width = CeilPixels(font_->Layout(codePoints, &pens));
+    const FT_Pos advance = font_->Layout(codePoints, &pens);
+    const int width = CeilPixels(advance);
     const int height = LineHeight();
 
     // 64-bit so that extreme rectangles cannot overflow the placement.
@@ -231,6 +232,16 @@ int TextRenderer::DrawLine(Surface& surface, const ClipRect& rect, std::u16strin
                 pixel = alpha == 255 ? style.colour : BlendRgb(style.colour, pixel, alpha);
             }
         }
+    }
+    if (style.underline >= 0 && static_cast<std::size_t>(style.underline) < codePoints.size()) {
+        const auto at = static_cast<std::size_t>(style.underline);
+        const FT_Pos end = at + 1 < pens.size() ? pens[at + 1] : advance;
+        const Wide underlineY = baseline + 1;
+        const ClipRect line{static_cast<int>(std::max<Wide>(x + RoundPixels(pens[at]), limit.left)),
+                            static_cast<int>(std::max<Wide>(underlineY, limit.top)),
+                            static_cast<int>(std::min<Wide>(x + RoundPixels(end), limit.right)),
+                            static_cast<int>(std::min<Wide>(underlineY + 1, limit.bottom))};
+        if (!line.IsEmpty()) surface.Fill(line, style.colour);
     }
     return result;
 }

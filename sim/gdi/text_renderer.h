@@ -36,6 +36,8 @@ struct TextStyle {
     // filled with background, like the platform's OPAQUE background mode.
     bool opaque = false;
     Rgb background = kWhite;
+    // The code point drawn underlined (DrawTextW's '&' prefix), or none.
+    int underline = -1;
 };
 
 class TextRenderer {

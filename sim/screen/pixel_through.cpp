@@ -22,7 +22,8 @@ std::optional<Rgb> PixelThrough(Device& device, HDC handle, int x, int y) {
     DeviceWindow* top = window;
     while (!top->IsTopLevel()) top = Windows(device).Window(top->parent);
     const ScreenPoint origin = ClientOrigin(device, *window);
-    return WindowTreePixel(device, *top, origin.x - top->x + x, origin.y - top->y + y);
+    const ScreenPoint topOrigin = ClientOrigin(device, *top);
+    return WindowTreePixel(device, *top, origin.x - topOrigin.x + x, origin.y - topOrigin.y + y);
 }
 
 }  // namespace sim

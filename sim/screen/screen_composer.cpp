@@ -95,11 +95,21 @@ ClipRect BetweenTheBars(const DeviceProfile& profile) {
     return {0, profile.statusBarHeight, profile.width, profile.height - profile.softKeyBarHeight};
 }
 
-// Draws the window with its client area at (x, y), then its visible children over it from
-// the back to the front, each within the window and within `clip`.
+// A thin border is drawn in the window frame's colour.
+constexpr Rgb kBorderColour = kBlack;
+
+// Draws the window at (x, y), its border and then its client area, then its visible
+// children over it from the back to the front, each within the window's client area and
+// within `clip`.
 void DrawWindowTree(Surface& screen, Device& device, DeviceWindow& window, int x, int y,
                     const ClipRect& clip) {
-    const ClipRect inside = Intersect(clip, {x, y, x + window.width, y + window.height});
+    if (window.Border() != 0) {
+        screen.Fill(Intersect(clip, {x, y, x + window.width, y + window.height}), kBorderColour);
+        x += window.Border();
+        y += window.Border();
+    }
+    const ClipRect inside =
+        Intersect(clip, {x, y, x + window.ClientWidth(), y + window.ClientHeight()});
     if (inside.IsEmpty()) return;
     const Surface& surface = SurfaceOf(window);
     Blit(screen, x, y, surface.Width(), surface.Height(), surface, 0, 0, inside);
@@ -112,15 +122,23 @@ void DrawWindowTree(Surface& screen, Device& device, DeviceWindow& window, int x
 }
 
 // The front-most window of the tree showing at the point of `top`'s client area, and the
-// point in that window's client area; none when the point is outside `top`.
+// point in that window's client area; none when the point is outside `top`. A point on a
+// child's border is on no client area.
 struct WindowPoint {
     DeviceWindow* window = nullptr;
     int x = 0;
     int y = 0;
+    bool onBorder = false;
+
+    std::optional<Rgb> Pixel() const {
+        if (window == nullptr) return std::nullopt;
+        if (onBorder) return kBorderColour;
+        return SurfaceOf(*window).Pixel(x, y);
+    }
 };
 
 WindowPoint WindowOfTreeAt(Device& device, DeviceWindow& top, int x, int y) {
-    if (!ClipRect{0, 0, top.width, top.height}.Contains(x, y)) return {};
+    if (!ClipRect{0, 0, top.ClientWidth(), top.ClientHeight()}.Contains(x, y)) return {};
     WindowPoint found{&top, x, y};
     // Down through the children that hold the point, front first.
     for (bool deeper = true; deeper;) {
@@ -128,9 +146,15 @@ WindowPoint WindowOfTreeAt(Device& device, DeviceWindow& top, int x, int y) {
         for (HWND handle : ChildrenFrontFirst(device, found.window->handle)) {
             DeviceWindow* child = Windows(device).Window(handle);
             if (!child->visible || child->destroying) continue;
-            const int cx = found.x - child->x;
-            const int cy = found.y - child->y;
-            if (!ClipRect{0, 0, child->width, child->height}.Contains(cx, cy)) continue;
+            if (!ClipRect{child->x, child->y, child->x + child->width, child->y + child->height}
+                     .Contains(found.x, found.y)) {
+                continue;
+            }
+            const int cx = found.x - child->x - child->Border();
+            const int cy = found.y - child->y - child->Border();
+            if (!ClipRect{0, 0, child->ClientWidth(), child->ClientHeight()}.Contains(cx, cy)) {
+                return WindowPoint{child, cx, cy, true};
+            }
             found = WindowPoint{child, cx, cy};
             deeper = true;
             break;
@@ -165,16 +189,20 @@ std::optional<Rgb> ScreenPixel(Device& device, int x, int y) {
     for (HWND handle : Windows(device).ZOrderFrontFirst()) {
         DeviceWindow* window = Windows(device).Window(handle);
         if (!ComposedAtTopLevel(window)) continue;
-        const WindowPoint found = WindowOfTreeAt(device, *window, x - window->x, y - window->y);
-        if (found.window != nullptr) return SurfaceOf(*found.window).Pixel(found.x, found.y);
+        if (!ClipRect{window->x, window->y, window->x + window->width, window->y + window->height}
+                 .Contains(x, y)) {
+            continue;
+        }
+        const WindowPoint found = WindowOfTreeAt(device, *window, x - window->x - window->Border(),
+                                                 y - window->y - window->Border());
+        if (found.window == nullptr) return kBorderColour;  // on its border
+        return found.Pixel();
     }
     return kHomeScreenColour;
 }
 
 std::optional<Rgb> WindowTreePixel(Device& device, DeviceWindow& top, int x, int y) {
-    const WindowPoint found = WindowOfTreeAt(device, top, x, y);
-    if (found.window == nullptr) return std::nullopt;
-    return SurfaceOf(*found.window).Pixel(found.x, found.y);
+    return WindowOfTreeAt(device, top, x, y).Pixel();
 }
 
 }  // namespace sim

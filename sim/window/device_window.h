@@ -52,6 +52,12 @@ struct DeviceWindow {
     std::shared_ptr<DialogState> dialog;  // on a dialog box only
 
     bool IsTopLevel() const { return (style & WS_CHILD) == 0; }
+    // A thin border (WS_BORDER without the rest of WS_CAPTION) takes a pixel on each side;
+    // the device draws no caption and no dialog frame.
+    int Border() const { return (style & WS_CAPTION) == WS_BORDER ? 1 : 0; }
+    // The client area's size: x, y, width and height are the whole window's.
+    int ClientWidth() const { return width > 2 * Border() ? width - 2 * Border() : 0; }
+    int ClientHeight() const { return height > 2 * Border() ? height - 2 * Border() : 0; }
     bool IsMenuBar() const { return isMenuBar; }
 };
 

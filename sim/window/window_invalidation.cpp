@@ -11,7 +11,7 @@ namespace {
 
 // The rectangle a RECT names, its corners in order; the whole client area for null.
 ClipRect AreaOf(const DeviceWindow& window, const RECT* area) {
-    if (area == nullptr) return {0, 0, window.width, window.height};
+    if (area == nullptr) return {0, 0, window.ClientWidth(), window.ClientHeight()};
     return {static_cast<int>(std::min(area->left, area->right)),
             static_cast<int>(std::min(area->top, area->bottom)),
             static_cast<int>(std::max(area->left, area->right)),
@@ -25,9 +25,10 @@ RECT AsRect(const ClipRect& rect) {
 // The part of `area` (the parent's client coordinates) that falls on the child, in the
 // child's coordinates.
 RECT PartOnChild(const ClipRect& area, const DeviceWindow& child) {
-    const ClipRect moved{area.left - child.x, area.top - child.y, area.right - child.x,
-                         area.bottom - child.y};
-    return AsRect(Intersect(moved, {0, 0, child.width, child.height}));
+    const int x = child.x + child.Border();
+    const int y = child.y + child.Border();
+    const ClipRect moved{area.left - x, area.top - y, area.right - x, area.bottom - y};
+    return AsRect(Intersect(moved, {0, 0, child.ClientWidth(), child.ClientHeight()}));
 }
 
 bool ReachesChildren(const DeviceWindow& window) {

@@ -84,7 +84,7 @@ LRESULT EraseWithClassBrush(ApiCall& call, HWND handle, HDC dc) {
     if (brush == nullptr) return 0;
     // The null brush erases nothing, and says it erased.
     if (brush->colour) {
-        const ClipRect client{0, 0, window->width, window->height};
+        const ClipRect client{0, 0, window->ClientWidth(), window->ClientHeight()};
         const Rgb colour = *brush->colour;
         DrawThrough(device, dc, [&](Surface& surface) { surface.Fill(client, colour); });
     }

@@ -35,13 +35,16 @@ LPARAM PackPair(int low, int high) {
 void SendSize(ApiCall& call, HWND handle) {
     const DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) return;
-    SendToWindow(call, handle, WM_SIZE, SIZE_RESTORED, PackPair(window->width, window->height));
+    SendToWindow(call, handle, WM_SIZE, SIZE_RESTORED,
+                 PackPair(window->ClientWidth(), window->ClientHeight()));
 }
 
 void SendMove(ApiCall& call, HWND handle) {
     const DeviceWindow* window = Windows(call.device()).Window(handle);
     if (window == nullptr) return;
-    SendToWindow(call, handle, WM_MOVE, 0, PackPair(window->x, window->y));
+    // Where the client area starts.
+    SendToWindow(call, handle, WM_MOVE, 0,
+                 PackPair(window->x + window->Border(), window->y + window->Border()));
 }
 
 void SendPendingSize(ApiCall& call, HWND handle) {
@@ -86,6 +89,27 @@ void UncoverParent(Device& device, HWND handle, const std::optional<ClipRect>& b
         return;
     }
     InvalidateUncovered(device, *window, *before);
+}
+
+// After a change of size only what the client area gained is to be painted, unless the class
+// asks for the whole of it on a change of width (CS_HREDRAW) or height (CS_VREDRAW).
+void InvalidateGrowth(Device& device, DeviceWindow& window, int oldWidth, int oldHeight) {
+    const int width = window.ClientWidth();
+    const int height = window.ClientHeight();
+    const UINT style = window.windowClass.style;
+    if (((style & CS_HREDRAW) != 0 && width != oldWidth) ||
+        ((style & CS_VREDRAW) != 0 && height != oldHeight)) {
+        Invalidate(device, window, nullptr, true);
+        return;
+    }
+    if (width > oldWidth) {
+        const RECT strip{oldWidth, 0, width, height};
+        Invalidate(device, window, &strip, true);
+    }
+    if (height > oldHeight) {
+        const RECT strip{0, oldHeight, width, height};
+        Invalidate(device, window, &strip, true);
+    }
 }
 
 void Show(ApiCall& call, HWND handle, bool activate, bool toFront) {
@@ -195,10 +219,12 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
         window->y = position.y;
     }
     if (sized) {
+        const int oldWidth = window->ClientWidth();
+        const int oldHeight = window->ClientHeight();
         window->width = position.cx;
         window->height = position.cy;
-        SurfaceOf(*window);  // a new surface of the new size
-        Invalidate(device, *window, nullptr, true);
+        SurfaceOf(*window);  // the surface of the new size, keeping what it showed
+        if ((flags & SWP_NOREDRAW) == 0) InvalidateGrowth(device, *window, oldWidth, oldHeight);
     }
     // After window-create, the transcript's place of a window is true at every moment.
     if ((moved || sized) && !device.Processes().IsSystem(window->pid)) {
@@ -215,7 +241,7 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
     const bool show = (flags & SWP_SHOWWINDOW) != 0 && !window->visible;
     const bool hide = (flags & SWP_HIDEWINDOW) != 0 && window->visible;
     if (show || hide) ShowState(device, *window, show);
-    UncoverParent(device, handle, covered);
+    if ((flags & SWP_NOREDRAW) == 0) UncoverParent(device, handle, covered);
     // A pass that changes nothing (a popup kept in front) wakes no waiter.
     if (moved || sized || ordered) device.cpu.Changed();
     const bool activate = (flags & SWP_NOACTIVATE) == 0 && Activates(*window) && window->visible &&

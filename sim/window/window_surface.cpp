@@ -17,9 +17,14 @@ int SurfaceDimension(int windowDimension) {
 
 Surface& SurfaceOf(DeviceWindow& window) {
     Surface& surface = window.surface;
-    const int width = SurfaceDimension(window.width);
-    const int height = SurfaceDimension(window.height);
-    if (surface.Width() != width || surface.Height() != height) surface = Surface(width, height);
+    const int width = SurfaceDimension(window.ClientWidth());
+    const int height = SurfaceDimension(window.ClientHeight());
+    if (surface.Width() != width || surface.Height() != height) {
+        // A window that changes size keeps what it showed where it still has room.
+        Surface resized(width, height);
+        Blit(resized, 0, 0, surface.Width(), surface.Height(), surface, 0, 0);
+        surface = std::move(resized);
+    }
     return surface;
 }
 

@@ -52,8 +52,8 @@ bool ShowsOnScreen(const Device& device, const DeviceWindow& window) {
 ScreenPoint ClientOrigin(const Device& device, const DeviceWindow& window) {
     ScreenPoint origin;
     for (const DeviceWindow* w = &window; w != nullptr; w = Windows(device).Window(w->parent)) {
-        origin.x += w->x;
-        origin.y += w->y;
+        origin.x += w->x + w->Border();
+        origin.y += w->y + w->Border();
         if (w->IsTopLevel()) break;
     }
     return origin;
@@ -61,17 +61,17 @@ ScreenPoint ClientOrigin(const Device& device, const DeviceWindow& window) {
 
 ClipRect VisibleClientArea(const Device& device, const DeviceWindow& window) {
     if (!ShowsOnScreen(device, window)) return {};
-    ClipRect area{0, 0, window.width, window.height};
+    ClipRect area{0, 0, window.ClientWidth(), window.ClientHeight()};
     // Walking up, (dx, dy) is where the current ancestor's client area starts in the
     // window's own coordinates.
     int dx = 0;
     int dy = 0;
     for (const DeviceWindow* w = &window; !w->IsTopLevel();) {
-        dx -= w->x;
-        dy -= w->y;
+        dx -= w->x + w->Border();
+        dy -= w->y + w->Border();
         w = Windows(device).Window(w->parent);
         if (w == nullptr) return {};
-        area = Intersect(area, {dx, dy, dx + w->width, dy + w->height});
+        area = Intersect(area, {dx, dy, dx + w->ClientWidth(), dy + w->ClientHeight()});
     }
     return area;
 }

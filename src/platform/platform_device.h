@@ -641,6 +641,21 @@ DWORD WINAPI ResumeThread(HANDLE thread);
 #define VK_SPACE 0x20
 #define WM_SYSCHAR 0x0106
 
+// Window text through messages, raster operations of block copies, and what the cases of
+// drawing and of system parameters look at.
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
+#define ERROR_INVALID_SPI_VALUE 1439L
+#define SRCPAINT 0x00EE0086UL
+#define SRCAND 0x008800C6UL
+#define SRCINVERT 0x00660046UL
+#define NOTSRCCOPY 0x00330008UL
+#define PATCOPY 0x00F00021UL
+#define DSTINVERT 0x00550009UL
+#define BLACKNESS 0x00000042UL
+#define WHITENESS 0x00FF0062UL
+
 // The program's entry point, which the device's process start calls.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine,
                    int showCommand);

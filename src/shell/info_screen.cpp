@@ -22,6 +22,20 @@ constexpr InfoScreenLayout kWideLayout = {15, 32, {105, 135, 175, 205, 235}};
 constexpr InfoScreenLayout kNarrowLayout = {1, 0, {82, 100, 120, 140, 160}};
 constexpr LONG kLineExtraBottom = 15;
 
+// The wide layout's fifth line takes the layout's 30-pixel pitch below its top, to 265 in the
+// client area, which on a 240-wide phone begins under the 27-pixel status bar: the work area
+// must reach down to 292 (the 240 x 320 phone's 293, stored as 320, does). A shorter one, the
+// square 240 x 240 screen's, would cut the last lines off, so it gets the narrow layout.
+constexpr LONG kWideLinePitch = 30;
+constexpr LONG kWidePhoneStatusBar = 27;
+constexpr LONG kWideLayoutLowestBottom =
+    kWidePhoneStatusBar + kWideLayout.lineTops[kInfoLineCount - 1] + kWideLinePitch;
+
+const InfoScreenLayout& LayoutThatFits() {
+    const bool wide = screenWidth == kWideScreenWidth && screenHeight >= kWideLayoutLowestBottom;
+    return wide ? kWideLayout : kNarrowLayout;
+}
+
 const WCHAR* const kInfoLines[kInfoLineCount] = {
     TEXT("> get latest updates at <"),  kMakerAddress,
     TEXT("2,8 Up/Down 4,6 Left/Right"), TEXT("1,3,7,9 - Diagonal 5-Select"),
@@ -39,8 +53,8 @@ void LoadInfoScreenPictures() {
 }
 
 void PaintInfoScreen(HWND window) {
-    // Only a width of exactly 240 is the wide screen; every other width is narrow.
-    const InfoScreenLayout& layout = screenWidth == kWideScreenWidth ? kWideLayout : kNarrowLayout;
+    // Only a width of exactly 240 with room below for all five lines is the wide screen.
+    const InfoScreenLayout& layout = LayoutThatFits();
     // The paint begins here, and the class's white background is erased first.
     WindowPainter painter(window, appInstance);
     painter.DrawPicture(layout.bannerY, layout.bannerX, pictures[0]);

@@ -5,5 +5,6 @@
 
 // Decodes the pictures the screens draw; runs first while the main window is created.
 void LoadInfoScreenPictures();
-// Paints the banner and the five usage lines, in the layout that screenWidth selects.
+// Paints the banner and the five usage lines, in the layout that the work area's width and
+// bottom edge select.
 void PaintInfoScreen(HWND window);

@@ -95,19 +95,24 @@ bool SameText(const WCHAR* a, const WCHAR* b);
 #define CONFORMANCE_JOIN_(a, b) a##b
 #define CONFORMANCE_JOIN(a, b) CONFORMANCE_JOIN_(a, b)
 
-#define CONFORMANCE_DEFINE_CASE_(Suite, Name, Difference)                                         \
-    static void Suite##_##Name();                                                                 \
+// The names come in already spelled and pasted: a suite named after a function that Windows
+// makes a macro (FindWindow, DrawText) would otherwise be expanded on the way in, and be
+// named differently on Wine than on the device.
+#define CONFORMANCE_DEFINE_CASE_(suiteName, caseName, function, Difference)                       \
+    static void function();                                                                       \
     static const ::conformance::CaseRegistrar CONFORMANCE_JOIN(caseRegistrar_, __LINE__)(         \
-        ::conformance::CaseInfo{#Suite, #Name, &Suite##_##Name, Difference, __FILE__, __LINE__}); \
-    static void Suite##_##Name()
+        ::conformance::CaseInfo{suiteName, caseName, &function, Difference, __FILE__, __LINE__}); \
+    static void function()
 
 // A case whose expectations are the same on both platforms.
-#define CONFORMANCE_CASE(Suite, Name) CONFORMANCE_DEFINE_CASE_(Suite, Name, nullptr)
+#define CONFORMANCE_CASE(Suite, Name) \
+    CONFORMANCE_DEFINE_CASE_(#Suite, #Name, Suite##_##Name, nullptr)
 
 // A case where the phone differs from desktop Win32 on purpose; `reference` names the
 // Windows CE documentation and what it states. The body asserts the CE behaviour when
 // conformance::OnDevice() and the desktop behaviour otherwise.
-#define CE_DIFFERENCE_CASE(Suite, Name, reference) CONFORMANCE_DEFINE_CASE_(Suite, Name, reference)
+#define CE_DIFFERENCE_CASE(Suite, Name, reference) \
+    CONFORMANCE_DEFINE_CASE_(#Suite, #Name, Suite##_##Name, reference)
 
 // The body of a second process, started with host::StartProcess("Name").
 #define CONFORMANCE_ROLE(Name)                                                   \

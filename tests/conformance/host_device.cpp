@@ -40,6 +40,26 @@ Process StartProcess(const char* role) {
         [run, name = std::string(role)] { return run(name.c_str()); })};
 }
 
+std::FILE* RuntimeFopen(const char* path, const char* mode) {
+    return ::device_runtime::fopen(path, mode);
+}
+
+std::size_t RuntimeFwrite(const void* data, std::size_t size, std::size_t count, std::FILE* file) {
+    return ::device_runtime::fwrite(data, size, count, file);
+}
+
+int RuntimeFclose(std::FILE* file) {
+    return ::device_runtime::fclose(file);
+}
+
+int RuntimeRand() {
+    return ::device_runtime::rand();
+}
+
+std::string RootPath(const char* name) {
+    return std::string("\\") + name;
+}
+
 bool WaitProcess(Process process, DWORD timeoutMs, DWORD* exitCode) {
     if (process.id == 0) return false;
     auto pid = static_cast<std::uint32_t>(process.id);

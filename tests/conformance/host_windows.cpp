@@ -1,4 +1,6 @@
 // The test host on Windows: keys through SendInput, second processes of this executable.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "conformance/conformance.h"
@@ -19,6 +21,26 @@ void SendKey(BYTE vk, DWORD flags) {
 }
 
 }  // namespace
+
+std::FILE* RuntimeFopen(const char* path, const char* mode) {
+    return std::fopen(path, mode);
+}
+
+std::size_t RuntimeFwrite(const void* data, std::size_t size, std::size_t count, std::FILE* file) {
+    return std::fwrite(data, size, count, file);
+}
+
+int RuntimeFclose(std::FILE* file) {
+    return std::fclose(file);
+}
+
+int RuntimeRand() {
+    return std::rand();
+}
+
+std::string RootPath(const char* name) {
+    return std::string("C:\\") + name;
+}
 
 void PressKey(BYTE vk) {
     SendKey(vk, 0);

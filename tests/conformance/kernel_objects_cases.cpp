@@ -238,3 +238,80 @@ CE_DIFFERENCE_CASE(Kernel, ThreadPriorities,
     CHECK_EQ(FALSE, SetThreadPriority(kNoHandle, THREAD_PRIORITY_NORMAL));
     CHECK_EQ(ERROR_INVALID_HANDLE, GetLastError());
 }
+
+// (HANDLE)-2 stands for the calling thread wherever a thread handle is taken.
+CONFORMANCE_CASE(Kernel, ThePseudoHandleOfTheCallingThreadIsTheCallingThread) {
+    const HANDLE self = reinterpret_cast<HANDLE>(std::intptr_t{-2});
+    SetLastError(kUntouched);
+    CHECK_EQ(THREAD_PRIORITY_NORMAL, GetThreadPriority(self));
+    CHECK_EQ(TRUE, SetThreadPriority(self, THREAD_PRIORITY_BELOW_NORMAL));
+    CHECK_EQ(THREAD_PRIORITY_BELOW_NORMAL, GetThreadPriority(self));
+    // A thread running is not suspended: nothing to resume.
+    CHECK_EQ(0u, ResumeThread(self));
+    CHECK_EQ(kUntouched, GetLastError());
+    // In another thread the same value names that thread.
+    std::atomic<int> seen{kPriorityErrorReturn};
+    HANDLE other = host::StartThread([&] { seen = GetThreadPriority(self); });
+    REQUIRE(other != nullptr);
+    CHECK(host::JoinThread(other));
+    CHECK_EQ(THREAD_PRIORITY_NORMAL, seen.load());
+    CHECK_EQ(THREAD_PRIORITY_BELOW_NORMAL, GetThreadPriority(self));
+    CHECK_EQ(TRUE, SetThreadPriority(self, THREAD_PRIORITY_NORMAL));
+    CHECK_EQ(THREAD_PRIORITY_NORMAL, GetThreadPriority(self));
+}
+
+// A module's name without its extension is the library's name with ".dll", as for
+// LoadLibraryW; case does not count.
+CONFORMANCE_CASE(Kernel, GetModuleHandleAddsTheLibraryExtension) {
+    // The system library every program has loaded.
+    const bool device = conformance::OnDevice();
+    const LPCWSTR bare = device ? TEXT("coredll") : TEXT("user32");
+    const LPCWSTR full = device ? TEXT("coredll.dll") : TEXT("user32.dll");
+    const LPCWSTR upper = device ? TEXT("COREDLL") : TEXT("USER32");
+    HMODULE loaded = LoadLibraryW(full);
+    REQUIRE(loaded != nullptr);
+    for (LPCWSTR name : {bare, full, upper}) {
+        SetLastError(kUntouched);
+        if (!CHECK_EQ(loaded, GetModuleHandleW(name))) {
+            conformance::Fail(__FILE__, __LINE__, "(of " + conformance::Show(name) + ")");
+        }
+        CHECK_EQ(kUntouched, GetLastError());
+    }
+    CHECK_EQ(loaded, LoadLibraryW(bare));
+    for (LPCWSTR missing : {TEXT("nosuchlibrary"), TEXT("nosuchlibrary.dll")}) {
+        SetLastError(kUntouched);
+        CHECK(GetModuleHandleW(missing) == nullptr);
+        CHECK_EQ(ERROR_MOD_NOT_FOUND, GetLastError());
+    }
+}
+
+// The runtime's generator starts as if seeded with 1, each thread with a state of its own.
+CONFORMANCE_CASE(Runtime, RandStartsAsIfSeededWithOneInEachThread) {
+    const int expected[] = {41, 18467, 6334, 26500, 19169};
+    for (int value : expected) CHECK_EQ(value, host::RuntimeRand());
+    std::vector<int> other;
+    HANDLE thread = host::StartThread([&] {
+        for (int i = 0; i < 2; ++i) other.push_back(host::RuntimeRand());
+    });
+    REQUIRE(thread != nullptr);
+    CHECK(host::JoinThread(thread));
+    CHECK(other == (std::vector<int>{41, 18467}));
+    CHECK_EQ(15724, host::RuntimeRand());  // this thread's sequence goes on
+}
+
+// A file the runtime writes at the root is the file that DeleteFileW finds there.
+CONFORMANCE_CASE(Runtime, AFileWrittenAtTheRootIsThere) {
+    const std::string path = host::RootPath("conformance-runtime.txt");
+    std::FILE* file = host::RuntimeFopen(path.c_str(), "wb");
+    REQUIRE(file != nullptr);
+    CHECK_EQ(3u, host::RuntimeFwrite("abc", 1, 3, file));
+    CHECK_EQ(0, host::RuntimeFclose(file));
+    WCHAR wide[64] = {};
+    for (std::size_t i = 0; i < path.size() && i < 63; ++i) wide[i] = static_cast<WCHAR>(path[i]);
+    CHECK_EQ(TRUE, DeleteFileW(wide));
+    SetLastError(kUntouched);
+    CHECK_EQ(FALSE, DeleteFileW(wide));
+    CHECK_EQ(ERROR_FILE_NOT_FOUND, GetLastError());
+    // Reading a file that is not there finds none.
+    CHECK(host::RuntimeFopen(path.c_str(), "rb") == nullptr);
+}

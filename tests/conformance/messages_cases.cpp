@@ -250,3 +250,53 @@ CONFORMANCE_CASE(Messages, AFilterNamingAGoneWindowFails) {
     // The thread's message is still there.
     CHECK_EQ(TRUE, PeekMessageW(&msg, nullptr, WM_USER + 21, WM_USER + 21, PM_REMOVE));
 }
+
+// DefWindowProcW keeps the window's text: its length, a copy of what fits with a terminator,
+// and a new text that renames the window.
+CONFORMANCE_CASE(Messages, DefWindowProcKeepsTheWindowText) {
+    HWND window = host::CreateLogWindow(WS_POPUP, 0, nullptr, 0, 0, 100, 100, TEXT("Log title"));
+    REQUIRE(window != nullptr);
+    CHECK_EQ(9, SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    struct Copy {
+        WPARAM capacity;
+        LRESULT result;
+        const char* text;  // what is written, without its terminator
+        bool terminated;
+    };
+    const Copy copies[] = {
+        {16, 9, "Log title", true}, {10, 9, "Log title", true}, {9, 8, "Log titl", true},
+        {4, 3, "Log", true},        {1, 0, "", true},           {0, 0, "", false},
+    };
+    constexpr WCHAR kSentinel = 0xBEEF;
+    for (const Copy& copy : copies) {
+        WCHAR buffer[16];
+        for (WCHAR& unit : buffer) unit = kSentinel;
+        bool right = CHECK_EQ(copy.result, SendMessageW(window, WM_GETTEXT, copy.capacity,
+                                                        reinterpret_cast<LPARAM>(buffer)));
+        const std::size_t length = std::string(copy.text).size();
+        for (std::size_t i = 0; i < length; ++i) {
+            right &= CHECK_EQ(int{copy.text[i]}, static_cast<int>(buffer[i]));
+        }
+        std::size_t untouchedFrom = length;
+        if (copy.terminated) {
+            right &= CHECK_EQ(0, static_cast<int>(buffer[length]));
+            ++untouchedFrom;
+        }
+        for (std::size_t i = untouchedFrom; i < 16; ++i) right &= CHECK(buffer[i] == kSentinel);
+        if (!right) {
+            conformance::Fail(__FILE__, __LINE__,
+                              "(of capacity " + std::to_string(copy.capacity) + ")");
+        }
+    }
+    CHECK_EQ(TRUE, SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(TEXT("Renamed"))));
+    CHECK_EQ(7, SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    CHECK_EQ(window, FindWindowW(nullptr, TEXT("renamed")));
+    CHECK(FindWindowW(nullptr, TEXT("Log title")) == nullptr);
+    // No text is the empty text.
+    CHECK_EQ(TRUE, SendMessageW(window, WM_SETTEXT, 0, 0));
+    CHECK_EQ(0, SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    WCHAR empty[2] = {kSentinel, kSentinel};
+    CHECK_EQ(0, SendMessageW(window, WM_GETTEXT, 2, reinterpret_cast<LPARAM>(empty)));
+    CHECK_EQ(0, static_cast<int>(empty[0]));
+    DestroyWindow(window);
+}

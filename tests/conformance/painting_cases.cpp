@@ -1,6 +1,7 @@
 // Painting: the update region, the paint bracket and its erasing through WM_ERASEBKGND, what
 // DefWindowProcW does with the painting messages, and child windows drawn over their parent.
 // Pixels are read back through window DCs.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -582,4 +583,482 @@ CONFORMANCE_CASE(Painting, TheParentPaintsWhatAChildNoLongerCovers) {
         CHECK_EQ(kGray, PixelOf(parent, 15, 15));
         DestroyWindow(parent);
     }
+}
+
+// --- Drawing contexts ---------------------------------------------------------------------
+
+// The colour and mode setters refuse what is no DC as an invalid handle; a mode that is none
+// is an invalid parameter and changes nothing.
+CONFORMANCE_CASE(DrawingContext, SettersRefuseWhatIsNoDc) {
+    constexpr DWORD kUntouched = 0xDEADBEEF;
+    for (HDC notDc : {static_cast<HDC>(nullptr), reinterpret_cast<HDC>(std::uintptr_t{0xBAD0})}) {
+        SetLastError(kUntouched);
+        CHECK_EQ(CLR_INVALID, SetTextColor(notDc, kGray));
+        CHECK_EQ(ERROR_INVALID_HANDLE, GetLastError());
+        SetLastError(kUntouched);
+        CHECK_EQ(CLR_INVALID, SetBkColor(notDc, kGray));
+        CHECK_EQ(ERROR_INVALID_HANDLE, GetLastError());
+        SetLastError(kUntouched);
+        CHECK_EQ(0, SetBkMode(notDc, TRANSPARENT));
+        CHECK_EQ(ERROR_INVALID_HANDLE, GetLastError());
+    }
+    HWND window = CreateShownWindow(GRAY_BRUSH);
+    REQUIRE(window != nullptr);
+    HDC dc = GetDC(window);
+    REQUIRE(dc != nullptr);
+    for (int mode : {0, 3}) {
+        SetLastError(kUntouched);
+        CHECK_EQ(0, SetBkMode(dc, mode));
+        CHECK_EQ(ERROR_INVALID_PARAMETER, GetLastError());
+    }
+    SetLastError(kUntouched);
+    CHECK_EQ(OPAQUE, SetBkMode(dc, TRANSPARENT));
+    CHECK_EQ(TRANSPARENT, SetBkMode(dc, OPAQUE));
+    CHECK_EQ(kUntouched, GetLastError());
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+}
+
+// --- Text ---------------------------------------------------------------------------------
+
+namespace {
+
+struct Measured {
+    int result;
+    RECT rect;
+};
+
+// DrawTextW with DT_CALCRECT from a rectangle at (10, 20), `width` wide.
+Measured Measure(HDC dc, LPCWSTR text, UINT format, int width = 1000, int length = -1) {
+    Measured measured{0, {10, 20, 10 + width, 500}};
+    measured.result = DrawTextW(dc, text, length, &measured.rect, format | DT_CALCRECT);
+    return measured;
+}
+
+int WidthOf(HDC dc, LPCWSTR text) {
+    return Measure(dc, text, DT_SINGLELINE | DT_NOPREFIX).rect.right - 10;
+}
+
+}  // namespace
+
+// Each line feed (or carriage return and line feed) starts a line, but a last one starts
+// none; the rectangle is as wide as the widest line.
+CONFORMANCE_CASE(DrawText, LinesAreCountedWithoutAFinalLineFeed) {
+    HDC dc = GetDC(nullptr);
+    REQUIRE(dc != nullptr);
+    const int line = Measure(dc, TEXT("ab"), 0).result;
+    REQUIRE(line > 0);
+    const int ab = WidthOf(dc, TEXT("ab"));
+    const int abcd = WidthOf(dc, TEXT("abcd"));
+    struct Lines {
+        LPCWSTR text;
+        int lines;
+        int width;
+    };
+    const Lines cases[] = {
+        {TEXT("ab"), 1, ab},     {TEXT("ab\n"), 1, ab},         {TEXT("ab\ncd"), 2, ab},
+        {TEXT("ab\n\n"), 2, ab}, {TEXT("ab\r\nabcd"), 2, abcd}, {TEXT("abcd\nab\n"), 2, abcd},
+        {TEXT("\n"), 1, 0},
+    };
+    for (const Lines& c : cases) {
+        const Measured measured = Measure(dc, c.text, 0);
+        bool right = CHECK_EQ(c.lines * line, measured.result);
+        right &= CHECK_EQ(20 + c.lines * line, measured.rect.bottom);
+        right &= CHECK_EQ(10 + c.width, measured.rect.right);
+        right &= CHECK_EQ(10, measured.rect.left) && CHECK_EQ(20, measured.rect.top);
+        if (!right) conformance::Fail(__FILE__, __LINE__, "(of " + conformance::Show(c.text) + ")");
+    }
+    ReleaseDC(nullptr, dc);
+}
+
+// DT_WORDBREAK ends a line after the last space that keeps it within the rectangle, and
+// that space counts in its width; a word wider than the rectangle keeps a line of its own.
+CONFORMANCE_CASE(DrawText, WordBreakWrapsAtTheRectanglesWidth) {
+    HDC dc = GetDC(nullptr);
+    REQUIRE(dc != nullptr);
+    const int line = Measure(dc, TEXT("one"), 0).result;
+    const int oneTwo = WidthOf(dc, TEXT("one two "));
+    const int one = WidthOf(dc, TEXT("one "));
+    const int two = WidthOf(dc, TEXT("two "));
+    const int three = WidthOf(dc, TEXT("three"));
+    const int all = WidthOf(dc, TEXT("one two three"));
+    struct Wrap {
+        int width;
+        int lines;
+        int right;
+    };
+    const Wrap cases[] = {
+        {1000, 1, all},                                // room for everything
+        {all - 1, 2, std::max(oneTwo, three)},         // "one two " and "three"
+        {oneTwo, 2, std::max(oneTwo, three)},          // "one two " just fits
+        {oneTwo - 1, 3, std::max({one, two, three})},  // its space does not
+        {1, 3, std::max({one, two, three})},           // a word a line
+    };
+    for (const Wrap& c : cases) {
+        const Measured measured = Measure(dc, TEXT("one two three"), DT_WORDBREAK, c.width);
+        bool right = CHECK_EQ(c.lines * line, measured.result);
+        right &= CHECK_EQ(20 + c.lines * line, measured.rect.bottom);
+        right &= CHECK_EQ(10 + c.right, measured.rect.right);
+        if (!right) {
+            conformance::Fail(__FILE__, __LINE__, "(of width " + std::to_string(c.width) + ")");
+        }
+    }
+    // Without DT_WORDBREAK nothing wraps.
+    CHECK_EQ(line, Measure(dc, TEXT("one two three"), 0, 1).result);
+    CHECK_EQ(10 + all, Measure(dc, TEXT("one two three"), 0, 1).rect.right);
+    ReleaseDC(nullptr, dc);
+}
+
+// No text is still one line, of no width; DT_CALCRECT gives it no height but with
+// DT_SINGLELINE.
+CONFORMANCE_CASE(DrawText, EmptyTextIsOneLineOfNoWidth) {
+    HDC dc = GetDC(nullptr);
+    REQUIRE(dc != nullptr);
+    const int line = Measure(dc, TEXT("a"), 0).result;
+    REQUIRE(line > 0);
+    RECT drawn = {10, 20, 100, 200};
+    CHECK_EQ(line, DrawTextW(dc, TEXT(""), -1, &drawn, 0));
+    CHECK_EQ(line, DrawTextW(dc, TEXT("abc"), 0, &drawn, 0));
+    CHECK_RECT(10, 20, 100, 200, drawn);
+    const Measured lines = Measure(dc, TEXT(""), 0, 90);
+    CHECK_EQ(line, lines.result);
+    CHECK_RECT(10, 20, 10, 20, lines.rect);
+    const Measured single = Measure(dc, TEXT(""), DT_SINGLELINE, 90);
+    CHECK_EQ(line, single.result);
+    CHECK_RECT(10, 20, 10, 20 + line, single.rect);
+    ReleaseDC(nullptr, dc);
+}
+
+// Without DT_NOPREFIX a single '&' takes no room (it underlines the next character) and
+// "&&" shows one '&'.
+CONFORMANCE_CASE(DrawText, APrefixTakesNoRoomAndTwoShowOne) {
+    HDC dc = GetDC(nullptr);
+    REQUIRE(dc != nullptr);
+    const int a = WidthOf(dc, TEXT("a"));
+    const int ab = WidthOf(dc, TEXT("ab"));
+    const int aAndB = WidthOf(dc, TEXT("a&b"));
+    const int andA = WidthOf(dc, TEXT("&a"));
+    REQUIRE(andA > a);
+    struct Prefix {
+        LPCWSTR text;
+        int width;
+    };
+    const Prefix cases[] = {
+        {TEXT("&a"), a},
+        {TEXT("a&b"), ab},
+        {TEXT("a&&b"), aAndB},
+        {TEXT("&&a"), andA},
+    };
+    for (const Prefix& c : cases) {
+        for (UINT format : {UINT{DT_SINGLELINE}, UINT{0}}) {
+            if (!CHECK_EQ(10 + c.width, Measure(dc, c.text, format).rect.right)) {
+                conformance::Fail(__FILE__, __LINE__, "(of " + conformance::Show(c.text) + ")");
+            }
+        }
+    }
+    CHECK_EQ(10 + andA, Measure(dc, TEXT("&a"), DT_NOPREFIX).rect.right);
+    ReleaseDC(nullptr, dc);
+}
+
+// --- Block copies -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr COLORREF kRed = RGB(0xFF, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 0xFF);
+constexpr COLORREF kGreen = RGB(0, 0x80, 0);
+
+// Fills the pixel at (x, y) of the DC with `colour`.
+void PaintPixel(HDC dc, int x, int y, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT pixel = {x, y, x + 1, y + 1};
+    FillRect(dc, &pixel, brush);
+    DeleteObject(brush);
+}
+
+}  // namespace
+
+// A new memory DC holds a 1 x 1 monochrome bitmap, black; copied into a colour DC its black
+// is the destination's text colour and its white the destination's background colour.
+CONFORMANCE_CASE(Blit, AMemoryDcsDefaultBitmapIsMonochrome) {
+    HWND window = CreateShownWindow(WHITE_BRUSH);
+    REQUIRE(window != nullptr);
+    REQUIRE(Settle({window}));
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    REQUIRE(dc != nullptr && memory != nullptr);
+    CHECK_EQ(kBlack, GetPixel(memory, 0, 0));
+    CHECK_EQ(CLR_INVALID, GetPixel(memory, 1, 0));
+    SetTextColor(dc, kRed);
+    SetBkColor(dc, kBlue);
+    CHECK_EQ(TRUE, BitBlt(dc, 10, 10, 1, 1, memory, 0, 0, SRCCOPY));
+    CHECK_EQ(kRed, GetPixel(dc, 10, 10));
+    // The memory DC's own colours play no part.
+    SetTextColor(memory, kGreen);
+    SetBkColor(memory, kGreen);
+    CHECK_EQ(TRUE, BitBlt(memory, 0, 0, 1, 1, nullptr, 0, 0, WHITENESS));
+    CHECK_EQ(kWhite, GetPixel(memory, 0, 0));
+    CHECK_EQ(TRUE, BitBlt(dc, 11, 10, 1, 1, memory, 0, 0, SRCCOPY));
+    CHECK_EQ(kBlue, GetPixel(dc, 11, 10));
+    // Only the one pixel there is.
+    CHECK_EQ(TRUE, BitBlt(dc, 20, 20, 5, 5, memory, 0, 0, SRCCOPY));
+    CHECK_EQ(kBlue, GetPixel(dc, 20, 20));
+    CHECK_EQ(kWhite, GetPixel(dc, 21, 20));
+    CHECK_EQ(kWhite, GetPixel(dc, 20, 21));
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+}
+
+// Copied into the monochrome bitmap, a pixel is white when it has the source DC's background
+// colour, and black otherwise.
+CONFORMANCE_CASE(Blit, IntoAMonochromeBitmapWhiteIsTheSourcesBackground) {
+    HWND window = CreateShownWindow(WHITE_BRUSH);
+    REQUIRE(window != nullptr);
+    REQUIRE(Settle({window}));
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    REQUIRE(dc != nullptr && memory != nullptr);
+    PaintPixel(dc, 10, 10, kGray);
+    struct Into {
+        int sourceX;  // 10: gray, 50: white
+        COLORREF background;
+        COLORREF pixel;
+    };
+    const Into cases[] = {
+        {10, kWhite, kBlack}, {10, kGray, kWhite}, {50, kWhite, kWhite},
+        {50, kGray, kBlack},  {10, kRed, kBlack},
+    };
+    for (const Into& c : cases) {
+        SetBkColor(dc, c.background);
+        SetTextColor(dc, c.background);  // the text colour plays no part
+        bool right = CHECK_EQ(TRUE, BitBlt(memory, 0, 0, 1, 1, dc, c.sourceX, 10, SRCCOPY));
+        right &= CHECK_EQ(c.pixel, GetPixel(memory, 0, 0));
+        if (!right) {
+            conformance::Fail(__FILE__, __LINE__,
+                              "(from x " + std::to_string(c.sourceX) + ", background " +
+                                  conformance::Show(std::uint64_t{c.background}) + ")");
+        }
+    }
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+}
+
+// Every raster operation combines the destination, the source and the DC's brush bit by bit.
+CONFORMANCE_CASE(Blit, RasterOperationsCombineDestinationSourceAndBrush) {
+    constexpr DWORD kDestinationOnly = 0x00AA0029;  // leaves the destination as it is
+    constexpr DWORD kPatternInvert = 0x005A0049;    // PATINVERT: brush xor destination
+    struct Operation {
+        const char* name;
+        DWORD rop;
+        bool source;  // uses the source
+        COLORREF pixel;
+    };
+    // Gray destination, red source, green brush.
+    const Operation operations[] = {
+        {"SRCCOPY", SRCCOPY, true, kRed},
+        {"BLACKNESS", BLACKNESS, false, kBlack},
+        {"WHITENESS", WHITENESS, false, kWhite},
+        {"DSTINVERT", DSTINVERT, false, RGB(0x7F, 0x7F, 0x7F)},
+        {"PATCOPY", PATCOPY, false, kGreen},
+        {"PATINVERT", kPatternInvert, false, RGB(0x80, 0x00, 0x80)},
+        {"NOTSRCCOPY", NOTSRCCOPY, true, RGB(0x00, 0xFF, 0xFF)},
+        {"SRCINVERT", SRCINVERT, true, RGB(0x7F, 0x80, 0x80)},
+        {"SRCAND", SRCAND, true, RGB(0x80, 0x00, 0x00)},
+        {"SRCPAINT", SRCPAINT, true, RGB(0xFF, 0x80, 0x80)},
+        {"destination", kDestinationOnly, false, kGray},
+    };
+    HWND window = CreateShownWindow(WHITE_BRUSH);
+    REQUIRE(window != nullptr);
+    REQUIRE(Settle({window}));
+    HDC dc = GetDC(window);
+    REQUIRE(dc != nullptr);
+    HBRUSH green = CreateSolidBrush(kGreen);
+    SelectObject(dc, green);
+    PaintPixel(dc, 50, 50, kRed);
+    for (const Operation& operation : operations) {
+        // Once with a source, and for the operations without one also with no source DC.
+        for (bool withSource : {true, false}) {
+            if (!withSource && operation.source) continue;
+            PaintPixel(dc, 10, 10, kGray);
+            SetLastError(0xDEADBEEF);
+            bool right = CHECK_EQ(
+                TRUE, BitBlt(dc, 10, 10, 1, 1, withSource ? dc : nullptr, 50, 50, operation.rop));
+            right &= CHECK_EQ(0xDEADBEEFu, GetLastError());
+            right &= CHECK_EQ(operation.pixel, GetPixel(dc, 10, 10));
+            right &= CHECK_EQ(kWhite, GetPixel(dc, 11, 10));  // only the block changes
+            right &= CHECK_EQ(kRed, GetPixel(dc, 50, 50));
+            if (!right) {
+                conformance::Fail(__FILE__, __LINE__,
+                                  std::string("(of ") + operation.name +
+                                      (withSource ? ")" : ", without a source)"));
+            }
+        }
+    }
+    // An operation that reads a source needs one.
+    SetLastError(0xDEADBEEF);
+    CHECK_EQ(FALSE, BitBlt(dc, 10, 10, 1, 1, nullptr, 0, 0, SRCCOPY));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(green);
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+}
+
+// --- A change of size ---------------------------------------------------------------------
+
+namespace {
+
+// A window of a painting class with the class style `classStyle`.
+HWND CreateStyledWindow(UINT classStyle, DWORD style, HWND parent, int x, int y) {
+    WCHAR className[] = TEXT("SizedN");
+    className[5] = static_cast<WCHAR>('0' + classStyle);
+    WNDCLASSW windowClass = {};
+    windowClass.style = classStyle;
+    windowClass.lpfnWndProc = PaintingProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);  // the first time; later calls find it registered
+    return CreateWindowExW(0, className, TEXT("Sized"), style, x, y, 100, 100, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+// What grows is to be painted, not what was there already; what shrinks or moves needs no
+// paint. CS_HREDRAW and CS_VREDRAW make the whole window invalid on a change of width or
+// of height; SWP_NOREDRAW makes nothing invalid.
+CONFORMANCE_CASE(Painting, ASizeChangeInvalidatesWhatItAdds) {
+    constexpr UINT kSize = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    constexpr UINT kMove = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    struct Change {
+        const char* what;
+        UINT classStyle;
+        int x, y, width, height;
+        UINT flags;
+        RECT update;  // empty: none
+    };
+    const Change changes[] = {
+        {"wider", 0, 0, 0, 120, 100, kSize, {100, 0, 120, 100}},
+        {"taller", 0, 0, 0, 100, 120, kSize, {0, 100, 100, 120}},
+        {"wider and taller", 0, 0, 0, 120, 130, kSize, {0, 0, 120, 130}},
+        {"narrower", 0, 0, 0, 80, 100, kSize, {}},
+        {"smaller", 0, 0, 0, 80, 70, kSize, {}},
+        {"moved", 0, 10, 50, 0, 0, kMove, {}},
+        {"moved and wider", 0, 10, 50, 120, 100, SWP_NOZORDER | SWP_NOACTIVATE, {100, 0, 120, 100}},
+        {"wider, no redraw", 0, 0, 0, 120, 100, kSize | SWP_NOREDRAW, {}},
+        {"wider, CS_HREDRAW", CS_HREDRAW, 0, 0, 120, 100, kSize, {0, 0, 120, 100}},
+        {"narrower, CS_HREDRAW", CS_HREDRAW, 0, 0, 80, 100, kSize, {0, 0, 80, 100}},
+        {"taller, CS_HREDRAW", CS_HREDRAW, 0, 0, 100, 120, kSize, {0, 100, 100, 120}},
+        {"taller, CS_VREDRAW", CS_VREDRAW, 0, 0, 100, 120, kSize, {0, 0, 100, 120}},
+        {"shorter, CS_VREDRAW", CS_VREDRAW, 0, 0, 100, 80, kSize, {0, 0, 100, 80}},
+        {"wider, CS_VREDRAW", CS_VREDRAW, 0, 0, 120, 100, kSize, {100, 0, 120, 100}},
+        {"wider, CS_HREDRAW, no redraw", CS_HREDRAW, 0, 0, 120, 100, kSize | SWP_NOREDRAW, {}},
+    };
+    for (const Change& c : changes) {
+        HWND window = CreateStyledWindow(c.classStyle, WS_POPUP | WS_VISIBLE, nullptr, 0, 40);
+        REQUIRE(window != nullptr);
+        REQUIRE(Settle({window}));
+        SetWindowPos(window, nullptr, c.x, c.y, c.width, c.height, c.flags);
+        RECT update = {1, 2, 3, 4};
+        const bool needed = GetUpdateRect(window, &update, FALSE) != FALSE;
+        const bool expected = c.update.right > c.update.left;
+        bool right = CHECK(expected == needed);
+        if (expected && needed) {
+            right &=
+                CHECK_RECT(c.update.left, c.update.top, c.update.right, c.update.bottom, update);
+        }
+        if (!right) conformance::Fail(__FILE__, __LINE__, std::string("(") + c.what + ")");
+        DestroyWindow(window);
+    }
+}
+
+// A child that moves, in its parent or with it, has nothing to paint.
+CONFORMANCE_CASE(Painting, AMovedChildHasNothingToPaint) {
+    HWND parent = CreateShownWindow(GRAY_BRUSH);
+    HWND child = CreateStyledWindow(0, WS_CHILD | WS_VISIBLE, parent, 10, 10);
+    REQUIRE(parent != nullptr && child != nullptr);
+    SetWindowPos(child, nullptr, 0, 0, 30, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    REQUIRE(Settle({parent, child}));
+    SetWindowPos(child, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CHECK(!NeedsPaint(child));
+    CHECK(NeedsPaint(parent));  // where the child was
+    REQUIRE(Settle({parent, child}));
+    SetWindowPos(parent, nullptr, 5, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CHECK(!NeedsPaint(child));
+    CHECK(!NeedsPaint(parent));
+    DestroyWindow(parent);
+}
+
+// A thin border lies around the client area, which starts a pixel in on each side.
+CONFORMANCE_CASE(Painting, ABorderLiesAroundTheClientArea) {
+    HWND window = CreatePaintingWindow(GRAY_BRUSH, WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, 0,
+                                       40, 100, 60);
+    HWND child = CreatePaintingWindow(BLACK_BRUSH, WS_CHILD | WS_VISIBLE, window, 0, 0, 10, 10);
+    REQUIRE(window != nullptr && child != nullptr);
+    REQUIRE(Settle({window, child}));
+    CHECK_EQ(kBlack, PixelOf(window, 0, 0));
+    CHECK_EQ(kGray, PixelOf(window, 97, 57));
+    CHECK_EQ(CLR_INVALID, PixelOf(window, 98, 57));
+    HDC screen = GetDC(nullptr);
+    REQUIRE(screen != nullptr);
+    CHECK_EQ(kBlack, GetPixel(screen, 1, 41));
+    CHECK_EQ(kBlack, GetPixel(screen, 10, 50));
+    CHECK_EQ(kGray, GetPixel(screen, 11, 51));
+    CHECK_EQ(kGray, GetPixel(screen, 98, 98));
+    // In the system's colour for window frames, which is a matter of the colour scheme
+    // (black on the device, 0x9E9E9E on Wine): the same all round, and not the client's.
+    const COLORREF border = GetPixel(screen, 0, 40);
+    CHECK(border != kGray && border != CLR_INVALID);
+    CHECK_EQ(border, GetPixel(screen, 99, 99));
+    CHECK_EQ(border, GetPixel(screen, 50, 40));
+    CHECK_EQ(border, GetPixel(screen, 0, 70));
+    ReleaseDC(nullptr, screen);
+    DestroyWindow(window);
+}
+
+namespace {
+
+// How many pixels of the top-left 40 x 30 of the window are not white.
+int InkOf(HWND window) {
+    HDC dc = GetDC(window);
+    int ink = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) ink += GetPixel(dc, x, y) != kWhite ? 1 : 0;
+    }
+    ReleaseDC(window, dc);
+    return ink;
+}
+
+// Draws `text` in black at the window's top left, over white.
+void DrawBlackText(HWND window, LPCWSTR text, UINT format) {
+    FillNow(window, WHITE_BRUSH);
+    HDC dc = GetDC(window);
+    SetTextColor(dc, kBlack);
+    SetBkMode(dc, TRANSPARENT);
+    RECT rect = {0, 0, 100, 100};
+    DrawTextW(dc, text, -1, &rect, format);
+    ReleaseDC(window, dc);
+}
+
+}  // namespace
+
+// The character after a single '&' is drawn underlined: more ink than without the prefix,
+// and the same as without it under DT_NOPREFIX of the plain text.
+CONFORMANCE_CASE(DrawText, APrefixUnderlinesTheNextCharacter) {
+    HWND window = CreateShownWindow(WHITE_BRUSH);
+    REQUIRE(window != nullptr);
+    REQUIRE(Settle({window}));
+    DrawBlackText(window, TEXT("a"), DT_SINGLELINE);
+    const int plain = InkOf(window);
+    REQUIRE(plain > 0);
+    DrawBlackText(window, TEXT("&a"), DT_SINGLELINE);
+    const int underlined = InkOf(window);
+    CHECK(underlined > plain);
+    DrawBlackText(window, TEXT("&&"), DT_SINGLELINE);
+    const int ampersand = InkOf(window);
+    DrawBlackText(window, TEXT("&"), DT_SINGLELINE | DT_NOPREFIX);
+    CHECK_EQ(ampersand, InkOf(window));
+    DestroyWindow(window);
 }

@@ -179,3 +179,14 @@ CONFORMANCE_CASE(Resources, FindResourceNamesWhatIsMissing) {
         CHECK_EQ(miss.error, GetLastError());
     }
 }
+
+// The cases' module has resources, but no bitmap among them: the type is what is missing.
+CONFORMANCE_CASE(Resources, LoadBitmapInAModuleWithoutBitmapsFindsNoSuchType) {
+    HINSTANCE self = GetModuleHandleW(nullptr);
+    const LPCWSTR names[] = {MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(5), TEXT("Picture")};
+    for (LPCWSTR name : names) {
+        SetLastError(kUntouched);
+        CHECK(LoadBitmapW(self, name) == nullptr);
+        CHECK_EQ(ERROR_RESOURCE_TYPE_NOT_FOUND, GetLastError());
+    }
+}

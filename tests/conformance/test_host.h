@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform.h"
@@ -47,6 +49,18 @@ struct Process {
 };
 Process StartProcess(const char* role);
 bool WaitProcess(Process process, DWORD timeoutMs, DWORD* exitCode);
+
+// --- The platform's C runtime ----------------------------------------------------------------
+// On the device the cases are compiled beside the device itself, where fopen, fwrite, fclose
+// and rand are the host's C library: these reach the device's runtime there, as the
+// program's calls do, and the C runtime on Windows.
+std::FILE* RuntimeFopen(const char* path, const char* mode);
+std::size_t RuntimeFwrite(const void* data, std::size_t size, std::size_t count, std::FILE* file);
+int RuntimeFclose(std::FILE* file);
+int RuntimeRand();
+// A file at the root of the file system the program's "\\name" reaches: the device's root,
+// and on Windows C:\ (Wine takes "\\name" to the root of the host's own file system).
+std::string RootPath(const char* name);
 
 // --- Windows that record what they receive ------------------------------------------------
 struct Received {

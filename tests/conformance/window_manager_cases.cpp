@@ -1045,3 +1045,109 @@ CE_DIFFERENCE_CASE(Foreground, ThreadOrProcessOfTheForegroundWindowEnds,
         }
     }
 }
+
+// --- Geometry ---------------------------------------------------------------------------------
+
+namespace {
+
+std::string RectString(const RECT& rect) {
+    return "{" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+           std::to_string(rect.right) + "," + std::to_string(rect.bottom) + "}";
+}
+
+std::string WindowRectOf(HWND window) {
+    RECT rect = {-1, -1, -1, -1};
+    if (!GetWindowRect(window, &rect)) return "(failed)";
+    return RectString(rect);
+}
+
+std::string ClientRectOf(HWND window) {
+    RECT rect = {-1, -1, -1, -1};
+    if (!GetClientRect(window, &rect)) return "(failed)";
+    return RectString(rect);
+}
+
+}  // namespace
+
+// GetWindowRect is in screen coordinates for every window, a child's too: it follows its
+// parent's place and the parent's border.
+CONFORMANCE_CASE(Geometry, AChildsWindowRectIsInScreenCoordinates) {
+    HWND parent = host::CreateLogWindow(WS_POPUP, 0, nullptr, 10, 40, 100, 100);
+    REQUIRE(parent != nullptr);
+    HWND child = host::CreateLogWindow(WS_CHILD | WS_VISIBLE, 0, parent, 5, 6, 30, 20);
+    HWND inner = host::CreateLogWindow(WS_CHILD | WS_VISIBLE, 0, child, 2, 3, 10, 10);
+    REQUIRE(child != nullptr && inner != nullptr);
+    CHECK_EQ(std::string("{10,40,110,140}"), WindowRectOf(parent));
+    CHECK_EQ(std::string("{15,46,45,66}"), WindowRectOf(child));
+    CHECK_EQ(std::string("{17,49,27,59}"), WindowRectOf(inner));
+    CHECK_EQ(std::string("{0,0,30,20}"), ClientRectOf(child));
+    SetWindowPos(parent, nullptr, 20, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CHECK_EQ(std::string("{25,56,55,76}"), WindowRectOf(child));
+    CHECK_EQ(std::string("{27,59,37,69}"), WindowRectOf(inner));
+    DestroyWindow(parent);
+
+    HWND bordered = host::CreateLogWindow(WS_POPUP | WS_BORDER, 0, nullptr, 10, 40, 100, 100);
+    REQUIRE(bordered != nullptr);
+    HWND within = host::CreateLogWindow(WS_CHILD | WS_VISIBLE, 0, bordered, 5, 6, 30, 20);
+    REQUIRE(within != nullptr);
+    CHECK_EQ(std::string("{16,47,46,67}"), WindowRectOf(within));
+    DestroyWindow(bordered);
+}
+
+// WS_BORDER takes a pixel on each side from the client area, and WM_SIZE says so.
+CONFORMANCE_CASE(Geometry, ABorderTakesAPixelOnEachSide) {
+    struct Bordered {
+        DWORD style;
+        HWND parent;
+        const char* windowRect;
+        const char* clientRect;
+        LPARAM size;
+    };
+    HWND holder = host::CreateLogWindow(WS_POPUP, 0, nullptr, 0, 40, 200, 200);
+    REQUIRE(holder != nullptr);
+    const Bordered cases[] = {
+        {WS_POPUP | WS_BORDER, nullptr, "{0,40,100,100}", "{0,0,98,58}", 0x3A0062},
+        {WS_POPUP, nullptr, "{0,40,100,100}", "{0,0,100,60}", 0x3C0064},
+        {WS_CHILD | WS_BORDER, holder, "{0,40,100,100}", "{0,0,98,58}", 0x3A0062},
+    };
+    for (const Bordered& c : cases) {
+        // The holder is at (0, 40): every window lies there on the screen.
+        HWND window =
+            host::CreateLogWindow(c.style, 0, c.parent, 0, c.parent == nullptr ? 40 : 0, 100, 60);
+        REQUIRE(window != nullptr);
+        bool right = CHECK_EQ(std::string(c.windowRect), WindowRectOf(window));
+        right &= CHECK_EQ(std::string(c.clientRect), ClientRectOf(window));
+        const std::vector<host::Received> sizes = host::ReceivedOf(window, {WM_SIZE});
+        right &= CHECK(!sizes.empty()) && CHECK_EQ(c.size, sizes.back().lParam);
+        SetWindowPos(window, nullptr, 0, 0, 120, 80, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const std::vector<host::Received> resized = host::ReceivedOf(window, {WM_SIZE});
+        const LPARAM border = (c.style & WS_BORDER) != 0 ? 0x20002 : 0;
+        right &= CHECK(!resized.empty()) && CHECK_EQ(0x500078 - border, resized.back().lParam);
+        if (!right) {
+            conformance::Fail(__FILE__, __LINE__,
+                              "(of style " + conformance::Show(std::uint64_t{c.style}) + ")");
+        }
+        DestroyWindow(window);
+    }
+    DestroyWindow(holder);
+}
+
+// The desktop window covers the whole screen, status and soft-key bars too.
+CONFORMANCE_CASE(Geometry, TheDesktopWindowIsTheWholeScreen) {
+    HWND desktop = GetDesktopWindow();
+    REQUIRE(desktop != nullptr);
+    CHECK_EQ(std::string("{0,0,240,320}"), WindowRectOf(desktop));
+    CHECK_EQ(std::string("{0,0,240,320}"), ClientRectOf(desktop));
+}
+
+CONFORMANCE_CASE(Query, SystemParametersOfAnUnknownActionAreRefused) {
+    for (UINT action : {0u, 0x7777u, 0xFFFFu}) {
+        RECT rect = {1, 2, 3, 4};
+        SetLastError(kUntouched);
+        bool right = CHECK_EQ(FALSE, SystemParametersInfoW(action, 0, &rect, 0));
+        right &= CHECK_EQ(ERROR_INVALID_SPI_VALUE, GetLastError());
+        right &= CHECK_EQ(std::string("{1,2,3,4}"), RectString(rect));
+        if (!right)
+            conformance::Fail(__FILE__, __LINE__, "(of action " + std::to_string(action) + ")");
+    }
+}

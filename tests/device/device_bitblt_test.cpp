@@ -1,6 +1,6 @@
 // BitBlt on the device, Wine-style with sentinel pixels: a plain copy (SRCCOPY) only where
 // both the source and the destination have pixels, every other pixel left as it was, and
-// every other raster operation refused.
+// the other raster operations bit by bit.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -82,18 +82,41 @@ TEST_F(BitBltTest, CopiesOnlyWhereBothBitmapsHavePixels) {
     });
 }
 
-TEST_F(BitBltTest, OtherRasterOperationsAreRefusedAndDrawNothing) {
-    const DWORD rops[] = {0x00EE0086 /* SRCPAINT */, 0x008800C6 /* SRCAND */,
-                          0x00000042 /* BLACKNESS */, 0x00FF0062 /* WHITENESS */, 0};
+// The other raster operations combine source and destination bit by bit: where both have
+// pixels for those that read the source, over the whole block for those that do not.
+TEST_F(BitBltTest, OtherRasterOperationsCombineBitByBit) {
+    struct Operation {
+        DWORD rop;
+        bool readsSource;
+        std::function<Rgb(Rgb source, Rgb destination)> pixel;
+    };
+    const Operation operations[] = {
+        {0x00EE0086 /* SRCPAINT */, true, [](Rgb s, Rgb d) { return s | d; }},
+        {0x008800C6 /* SRCAND */, true, [](Rgb s, Rgb d) { return s & d; }},
+        {0x00660046 /* SRCINVERT */, true, [](Rgb s, Rgb d) { return s ^ d; }},
+        {0x00000042 /* BLACKNESS */, false, [](Rgb, Rgb) { return kBlack; }},
+        {0x00FF0062 /* WHITENESS */, false, [](Rgb, Rgb) { return kWhite; }},
+        {0x00550009 /* DSTINVERT */, false, [](Rgb, Rgb d) { return d ^ kWhite; }},
+        {0, false, [](Rgb, Rgb) { return kBlack; }},
+    };
+    const Surface source = SmallPattern();
     RunInDevice(driver, [&] {
-        for (DWORD rop : rops) {
-            BOOL result = TRUE;
+        for (const Operation& operation : operations) {
+            BOOL result = FALSE;
             SetLastError(kUntouched);
-            Surface after = BlitIntoSentinel(
-                [&](HDC to, HDC from) { result = BitBlt(to, 0, 0, 5, 4, from, 0, 0, rop); });
-            EXPECT_EQ(result, FALSE) << rop;
-            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << rop;
-            EXPECT_EQ(after, Surface(5, 4, kSentinel)) << rop;
+            Surface after = BlitIntoSentinel([&](HDC to, HDC from) {
+                result = BitBlt(to, 0, 0, 5, 4, from, 0, 0, operation.rop);
+            });
+            EXPECT_EQ(result, TRUE) << operation.rop;
+            EXPECT_EQ(GetLastError(), kUntouched) << operation.rop;
+            Surface expected(5, 4, kSentinel);
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 5; ++x) {
+                    if (operation.readsSource && !source.Contains(x, y)) continue;
+                    expected.SetPixel(x, y, operation.pixel(source.Pixel(x, y), kSentinel));
+                }
+            }
+            EXPECT_EQ(after, expected) << operation.rop;
         }
     });
 }

@@ -170,9 +170,15 @@ TEST_F(DrawTextTest, BadArgumentsDrawNothing) {
             RECT* rect;
             DWORD error;  // 0: none set
         };
+        // No text is one empty line: its height, and nothing drawn.
+        for (int length : {-1, 0}) {
+            SetLastError(kUntouched);
+            EXPECT_EQ(DrawTextW(dc, length == 0 ? kText : u"", length, &rect, DT_SINGLELINE),
+                      Font().LineHeight())
+                << length;
+            EXPECT_EQ(GetLastError(), kUntouched);
+        }
         const Case cases[] = {
-            {"empty text", dc, u"", -1, &rect, 0},
-            {"no units", dc, kText, 0, &rect, 0},
             {"no rectangle", dc, kText, -1, nullptr, ERROR_INVALID_PARAMETER},
             {"no text", dc, nullptr, -1, &rect, ERROR_INVALID_PARAMETER},
             {"negative length", dc, kText, -2, &rect, ERROR_INVALID_PARAMETER},

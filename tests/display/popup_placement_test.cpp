@@ -78,13 +78,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Paint ---------------------------------------------------------------------------------
 
+// The picture's place goes by the width alone: x 32, y 20 for exactly 240 (the square phone
+// too), x 0, y 1 for every other width, on either side of 240 and on the landscape phone.
+struct PaintCase {
+    const char* name;
+    const char* profile;
+    std::optional<sim::ScreenRect> workArea;  // instead of the profile's
+    bool wide;
+};
+
+void PrintTo(const PaintCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PopupPaintTest : public quorvel_test::DeviceTest,
-                       public ::testing::WithParamInterface<const char*> {
+                       public ::testing::WithParamInterface<PaintCase> {
   protected:
-    PopupPaintTest() : DeviceTest(GetParam()) {}
+    PopupPaintTest() : DeviceTest(GetParam().profile) {}
 };
 
 TEST_P(PopupPaintTest, PictureAndTwoLinesWhereTheWidthPutsThem) {
+    if (GetParam().workArea) device_.SetWorkArea(*GetParam().workArea);
     const std::uint32_t pid =
         StartWithPopups(device_, [] { ShowPopup(TEXT("Quorvel is ENABLED!"), 255); });
     std::optional<sim::PopupInfo> shown = device_.WaitForPopup(0, kPatience);
@@ -94,9 +108,8 @@ TEST_P(PopupPaintTest, PictureAndTwoLinesWhereTheWidthPutsThem) {
     const sim::Surface surface = *device_.WindowSurface(shown->hwnd);
     ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
 
-    const bool wide = device_.Profile().width == 240;
-    const int x = wide ? 32 : 0;
-    const int y = wide ? 20 : 1;
+    const int x = GetParam().wide ? 32 : 0;
+    const int y = GetParam().wide ? 20 : 1;
     const sim::Surface picture = quorvel_test::DecodedProgramPicture(113);
     EXPECT_EQ(quorvel_test::Crop(surface, {x, y, x + picture.Width(), y + picture.Height()}),
               picture);
@@ -115,7 +128,15 @@ TEST_P(PopupPaintTest, PictureAndTwoLinesWhereTheWidthPutsThem) {
     EXPECT_EQ(lines[1], "\"www.quorvel.example\", -1, {0,170," + right + "," + bottom + "}, 0x21");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, PopupPaintTest, ::testing::Values("qvga", "176x220"));
+INSTANTIATE_TEST_SUITE_P(
+    Widths, PopupPaintTest,
+    ::testing::Values(PaintCase{"Qvga", "qvga", std::nullopt, true},
+                      PaintCase{"Phone176x220", "176x220", std::nullopt, false},
+                      PaintCase{"Square240x240", "240x240", std::nullopt, true},
+                      PaintCase{"Landscape320x240", "320x240", std::nullopt, false},
+                      PaintCase{"Width239", "qvga", sim::ScreenRect{0, 27, 239, 293}, false},
+                      PaintCase{"Width241", "qvga", sim::ScreenRect{0, 27, 241, 293}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- In front --------------------------------------------------------------------------------
 
@@ -240,6 +261,8 @@ TEST_P(PopupScreenshotTest, ShowsThePopupOverTheInfoScreen) {
     settled = true;
     ASSERT_TRUE(device_.WaitForPopup(0, kPatience));
     const sim::Surface shot = device_.Screenshot();
+    std::optional<sim::WindowInfo> popup = PopupWindow(device_);
+    ASSERT_TRUE(popup);
     if (const char* keep = std::getenv("QUORVEL_SHOT_DIR")) {
         device_.SaveScreenshot(std::filesystem::path(keep) /
                                ("popup-" + std::string(GetParam()) + ".png"));
@@ -249,23 +272,35 @@ TEST_P(PopupScreenshotTest, ShowsThePopupOverTheInfoScreen) {
     const sim::DeviceProfile& profile = device_.Profile();
     const int top = profile.statusBarHeight;
     const int bottom = profile.height - profile.softKeyBarHeight;
+    // The popup's client area begins at its top (the status bar shows its caption): 27 on the
+    // 240 x 320 phone, 20 on the others, 7 pixels under the 27-pixel bar of the square and
+    // the landscape phones.
+    const int client = popup->y;
     const bool wide = profile.width == 240;
     const int x = wide ? 32 : 0;
-    const int y = top + (wide ? 20 : 1);
-    // The popup's picture where the info screen's banner would be, nothing of the banner.
+    const int y = client + (wide ? 20 : 1);
+    // The popup's picture where the info screen's banner would be, nothing of the banner; on
+    // the landscape phone its first rows are under the status bar.
     const sim::Surface picture = quorvel_test::DecodedProgramPicture(113);
-    EXPECT_EQ(quorvel_test::Crop(shot, {x, y, x + picture.Width(), y + picture.Height()}), picture);
-    // The two lines in ink on white, and white between the picture and the first line.
-    EXPECT_GT(InkIn(shot, {0, top + 120, profile.width, top + 140}, sim::kWhite), 100);
-    EXPECT_GT(InkIn(shot, {0, top + 170, profile.width, std::min(bottom, top + 190)}, sim::kWhite),
-              100);
-    EXPECT_TRUE(quorvel_test::AllOf(shot, {0, y + picture.Height(), profile.width, top + 118},
+    const int hidden = std::max(0, top - y);
+    EXPECT_EQ(quorvel_test::Crop(shot, {x, y + hidden, x + picture.Width(), y + picture.Height()}),
+              quorvel_test::Crop(picture, {0, hidden, picture.Width(), picture.Height()}));
+    // The two lines in ink on white, whole above the soft-key bar, and white between the
+    // picture and the first line.
+    EXPECT_GT(InkIn(shot, {0, client + 120, profile.width, client + 140}, sim::kWhite), 100);
+    EXPECT_GT(
+        InkIn(shot, {0, client + 170, profile.width, std::min(bottom, client + 190)}, sim::kWhite),
+        100);
+    EXPECT_TRUE(quorvel_test::AllOf(shot, {0, client + 192, profile.width, bottom}, sim::kWhite))
+        << "the address line runs into the soft-key bar";
+    EXPECT_TRUE(quorvel_test::AllOf(shot, {0, y + picture.Height(), profile.width, client + 118},
                                     sim::kWhite));
     // The status bar names the popup; its soft-key bar is empty: the popup has no menu bar.
     EXPECT_GT(InkIn(shot, {20, 0, profile.width / 2, top}, sim::kBarColour), 30);
     EXPECT_EQ(InkIn(shot, {0, bottom + 1, profile.width, profile.height}, sim::kBarColour), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, PopupScreenshotTest, ::testing::Values("qvga", "176x220"));
+INSTANTIATE_TEST_SUITE_P(Phones, PopupScreenshotTest,
+                         ::testing::Values("qvga", "176x220", "240x240", "320x240"));
 
 }  // namespace

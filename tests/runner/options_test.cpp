@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/device/profile.h"
+
 namespace runner {
 namespace {
 
@@ -42,6 +44,13 @@ TEST(OptionsTest, EveryOption) {
     EXPECT_FALSE(options->scheduleSeed.has_value());
     EXPECT_EQ(options->scale, 0) << "the largest that fits";
     EXPECT_EQ(options->record, "");
+    EXPECT_FALSE(options->tell);
+    EXPECT_TRUE(options->TellsStory());
+    // Told in words rather than the story.
+    options = ParseOptions({"--tell", "--script", "keys.txt"}, &error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_TRUE(options->tell);
+    EXPECT_FALSE(options->TellsStory());
     // The "=" form of each option that takes a value, as many programs take it.
     options =
         ParseOptions({"--device=176x220", "--state=s", "--script=-", "--transcript=t=1",
@@ -67,6 +76,17 @@ TEST(OptionsTest, EveryOption) {
     EXPECT_TRUE(options->help);
 }
 
+// Each phone the device has is taken by name, and the help names each.
+TEST(OptionsTest, EveryPhoneByName) {
+    for (const std::string& phone : sim::DeviceProfile::Names()) {
+        std::string error;
+        std::optional<Options> options = ParseOptions({"--device", phone}, &error);
+        ASSERT_TRUE(options.has_value()) << phone << ": " << error;
+        EXPECT_EQ(options->device, phone);
+        EXPECT_THAT(Usage(), HasSubstr(phone));
+    }
+}
+
 struct BadArguments {
     std::vector<std::string> args;
     std::string message;  // a part of the error
@@ -74,11 +94,11 @@ struct BadArguments {
 
 TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
     const BadArguments cases[] = {
-        {{"--frobnicate"}, "unknown option '--frobnicate' (--help lists the options)"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'; --help lists the options"},
         // A script given as a plain argument.
         {{"session.txt"}, "'session.txt' is no option: a script is given with --script FILE"},
         {{"--window=yes"}, "option '--window' takes no value"},
-        {{"--device=vga"}, "unknown device 'vga'"},
+        {{"--device=vga"}, "unknown device 'vga' (qvga, 176x220, 240x240 or 320x240)"},
         {{"--device="}, "'--device' needs a value, not an empty one"},
         {{"--device=qvga", "--device", "qvga"}, "option '--device' given twice"},
         {{"--script"}, "option '--script' needs a value"},
@@ -105,6 +125,9 @@ TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
         {{"--window", "--scale", "02"}, "not '02'"},
         {{"--window", "--scale="}, "'--scale' needs a value, not an empty one"},
         {{"--window", "--record", ""}, "'--record' needs a value, not an empty one"},
+        // The built-in session is the story's to tell; the window's, the person's to see.
+        {{"--tell"}, "--tell tells a script's run in words: it goes with --script FILE"},
+        {{"--tell", "--script", "s.txt", "--window"}, "and no --window"},
         // Without the window they would do nothing.
         {{"--scale", "2"}, "--scale sizes the window: it goes with --window"},
         {{"--record", "r.txt", "--script", "s.txt"},
@@ -115,6 +138,9 @@ TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
         std::string error;
         EXPECT_FALSE(ParseOptions(bad.args, &error).has_value());
         EXPECT_THAT(error, HasSubstr(bad.message));
+        // One line, with the hint once, as the runner prints it.
+        EXPECT_TRUE(error.ends_with("; --help lists the options")) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_LT(error.size(), 300u) << "a token is shown cut short";
     }
 }

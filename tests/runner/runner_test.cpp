@@ -302,6 +302,12 @@ TEST_F(RunnerTest, BadOptionsExitTwo) {
         EXPECT_EQ(run.out, "") << args[0];
         EXPECT_NE(run.err, "") << args[0];
     }
+    // An option's refusal is one line with the hint, not the whole usage.
+    for (const char* option : {"--frobnicate", "--device"}) {
+        EXPECT_THAT(RunSim({option}).err,
+                    ::testing::MatchesRegex("quorvel-sim: [^\n]*; --help lists the options\n"))
+            << option;
+    }
     // A folder reads as no script at all unless the read's failure is looked at.
     EXPECT_THAT(RunSim({"--script", dir_.path().string()}).err, HasSubstr("Is a directory"));
     EXPECT_THAT(RunSim({"--timeout", "5"}).err, HasSubstr("'--timeout' given twice"));
@@ -324,8 +330,7 @@ TEST_F(RunnerTest, ScriptThatIsNoTextIsRefusedSayingWhatItHolds) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("unknown device '\\xC0\\xC0"));
     EXPECT_THAT(run.err, HasSubstr("(100000 bytes)"));
-    // The message's own line, before the usage that follows it.
-    EXPECT_LT(run.err.find('\n'), 300u);
+    EXPECT_LT(run.err.size(), 1200u) << "the message and the help after it";
 }
 
 TEST_F(RunnerTest, TrailingCommentsByteOrderMarkAndCrLineEndsRun) {
@@ -355,6 +360,21 @@ TEST_F(RunnerTest, FilesThatIsNoFolderIsAnError) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(run.err, HasSubstr("files as the device's file system: it is not a folder"));
+    EXPECT_TRUE(run.err.starts_with("quorvel-sim: ")) << "the runner's words: " << run.err;
+}
+
+TEST_F(RunnerTest, StateDirectoryThatCannotBeMadeIsTheRunnersError) {
+    std::ofstream(Path("plain-file")) << "not a folder";
+    const std::string state = (Path("plain-file") / "state").string();
+    const std::string command = Quoted(QUORVEL_SIM_PATH) + " --script - --state " + Quoted(state) +
+                                " < /dev/null > " + Quoted(Path("stdout.txt").string()) + " 2> " +
+                                Quoted(Path("stderr.txt").string());
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(ReadAll(Path("stdout.txt")), "");
+    EXPECT_EQ(ReadAll(Path("stderr.txt")),
+              "quorvel-sim: cannot use state directory " + state + ": Not a directory\n");
 }
 
 TEST_F(RunnerTest, ReadOnlyStateDirectoryIsAnError) {
@@ -392,12 +412,7 @@ TEST_F(RunnerTest, TranscriptThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("Is a directory"));
 
-    // Standard output full, closed, and a pipe whose reader has gone. The pipe's read end is
-    // closed before the run starts: a reader that leaves by itself may not have left yet when
-    // a short run has written everything.
-    int readerGone[2];
-    ASSERT_EQ(pipe(readerGone), 0);
-    close(readerGone[0]);
+    // Standard output full, and closed.
     const std::string sim = Quoted(QUORVEL_SIM_PATH) + " --timeout 20 --script " +
                             Quoted(WriteFile("script.txt", "idle\ntap 5\nidle\n").string());
     const std::string err = " 2> " + Quoted(Path("stderr.txt").string());
@@ -405,8 +420,6 @@ TEST_F(RunnerTest, TranscriptThatCannotBeWrittenIsAnError) {
     const std::pair<std::string, std::string> cases[] = {
         {sim + " > /dev/full" + err + "; echo $? > " + rc, "standard output: No space left"},
         {sim + " >&-" + err + "; echo $? > " + rc, "standard output is closed"},
-        {sim + " >&" + std::to_string(readerGone[1]) + err + "; echo $? > " + rc,
-         "standard output: Broken pipe"},
     };
     for (const auto& [command, message] : cases) {
         SCOPED_TRACE(command);
@@ -414,7 +427,39 @@ TEST_F(RunnerTest, TranscriptThatCannotBeWrittenIsAnError) {
         EXPECT_EQ(ReadAll(Path("rc.txt")), "2\n");
         EXPECT_THAT(ReadAll(Path("stderr.txt")), HasSubstr(message));
     }
+}
+
+// A reader that has gone is no error of the run: it stops writing and ends quietly by
+// SIGPIPE, as cat and grep do (the shell's 141), leaving no temporary state behind. The pipe's
+// read end closed before the run starts, and one that `head -1` closes while the run writes
+// the transcript, or the words of --tell.
+TEST_F(RunnerTest, AsAFilterItEndsQuietlyWhenItsReaderHasGone) {
+    int readerGone[2];
+    ASSERT_EQ(pipe(readerGone), 0);
+    close(readerGone[0]);
+    std::string longScript;
+    for (int i = 0; i < 2000; ++i) longScript += "tap 5\nidle\n";
+    const std::filesystem::path temp = Path("tmp");
+    std::filesystem::create_directories(temp);
+    const std::string sim = "TMPDIR=" + Quoted(temp.string()) + " " + Quoted(QUORVEL_SIM_PATH) +
+                            " --timeout 20 --script " +
+                            Quoted(WriteFile("long.txt", longScript).string());
+    const std::string err = " 2> " + Quoted(Path("stderr.txt").string());
+    const std::string rc = "echo $? > " + Quoted(Path("rc.txt").string());
+    const std::string first = Quoted(Path("first.txt").string());
+    // The words of --tell too, far more than a pipe holds.
+    for (const std::string& command :
+         {sim + " >&" + std::to_string(readerGone[1]) + err + "; " + rc,
+          "{ " + sim + " --tell" + err + "; " + rc + "; } | head -1 > /dev/null",
+          "{ " + sim + err + "; " + rc + "; } | head -1 > " + first}) {
+        SCOPED_TRACE(command);
+        std::system(command.c_str());
+        EXPECT_EQ(ReadAll(Path("rc.txt")), "141\n");
+        EXPECT_EQ(ReadAll(Path("stderr.txt")), "");
+        EXPECT_TRUE(std::filesystem::is_empty(temp)) << "temporary state left behind";
+    }
     close(readerGone[1]);
+    EXPECT_THAT(ReadAll(Path("first.txt")), ::testing::MatchesRegex("\\{\"t\":0,[^\n]*\\}\n"));
 }
 
 TEST_F(RunnerTest, ScreenshotThatCannotBeWrittenSaysWhy) {

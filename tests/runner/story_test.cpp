@@ -86,6 +86,19 @@ TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder)
         EXPECT_THAT(run.out, HasSubstr(line));
     }
     EXPECT_THAT(run.out, ::testing::Not(HasSubstr("{\"t\":"))) << "no raw JSON";
+    // A toggle's picture shows its popup: the words up to the picture say so, and what came
+    // after it is told after them.
+    for (const char* text : {"DISABLED", "ENABLED"}) {
+        EXPECT_THAT(run.out, ::testing::ContainsRegex(
+                                 std::string("\"Quorvel is ") + text +
+                                 "!\"[^\n]*\n[^\n]*\n   In front: the popup.\n   After the "
+                                 "picture:\n   The popup closes by itself after 1500 ms.\n"
+                                 "[^\n]*\n   In front: the browser.\n"))
+            << text;
+    }
+    // For a terminal: no line passes 80 columns.
+    std::istringstream told(run.out);
+    for (std::string line; std::getline(told, line);) EXPECT_LE(line.size(), 80u) << line;
     // The transcript went to its file, every line an event.
     const std::string transcript = ReadAll(folder / "transcript.jsonl");
     EXPECT_THAT(transcript, HasSubstr("\"event\":\"popup-show\""));
@@ -100,17 +113,31 @@ TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder)
     EXPECT_GT(sheet->Height(), 2 * 320);
 }
 
+// The pictures of docs/: the README's on the qvga phone, and those of the square and the
+// landscape phones.
+struct CommittedSheet {
+    const char* device;
+    const char* file;  // in docs/
+};
+
+void PrintTo(const CommittedSheet& sheet, std::ostream* out) {
+    *out << sheet.file;
+}
+
+class CommittedSheetTest : public StoryTest,
+                           public ::testing::WithParamInterface<CommittedSheet> {};
+
 // Pixel for pixel: a change of what the program or the device shows shows here, and the
-// README's picture is made again with scripts/update-contact-sheet.
-TEST_F(StoryTest, TheReadmesContactSheetIsTheOneTheStoryMakes) {
-    const SimRun run = RunSim("--demo story");
+// pictures are made again with scripts/update-contact-sheet.
+TEST_P(CommittedSheetTest, IsTheOneTheStoryMakes) {
+    const SimRun run = RunSim(std::string("--device ") + GetParam().device + " --demo story");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::optional<sim::Surface> made =
         quorvel_test::ReadPng(dir_.path() / "story" / "contact-sheet.png");
-    std::optional<sim::Surface> committed = quorvel_test::ReadPng(
-        std::filesystem::path(QUORVEL_SOURCE_DIR) / "docs" / "contact-sheet.png");
+    std::optional<sim::Surface> committed =
+        quorvel_test::ReadPng(std::filesystem::path(QUORVEL_SOURCE_DIR) / "docs" / GetParam().file);
     ASSERT_TRUE(made.has_value());
-    ASSERT_TRUE(committed.has_value()) << "docs/contact-sheet.png is missing";
+    ASSERT_TRUE(committed.has_value()) << "docs/" << GetParam().file << " is missing";
     ASSERT_EQ(made->Width(), committed->Width());
     ASSERT_EQ(made->Height(), committed->Height());
     int differing = 0;
@@ -128,6 +155,12 @@ TEST_F(StoryTest, TheReadmesContactSheetIsTheOneTheStoryMakes) {
     EXPECT_EQ(differing, 0) << "pixels differ, the first at " << firstX << "," << firstY
                             << "; if the change is meant, run scripts/update-contact-sheet";
 }
+
+INSTANTIATE_TEST_SUITE_P(Docs, CommittedSheetTest,
+                         ::testing::Values(CommittedSheet{"qvga", "contact-sheet.png"},
+                                           CommittedSheet{"240x240", "contact-sheet-240x240.png"},
+                                           CommittedSheet{"320x240", "contact-sheet-320x240.png"}),
+                         [](const auto& info) { return std::string("s") + info.param.device; });
 
 TEST_F(StoryTest, TheNarrowPhoneTellsItToo) {
     const SimRun run = RunSim("--device 176x220 --demo narrow");

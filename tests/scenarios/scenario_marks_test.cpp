@@ -39,6 +39,10 @@ TEST(ScenarioMarks, ALineHoldsOnlyWhereItsMarksSay) {
         {"wine:qvga: popup Hello", "qvga", "wine", true},
         {"qvga: wine: popup Hello", "176x220", "wine", false},
         {"176x220: device: popup Hello", "176x220", "device", true},
+        {"240x240: popup Hello", "240x240", "device", true},
+        {"240x240: popup Hello", "qvga", "device", false},
+        {"320x240: wine: popup Hello", "320x240", "wine", true},
+        {"320x240: popup Hello", "240x240", "device", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(!Check(c.line, c.profile, c.platform).has_value(), c.holds)

@@ -1,4 +1,4 @@
-// The scenarios of this folder, each on both phones: every run of a scenario is quorvel-sim
+// The scenarios of this folder, each on every phone: every run of a scenario is quorvel-sim
 // with the run's script, on one state directory for the whole scenario, and what its
 // transcript, its screenshots and the registry afterwards show must be what the scenario
 // expects. A failure names the first difference.
@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "sim/device/profile.h"
 #include "sim/registry/registry_store.h"
 #include "sim/text/unicode_text.h"
 #include "support/png_reader.h"
@@ -47,7 +49,9 @@ std::vector<ScenarioCase> AllCases() {
     std::sort(files.begin(), files.end());
     std::vector<ScenarioCase> cases;
     for (const std::filesystem::path& file : files) {
-        for (const char* profile : {"qvga", "176x220"}) cases.push_back({file, profile});
+        for (const std::string& profile : sim::DeviceProfile::Names()) {
+            cases.push_back({file, profile});
+        }
     }
     return cases;
 }
@@ -56,7 +60,11 @@ std::string CaseName(const ScenarioCase& c) {
     std::string name;
     for (char ch : c.file.stem().string())
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name + (c.profile == "qvga" ? "_Qvga" : "_Narrow");
+    const std::map<std::string, std::string> phones = {{"qvga", "_Qvga"},
+                                                       {"176x220", "_Narrow"},
+                                                       {"240x240", "_Square"},
+                                                       {"320x240", "_Landscape"}};
+    return name + phones.at(c.profile);
 }
 
 using quorvel_test::Quoted;

@@ -1,6 +1,6 @@
 // The running program as a person sees it on each phone: its info screen in the work area,
-// the device's status bar above with the window's title, the soft keys "Enable" and "Exit"
-// below.
+// all five lines of it, the device's status bar above with the window's title, the soft keys
+// "Enable" and "Exit" below.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,8 +48,9 @@ TEST_P(InfoScreenScreenshotTest, ShowsTheBannerTextAndSoftKeysBetweenTheBars) {
     const int top = profile.statusBarHeight;
     const int bottom = profile.height - profile.softKeyBarHeight;
 
-    // The banner where the layout of this width puts it, in the work area.
-    const bool wide = profile.width == 240;
+    // The banner where the layout of this work area puts it: the wide layout only on the
+    // 240 x 320 phone, the one screen 240 wide with room for it.
+    const bool wide = profile.name == "qvga";
     const int bannerX = wide ? 32 : 0;
     const int bannerY = top + (wide ? 15 : 1);
     const Surface banner = DecodedProgramPicture(110);
@@ -58,6 +59,17 @@ TEST_P(InfoScreenScreenshotTest, ShowsTheBannerTextAndSoftKeysBetweenTheBars) {
     const int textTop = bannerY + 80;
     EXPECT_GT(InkIn(shot, {0, textTop, profile.width, bottom}, kWhite), 200);
     EXPECT_EQ(CountIn(shot, {0, top, profile.width, bottom}, kHomeScreenColour), 0);
+    // Five lines of text, each rows of ink with white above and below, the last one whole
+    // above the soft-key bar.
+    std::vector<Span> lines;
+    for (int y = textTop; y < bottom; ++y) {
+        const bool ink = InkIn(shot, {0, y, profile.width, y + 1}, kWhite) > 0;
+        if (ink && (lines.empty() || lines.back().end < y)) lines.push_back({y, y + 1});
+        if (ink) lines.back().end = y + 1;
+    }
+    ASSERT_EQ(lines.size(), 5u) << "lines of text below the banner";
+    EXPECT_LT(lines.back().end, bottom) << "the last line reaches the soft-key bar";
+    EXPECT_GT(lines.back().end - lines.back().begin, profile.fontPixelSize / 2);
 
     // The status bar: the device's dark bar, with the title in light text.
     EXPECT_EQ(shot.Pixel(profile.width / 2, 0), kBarColour);
@@ -98,7 +110,8 @@ TEST_P(InfoScreenScreenshotTest, SaveScreenshotWritesAPngAndNotesIt) {
     EXPECT_EQ(shots[0].Text("file"), file.string());
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, InfoScreenScreenshotTest, ::testing::Values("qvga", "176x220"));
+INSTANTIATE_TEST_SUITE_P(Phones, InfoScreenScreenshotTest,
+                         ::testing::ValuesIn(DeviceProfile::Names()));
 
 }  // namespace
 }  // namespace quorvel_test

@@ -1,5 +1,6 @@
 // The info screen's paint: the banner and the five usage lines, in the wide layout for a
-// work-area width of exactly 240 and in the narrow layout for every other width.
+// work-area width of exactly 240 whose stored bottom edge leaves room for its five lines (292
+// or more: the 240 x 320 phone's 320), and in the narrow layout for every other work area.
 #include "shell/info_screen.h"
 
 #include <gtest/gtest.h>
@@ -36,20 +37,22 @@ const std::vector<std::string> kLines = {
 
 struct LayoutCase {
     LONG width;
+    LONG height;  // the stored bottom edge
     bool wide;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* out) {
-    *out << "width " << c.width;
+    *out << "width " << c.width << ", height " << c.height;
 }
 
 class InfoScreenLayoutTest : public ::testing::TestWithParam<LayoutCase> {
   protected:
     // Paints the info screen into a window as wide as the work area, twice.
-    void PaintTwice(LONG width) {
+    void PaintTwice(LONG width, LONG height) {
         pid_ = RunInDevice(driver, [&] {
             appInstance = GetModuleHandleW(nullptr);
             screenWidth = width;
+            screenHeight = height;
             LoadInfoScreenPictures();
             SetTestPaint([](HWND window) { PaintInfoScreen(window); });
             HWND window = CreateTestWindow({0, 27, width, kClientHeight, WHITE_BRUSH});
@@ -69,7 +72,7 @@ class InfoScreenLayoutTest : public ::testing::TestWithParam<LayoutCase> {
 TEST_P(InfoScreenLayoutTest, PutsTheBannerAndTheFiveLinesWhereTheLayoutSays) {
     const LayoutCase param = GetParam();
     const Layout& layout = param.wide ? kWide : kNarrow;
-    PaintTwice(param.width);
+    PaintTwice(param.width, param.height);
 
     const Surface banner = DecodedProgramPicture(110);
     EXPECT_EQ(Crop(first_, {layout.bannerX, layout.bannerY, layout.bannerX + banner.Width(),
@@ -97,10 +100,16 @@ TEST_P(InfoScreenLayoutTest, PutsTheBannerAndTheFiveLinesWhereTheLayoutSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, InfoScreenLayoutTest,
-                         ::testing::Values(LayoutCase{240, true}, LayoutCase{176, false},
-                                           LayoutCase{239, false}, LayoutCase{241, false},
-                                           LayoutCase{320, false}),
-                         [](const auto& info) { return std::to_string(info.param.width); });
+                         ::testing::Values(LayoutCase{240, 320, true}, LayoutCase{176, 200, false},
+                                           LayoutCase{239, 320, false}, LayoutCase{241, 320, false},
+                                           LayoutCase{320, 320, false}, LayoutCase{320, 213, false},
+                                           // Too short for the wide layout's fifth line.
+                                           LayoutCase{240, 213, false}, LayoutCase{240, 291, false},
+                                           LayoutCase{240, 292, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace quorvel_test

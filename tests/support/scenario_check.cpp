@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "sim/device/profile.h"
 #include "tools/quorvel_sim/script.h"
 
 namespace quorvel_test {
@@ -111,6 +112,7 @@ class Checker {
         }
         if (verb == "then") return Then(rest);
         if (verb == "banner") return Banner(rest);
+        if (verb == "lines") return Lines(rest);
         return "no such expectation " + Quoted(verb);
     }
 
@@ -245,6 +247,50 @@ class Checker {
         return std::nullopt;
     }
 
+    // Rows of ink on white from client row `from` down to the main window's bottom edge: each
+    // run of rows with ink is a line, and the last must end in white above that edge, or the
+    // bar below cuts it.
+    std::optional<std::string> Lines(const std::string& rest) {
+        std::istringstream words(rest);
+        std::string name;
+        int from = 0;
+        int expected = 0;
+        if (!(words >> name >> from >> expected)) {
+            return std::string("'lines SHOT FROM N' wants its three");
+        }
+        std::optional<sim::Surface> shot = world_.shot(name);
+        if (!shot) return "no screenshot " + Quoted(name);
+        const int left = observed_.mainLeft;
+        const int right = std::min(shot->Width(), left + observed_.mainWidth);
+        const int bottom = std::min(shot->Height(), observed_.mainTop + observed_.mainHeight);
+        std::vector<std::pair<int, int>> lines;  // client rows, from and to
+        for (int y = observed_.mainTop + from; y < bottom; ++y) {
+            bool ink = false;
+            for (int x = std::max(left, 0); x < right && !ink; ++x) {
+                ink = shot->Pixel(x, y) != sim::kWhite;
+            }
+            if (!ink) continue;
+            const int row = y - observed_.mainTop;
+            if (lines.empty() || lines.back().second < row) lines.push_back({row, row});
+            lines.back().second = row + 1;
+        }
+        std::string found;
+        for (const auto& [top, end] : lines) {
+            found += (found.empty() ? "" : ", ") + std::to_string(top) + "-" + std::to_string(end);
+        }
+        if (static_cast<int>(lines.size()) != expected) {
+            return "in " + name + " " + std::to_string(lines.size()) +
+                   " lines of text from client row " + std::to_string(from) + ", not " +
+                   std::to_string(expected) + " (rows " + (found.empty() ? "none" : found) + ")";
+        }
+        if (!lines.empty() && observed_.mainTop + lines.back().second >= bottom) {
+            return "in " + name +
+                   " the last line is cut by the window's bottom edge, at client row " +
+                   std::to_string(bottom - observed_.mainTop) + " (rows " + found + ")";
+        }
+        return std::nullopt;
+    }
+
     const ScenarioObserved& observed_;
     const ScenarioWorld& world_;
     bool programSeen_ = false;
@@ -253,6 +299,18 @@ class Checker {
     std::map<std::string, std::vector<std::string>> keys_;
     std::size_t orderAt_ = 0;
 };
+
+// The marks a line may begin with: one for each phone, and one for each platform.
+const std::vector<std::string>& Marks() {
+    static const std::vector<std::string> marks = [] {
+        std::vector<std::string> all;
+        for (const std::string& phone : sim::DeviceProfile::Names()) all.push_back(phone + ":");
+        all.push_back("device:");
+        all.push_back("wine:");
+        return all;
+    }();
+    return marks;
+}
 
 }  // namespace
 
@@ -266,9 +324,8 @@ std::optional<std::string> FirstDifference(const std::vector<ScenarioLine>& expe
         // Prefixes of a phone and of a platform, in either order.
         for (bool again = true; again;) {
             again = false;
-            for (const char* prefix : {"qvga:", "176x220:", "device:", "wine:"}) {
-                if (!text.starts_with(prefix)) continue;
-                const std::string holds = prefix;
+            for (const std::string& holds : Marks()) {
+                if (!text.starts_with(holds)) continue;
                 if (holds != world.profile + ":" && holds != world.platform + ":") {
                     text.clear();
                     break;

@@ -1,7 +1,8 @@
 // A scenario run's expectations against what it showed. Each [expect] line is one of these
-// (a line that begins with "qvga:" or "176x220:" holds on that phone only, one that begins
-// with "device:" or "wine:" on the simulated device or on Wine only; a scenario marks so what
-// must differ on Wine, with its reason in a comment beside it):
+// (a line that begins with a phone's name and a colon, "qvga:", "176x220:", "240x240:" or
+// "320x240:", holds on that phone only, one that begins with "device:" or "wine:" on the
+// simulated device or on Wine only; a scenario marks so what must differ on Wine, with its
+// reason in a comment beside it):
 //
 //   program exit CODE | program running    the first copy ended by itself with CODE, or still
 //                                          ran when the run ended (one such line a run)
@@ -24,6 +25,10 @@
 //   banner SHOT X Y                        in the run's screenshot SHOT the info screen's
 //                                          banner has its top-left corner at (X, Y) of the
 //                                          main window's client area
+//   lines SHOT FROM N                      in SHOT the main window's client area shows N
+//                                          lines of text (runs of rows with ink) from its
+//                                          row FROM down, the last one whole above the
+//                                          window's bottom edge
 #pragma once
 
 #include <cstdint>
@@ -40,7 +45,7 @@
 namespace quorvel_test {
 
 struct ScenarioWorld {
-    std::string profile;  // "qvga" or "176x220"
+    std::string profile;  // a phone's name: "qvga", "176x220", "240x240" or "320x240"
     // The registry after the run: a value below a root (0x80000001 ...) and a key path.
     std::function<std::optional<sim::RegistryValue>(std::uint32_t, const std::string&,
                                                     const std::string&)>

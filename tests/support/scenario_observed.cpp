@@ -45,6 +45,7 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
     std::vector<Copy> copies;                     // of the program, in start order
     std::map<std::int64_t, std::string> popupTexts;
     bool mainSeen = false;
+    std::int64_t mainWindow = 0;
     auto copyOf = [&](std::int64_t pid) -> Copy* {
         for (Copy& copy : copies) {
             if (copy.pid == pid) return &copy;
@@ -81,8 +82,16 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
             if (Copy* copy = copyOf(pid)) copy->madeWindow = true;
             if (classes[hwnd] == kMainClass && !mainSeen) {
                 mainSeen = true;
+                mainWindow = hwnd;
                 observed.mainLeft = static_cast<int>(IntOf(*event, "x"));
                 observed.mainTop = static_cast<int>(IntOf(*event, "y"));
+                observed.mainWidth = static_cast<int>(IntOf(*event, "width"));
+                observed.mainHeight = static_cast<int>(IntOf(*event, "height"));
+            }
+        } else if (kind == "window-place") {
+            if (mainSeen && hwnd == mainWindow) {
+                observed.mainWidth = static_cast<int>(IntOf(*event, "width"));
+                observed.mainHeight = static_cast<int>(IntOf(*event, "height"));
             }
         } else if (kind == "window-show") {
             happened("shown " + classes[hwnd]);

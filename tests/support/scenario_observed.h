@@ -30,9 +30,12 @@ struct ScenarioObserved {
     // shell's tasks "close CLASS" (WM_CLOSE sent), "close-outcome CLASS OUTCOME" (closed,
     // ended, no-window), "hibernate CLASS" and "low-memory".
     std::vector<std::string> happenings;
-    // Where the main window's client area begins on the screen (its first creation).
+    // Where the main window's client area begins on the screen (its first creation), and its
+    // size (the latest place of that window).
     int mainLeft = 0;
     int mainTop = 0;
+    int mainWidth = 0;
+    int mainHeight = 0;
 };
 
 // Nullopt with *error when a line of the transcript is not one of its events.

@@ -1,4 +1,4 @@
-// The drawn phone's layout and which key a point presses, for both screens at both scales:
+// The drawn phone's layout and which key a point presses, for every screen at both scales:
 // every phone key once, keys apart from each other and from the screen, the d-pad's parts,
 // rounded corners; and the scale the window takes when none is asked for.
 #include "tools/quorvel_sim/window/face_layout.h"
@@ -26,10 +26,14 @@ struct Screen {
 void PrintTo(const Screen& screen, std::ostream* out) {
     *out << screen.name << " at " << screen.scale << "x";
 }
-constexpr std::array<Screen, 4> kScreens = {{{"qvga", 240, 320, 2},
+constexpr std::array<Screen, 8> kScreens = {{{"qvga", 240, 320, 2},
                                              {"176x220", 176, 220, 2},
                                              {"qvga", 240, 320, 1},
-                                             {"176x220", 176, 220, 1}}};
+                                             {"176x220", 176, 220, 1},
+                                             {"240x240", 240, 240, 2},
+                                             {"320x240", 320, 240, 2},
+                                             {"240x240", 240, 240, 1},
+                                             {"320x240", 320, 240, 1}}};
 
 // Every key the phone has: digits, star, pound, soft keys, d-pad and action, home, back, volume.
 constexpr std::array<std::uint8_t, 23> kPhoneKeys = {'0',  '1',  '2',  '3',  '4',  '5',  '6',  '7',
@@ -42,7 +46,7 @@ class FaceLayoutTest : public ::testing::TestWithParam<Screen> {
     FaceLayout face_ = LayoutFace(GetParam().width, GetParam().height, scale_);
 };
 
-INSTANTIATE_TEST_SUITE_P(BothScreensAtBothScales, FaceLayoutTest, ::testing::ValuesIn(kScreens),
+INSTANTIATE_TEST_SUITE_P(EveryScreenAtBothScales, FaceLayoutTest, ::testing::ValuesIn(kScreens),
                          [](const auto& info) {
                              return std::string("s") + info.param.name + "_x" +
                                     std::to_string(info.param.scale);

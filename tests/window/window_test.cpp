@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
 
+#include "sim/device/profile.h"
 #include "support/png_reader.h"
 #include "support/scratch_dir.h"
 #include "tools/quorvel_sim/window/face_layout.h"
@@ -91,8 +93,9 @@ class WindowTest : public ::testing::Test {
     // The face is the one of that scale.
     bool StartWindow(const std::string& device, const std::vector<std::string>& more = {},
                      int scale = 2) {
-        face_ = runner::window::LayoutFace(device == "qvga" ? 240 : 176,
-                                           device == "qvga" ? 320 : 220, scale);
+        const std::optional<sim::DeviceProfile> phone = sim::DeviceProfile::Named(device);
+        if (!phone) return false;
+        face_ = runner::window::LayoutFace(phone->width, phone->height, scale);
         std::vector<std::string> argv = {QUORVEL_SIM_PATH, "--window",     "--device",
                                          device,           "--transcript", Path("t.jsonl"),
                                          "--state",        Path("state")};
@@ -323,12 +326,15 @@ TEST_F(WindowTest, TheScaleFollowsTheDisplayOrTheOption) {
         std::vector<std::string> options;
         int scale;
     };
-    // The doubled phones are 576 x 1040 (qvga) and 448 x 824 (176x220). A window larger than
-    // the display shows only in part, which no capture could check.
+    // The doubled phones are 576 x 1040 (qvga), 448 x 824 (176x220), 576 x 880 (240x240) and
+    // 736 x 880 (320x240). A window larger than the display shows only in part, which no
+    // capture could check.
     const Case cases[] = {
         {1024, 830, "qvga", {}, 1},
         {1024, 830, "176x220", {}, 2},
         {1024, 1200, "176x220", {"--scale=1"}, 1},
+        {1024, 900, "240x240", {}, 2},
+        {1024, 830, "320x240", {}, 1},
     };
     int shots = 0;  // the screenshots' names go on from case to case
     for (const Case& c : cases) {
@@ -479,24 +485,33 @@ TEST(WindowRecordFileTest, OneThatCannotBeMadeIsRefusedBeforeAnythingRuns) {
 }
 
 // Needs no X server: a display that is not there stops the runner before anything runs,
-// whether SDL is told to use X11 or left to fall back to a driver that shows nothing.
+// whether SDL is told to use X11 or left to fall back to a driver that shows nothing; an
+// earlier recording and transcript of those names are left as they were, and SDL's own words
+// (Wayland's about a missing XDG_RUNTIME_DIR) stay out of the message, which names the
+// display it tried.
 TEST(WindowWithoutDisplayTest, ExitsTwoAndRunsNothing) {
     for (const char* driver : {"SDL_VIDEODRIVER=x11", ""}) {
         SCOPED_TRACE(driver);
         quorvel_test::ScratchDir dir;
+        std::ofstream(dir.path() / "session.txt") << "# an earlier session\ntap 5\n";
+        std::ofstream(dir.path() / "t.jsonl") << "an earlier transcript\n";
         std::unique_ptr<quorvel_test::ChildProcess> sim = quorvel_test::Spawn(
-            {QUORVEL_SIM_PATH, "--window", "--transcript", (dir.path() / "t.jsonl").string()},
+            {QUORVEL_SIM_PATH, "--window", "--transcript", "t.jsonl", "--record", "session.txt"},
             [&] {
                 std::vector<std::string> environment = WindowEnvironment(":65000");
+                environment.push_back("XDG_RUNTIME_DIR=");
                 if (driver[0] != 0) environment.push_back(driver);
                 return environment;
             }(),
             dir.path(), dir.path() / "out.txt", dir.path() / "err.txt");
         ASSERT_NE(sim, nullptr);
         EXPECT_EQ(sim->Wait(kPatience), 2);
-        EXPECT_NE(ReadAll(dir.path() / "err.txt").find("cannot open a window"), std::string::npos)
-            << ReadAll(dir.path() / "err.txt");
-        EXPECT_EQ(ReadAll(dir.path() / "t.jsonl"), "") << "nothing ran";
+        const std::string err = ReadAll(dir.path() / "err.txt");
+        EXPECT_TRUE(err.starts_with("quorvel-sim: cannot open a window: ")) << err;
+        EXPECT_NE(err.find("DISPLAY ':65000'"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(ReadAll(dir.path() / "session.txt"), "# an earlier session\ntap 5\n");
+        EXPECT_EQ(ReadAll(dir.path() / "t.jsonl"), "an earlier transcript\n") << "nothing ran";
     }
 }
 

@@ -3,9 +3,9 @@
 // runs, and what the run's transcript, screenshots and registry values show is checked by the
 // same code as on the device (ObserveTranscript, FirstDifference). Run by scripts/
 // scenarios-on-wine, which sets up Wine; ends with "scenarios-on-wine: N passed, N failed".
-//   wine-scenarios --app DIR --out DIR [--scenarios DIR] [--profiles qvga,176x220]
-//                  [--filter TEXT]
-// The qvga phone is the prefix's 240 x 320 desktop; the 176 x 220 one a desktop of that size
+//   wine-scenarios --app DIR --out DIR [--scenarios DIR]
+//                  [--profiles qvga,176x220,240x240,320x240] [--filter TEXT]
+// The qvga phone is the prefix's 240 x 320 desktop; each other phone a desktop of its size
 // that explorer makes for each run.
 #include <sys/wait.h>
 
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/device/profile.h"
 #include "sim/gdi/png_writer.h"
 #include "support/scenario_check.h"
 #include "support/scenario_file.h"
@@ -39,7 +40,7 @@ struct Options {
     fs::path app;
     fs::path out;
     fs::path scenarios = "tests/scenarios";
-    std::vector<std::string> profiles = {"qvga", "176x220"};
+    std::vector<std::string> profiles = sim::DeviceProfile::Names();
     std::string filter;
 };
 
@@ -58,7 +59,7 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
             options.profiles.clear();
             std::istringstream list(value);
             for (std::string profile; std::getline(list, profile, ',');) {
-                if (profile != "qvga" && profile != "176x220") return std::nullopt;
+                if (!sim::DeviceProfile::Named(profile)) return std::nullopt;
                 options.profiles.push_back(profile);
             }
         } else if (name == "--filter") {
@@ -89,7 +90,11 @@ std::string Quoted(const std::string& text) {
 int RunDriver(const Options& options, const std::vector<std::string>& arguments,
               const fs::path& messages, const std::string& profile = "qvga") {
     std::string command = "wine ";
-    if (profile == "176x220") command += "explorer /desktop=Quorvel176x220,176x220 ";
+    if (profile != "qvga") {
+        const sim::DeviceProfile phone = *sim::DeviceProfile::Named(profile);
+        command += "explorer /desktop=Quorvel" + profile + "," + std::to_string(phone.width) + "x" +
+                   std::to_string(phone.height) + " ";
+    }
     command += Quoted((options.app / "scenario-driver.exe").string());
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     command += " < /dev/null > " + Quoted(messages.string()) + " 2>&1";
@@ -250,7 +255,7 @@ int main(int argc, char** argv) {
     std::optional<Options> options = ReadOptions(argc, argv);
     if (!options) {
         std::cerr << "usage: wine-scenarios --app DIR --out DIR [--scenarios DIR] "
-                     "[--profiles qvga,176x220] [--filter TEXT]\n";
+                     "[--profiles qvga,176x220,240x240,320x240] [--filter TEXT]\n";
         return 2;
     }
     // The banner as Wine decodes it: the device's decoder rounds some pixels otherwise.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "sim/device/profile.h"
 #include "tools/quorvel_sim/shown_text.h"
 
 namespace runner {
@@ -17,7 +18,8 @@ bool IsValueOption(const std::string& arg) {
 }
 
 bool IsFlag(const std::string& arg) {
-    return arg == "--help" || arg == "-h" || arg == "--window" || arg == "--real-time";
+    return arg == "--help" || arg == "-h" || arg == "--window" || arg == "--real-time" ||
+           arg == "--tell";
 }
 
 // "--device=176x220" as "--device" "176x220", as many programs take it; a flag with a value
@@ -48,29 +50,34 @@ std::string UnknownOption(const std::string& arg) {
     if (!arg.starts_with("-")) {
         return Shown(arg) + " is no option: a script is given with --script FILE";
     }
-    return "unknown option " + Shown(arg) + " (--help lists the options)";
+    return "unknown option " + Shown(arg);
 }
 
 }  // namespace
 
 const char* Usage() {
-    return "usage: quorvel-sim [--device qvga|176x220] [--state DIR] [--script FILE|-]\n"
-           "                   [--transcript FILE] [--timeout SECONDS] [--real-time]\n"
-           "                   [--schedule-seed N] [--storage-delay MS]\n"
+    return "usage: quorvel-sim [--device PHONE] [--state DIR] [--script FILE|-]\n"
+           "                   [--tell] [--transcript FILE] [--timeout SECONDS]\n"
+           "                   [--real-time] [--schedule-seed N] [--storage-delay MS]\n"
            "                   [--window [--scale 1|2] [--record FILE]]\n"
-           "       quorvel-sim [--device qvga|176x220] [--state DIR] [--timeout SECONDS]\n"
+           "       quorvel-sim [--device PHONE] [--state DIR] [--timeout SECONDS]\n"
            "                   [--demo DIR]\n"
+           "PHONE is qvga (240 x 320, the default), 176x220, 240x240 or 320x240.\n"
            "Runs Quorvel on a simulated Smartphone, drives it with a keypad script and writes\n"
-           "what happened as JSON lines. --window then shows the phone in a window to use by\n"
-           "hand, until it is closed. Without --script, --transcript and --window (or with\n"
-           "--demo) it tells the built-in story: an account of each stage, and a screenshot of\n"
-           "each, a contact sheet and the transcript in DIR (default quorvel-demo).\n"
+           "what happened as JSON lines; with --tell it tells the script's run in words\n"
+           "instead, part by part: where its keys went, what showed. --window then shows the\n"
+           "phone in a window to use by hand, until it is closed. Without --script,\n"
+           "--transcript and --window (or with --demo) it tells the built-in story: an account\n"
+           "of each stage, and a screenshot of each, a contact sheet and the transcript in DIR\n"
+           "(default quorvel-demo).\n"
            "The phone keeps its own time: --real-time no faster than the wall clock,\n"
            "--schedule-seed N a varied schedule of its threads, the same for the same N.\n"
            "--storage-delay MS: the program and its files on a slow card, MS a read.\n";
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& givenArgs, std::string* error) {
+namespace {
+
+std::optional<Options> Parse(const std::vector<std::string>& givenArgs, std::string* error) {
     Options options;
     std::set<std::string> given;
     const std::vector<std::string> args = SplitEqualsForms(givenArgs);
@@ -86,6 +93,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& givenArgs, s
         }
         if (arg == "--real-time") {
             options.realTime = true;
+            continue;
+        }
+        if (arg == "--tell") {
+            options.tell = true;
             continue;
         }
         if (!IsValueOption(arg)) {
@@ -107,8 +118,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& givenArgs, s
             return std::nullopt;
         }
         if (arg == "--device") {
-            if (value != "qvga" && value != "176x220") {
-                *error = "unknown device " + Shown(value) + " (qvga or 176x220)";
+            if (!sim::DeviceProfile::Named(value)) {
+                *error = "unknown device " + Shown(value) + " (" +
+                         sim::DeviceProfile::NamesInWords() + ")";
                 return std::nullopt;
             }
             options.device = value;
@@ -174,6 +186,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& givenArgs, s
             "--window";
         return std::nullopt;
     }
+    // The built-in session is told by the story, and a person in the window sees for themself.
+    if (options.tell && (options.script.empty() || options.window)) {
+        *error =
+            "--tell tells a script's run in words: it goes with --script FILE, and no --window";
+        return std::nullopt;
+    }
     // Both are about the window: without one they would quietly do nothing.
     if (!options.window && !options.record.empty()) {
         *error = "--record writes down a session in the window: it goes with --window";
@@ -183,6 +201,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& givenArgs, s
         *error = "--scale sizes the window: it goes with --window";
         return std::nullopt;
     }
+    return options;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+    std::optional<Options> options = Parse(args, error);
+    // One line and where to look; the whole usage would bury it.
+    if (!options) *error += "; --help lists the options";
     return options;
 }
 

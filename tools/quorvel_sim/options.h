@@ -25,12 +25,15 @@ struct Options {
     // phone's time, as from a slow storage card.
     std::uint32_t storageDelayMs = 0;
     std::string demo;  // --demo DIR: where the story's pictures and transcript go
+    // --tell: the script's run told in words, part by part, on standard output (the transcript
+    // only with --transcript FILE).
+    bool tell = false;
     bool help = false;
 
     // The story of the built-in session, told as it runs: with --demo, or when none of
     // --script, --transcript and --window asks for anything else.
     bool TellsStory() const {
-        return !demo.empty() || (script.empty() && transcript.empty() && !window);
+        return !demo.empty() || (script.empty() && transcript.empty() && !window && !tell);
     }
     // The folder of the story's stage pictures, contact sheet and transcript.
     std::string DemoDir() const { return demo.empty() ? std::string(kDefaultDemoDir) : demo; }
@@ -39,7 +42,8 @@ struct Options {
 
 inline constexpr std::uint32_t kLongestStorageDelayMs = 10 * 60 * 1000;
 
-// Nullopt with `error` set when the arguments are not understood.
+// Nullopt with `error` set when the arguments are not understood: one line, ending with the
+// hint to --help.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
 
 const char* Usage();

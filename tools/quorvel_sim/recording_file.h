@@ -1,5 +1,7 @@
-// The file --record writes: made before anything runs, and written as the session goes, each
-// piece straight to the file, so that what was written stays however the run ends.
+// The file --record writes: checked before anything runs, but made (or emptied) only once the
+// window is open, so that a run that never opens it leaves an earlier recording as it was;
+// then written as the session goes, each piece straight to the file, so that what was written
+// stays however the run ends.
 #pragma once
 
 #include <optional>
@@ -10,22 +12,32 @@ namespace runner {
 
 class RecordingFile {
   public:
-    // `path` made or emptied; nullopt, with the reason in *error, when it cannot be.
-    static std::optional<RecordingFile> Create(const std::string& path, std::string* error);
+    // Nothing made or changed yet: nullopt, with the reason in *error, when `path` could not
+    // be made or emptied (its folder missing or not writable, a folder in its place). `head`
+    // goes first, when the file is made.
+    static std::optional<RecordingFile> Check(const std::string& path, std::string head,
+                                              std::string* error);
     RecordingFile(RecordingFile&& other) noexcept;
     RecordingFile& operator=(RecordingFile&&) = delete;
     ~RecordingFile();
 
-    // False once a write has failed; nothing more is written then.
+    // Makes the file with its head if it is not made yet; false when that fails.
+    bool Make();
+    // Makes the file if need be, then appends. False once a write has failed; nothing more is
+    // written then.
     bool Write(std::string_view text);
     // The first failure ("cannot write the recording to NAME: reason"), or empty.
     const std::string& Error() const { return error_; }
 
   private:
-    RecordingFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    RecordingFile(std::string path, std::string name, std::string head)
+        : path_(std::move(path)), name_(std::move(name)), head_(std::move(head)) {}
+    bool Append(std::string_view text);
 
-    int fd_ = -1;
+    std::string path_;
     std::string name_;
+    std::string head_;
+    int fd_ = -1;
     std::string error_;
 };
 

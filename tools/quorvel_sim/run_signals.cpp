@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
@@ -51,6 +52,14 @@ void TakeRunSignals(void (*cleanup)()) {
 
 void DivertCloseSignals(std::atomic<bool>* flag) {
     closeFlag.store(flag);
+}
+
+void EndAsReaderGone() {
+    // Even when the run was started with SIGPIPE ignored; sent to the process, so that the
+    // signals' taker has it.
+    ::signal(SIGPIPE, SIG_DFL);
+    ::kill(::getpid(), SIGPIPE);
+    for (;;) ::pause();
 }
 
 }  // namespace runner

@@ -17,4 +17,8 @@ void TakeRunSignals(void (*cleanup)());
 // order. `flag` must live as long as the process.
 void DivertCloseSignals(std::atomic<bool>* flag);
 
+// Ends the run as SIGPIPE ends a filter whose reader has gone (cat, grep): quietly, by that
+// signal, after the cleanup TakeRunSignals was given. Never returns.
+[[noreturn]] void EndAsReaderGone();
+
 }  // namespace runner

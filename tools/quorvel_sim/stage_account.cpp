@@ -1,7 +1,9 @@
 #include "tools/quorvel_sim/stage_account.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <functional>
 
 #include "sim/text/keypad_names.h"
 
@@ -18,6 +20,7 @@ std::string WindowWord(const std::string& windowClass) {
     if (windowClass == "IExplore") return "the browser";
     if (windowClass == "#32770") return "the popup";
     if (windowClass == "DesktopExplorerWindow") return "the Home screen";
+    if (windowClass == "menu_worker") return "the soft-key bar";
     return "a window of class " + windowClass;
 }
 
@@ -178,6 +181,62 @@ std::string Taken(const std::vector<Translation>& translations) {
     return text + ": no window got it.";
 }
 
+// Keys that went to other windows than the browser, told window by window in the order they
+// came: "Quorvel's main window received 8, VOLUP." A key sent to a window that was gone before
+// it read it is told so.
+class KeysElsewhere {
+  public:
+    // Notes a key event; `memory` has noted the events before it.
+    void Note(const sim::DeviceEvent& event, const RunMemory& memory) {
+        const bool discarded = event.event == "key-discarded";
+        if ((event.event != "key" && !discarded) || event.Text("msg") != "down") return;
+        const std::string windowClass = event.Text("class");
+        if (windowClass == "IExplore" && !discarded) return;
+        const std::string word = WindowWord(windowClass);
+        if (runs_.empty() || runs_.back().window != word || runs_.back().discarded != discarded) {
+            runs_.push_back({word, discarded, {}});
+        }
+        runs_.back().keys.push_back(event.Int("vk"));
+        if ((windowClass == kMainClass || windowClass == "#32770") && !memory.HookIn()) {
+            beforeHook_.push_back(event.Int("vk"));
+        }
+    }
+    // A hook went in after the keys noted so far.
+    void HookWentIn() {
+        early_.insert(early_.end(), beforeHook_.begin(), beforeHook_.end());
+        beforeHook_.clear();
+    }
+
+    void Tell(const std::function<void(const std::string&)>& add) const {
+        for (const Run& run : runs_) {
+            std::string text = run.window +
+                               (run.discarded ? " was gone before it read " : " received ") +
+                               KeyList(run.keys) + ".";
+            text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+            add(text);
+        }
+        if (!early_.empty()) {
+            const bool one = early_.size() == 1;
+            add(KeyList(early_) +
+                " came before Quorvel's hook went in (once its popup had closed), so " +
+                (one ? "it" : "they") +
+                " reached Quorvel itself, not the browser: an `idle` after the tap that enables "
+                "Quorvel lets " +
+                (one ? "it" : "them") + " wait for the browser.");
+        }
+    }
+
+  private:
+    struct Run {
+        std::string window;
+        bool discarded;
+        std::vector<std::int64_t> keys;
+    };
+    std::vector<Run> runs_;
+    std::vector<std::int64_t> beforeHook_;  // to Quorvel's windows, no hook in yet
+    std::vector<std::int64_t> early_;       // of those, the ones a hook came in after
+};
+
 std::string PageMoved(const std::optional<sim::browser::BrowserStatus>& before,
                       const std::optional<sim::browser::BrowserStatus>& after) {
     if (!after) return "";
@@ -211,6 +270,10 @@ void RunMemory::Note(const sim::DeviceEvent& event) {
         }
     } else if (event.event == "window-show" && ClassOf(event.Int("hwnd")) == kMainClass) {
         ++mainShows_;
+    } else if (event.event == "hook-install") {
+        ++hooks_;
+    } else if (event.event == "hook-remove") {
+        --hooks_;
     }
 }
 
@@ -242,13 +305,17 @@ std::vector<std::string> AccountOfStage(const StageView& stage, RunMemory& memor
     };
     add(Pressed(stage.steps));
     std::string front;
+    KeysElsewhere elsewhere;
     for (const sim::DeviceEvent& event : stage.events) {
+        if (stage.everyWindow) elsewhere.Note(event, memory);
         memory.Note(event);
         add(Sentence(event, memory));
         if (event.event == "foreground") front = event.Text("class");
+        if (event.event == "hook-install") elsewhere.HookWentIn();
     }
     const std::vector<Translation> translations = Translations(stage.steps, stage.events);
     add(Taken(translations));
+    elsewhere.Tell(add);
     const std::string received = BrowserReceived(translations);
     add(received);
     const std::string moved = PageMoved(stage.browserBefore, stage.browserAfter);

@@ -24,6 +24,7 @@ class RunMemory {
     std::int64_t FirstProgram() const { return firstProgram_; }
     bool MainWindowShownBefore() const { return mainShows_ > 1; }
     bool MadeWindows(std::int64_t pid) const { return windowMakers_.count(pid) != 0; }
+    bool HookIn() const { return hooks_ > 0; }
 
   private:
     std::map<std::int64_t, std::string> classes_;
@@ -31,6 +32,7 @@ class RunMemory {
     std::set<std::int64_t> windowMakers_;
     std::int64_t firstProgram_ = -1;
     int mainShows_ = 0;
+    int hooks_ = 0;
 };
 
 struct StageView {
@@ -38,6 +40,9 @@ struct StageView {
     const std::vector<sim::DeviceEvent>& events;  // those of this stage, in order
     std::optional<sim::browser::BrowserStatus> browserBefore;
     std::optional<sim::browser::BrowserStatus> browserAfter;
+    // Tell also the keys that went to other windows than the browser, and those that came
+    // before Quorvel's hook went in: for a script of a user's own, whose keys may go astray.
+    bool everyWindow = false;
 };
 
 // `memory` has noted the events before the stage's; it notes the stage's as it goes.

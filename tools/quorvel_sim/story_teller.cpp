@@ -18,14 +18,12 @@ std::string PictureName(std::size_t number, const std::string& name) {
 }  // namespace
 
 StoryTeller::StoryTeller(sim::Driver& device, std::filesystem::path folder, std::ostream& out)
-    : device_(device), folder_(std::move(folder)), out_(out) {}
+    : device_(device), folder_(std::move(folder)), out_(out), narrator_(device) {}
 
 std::optional<StepFailure> StoryTeller::Tell(const std::vector<StoryStage>& stages,
                                              StepRunner& steps) {
-    std::size_t seen = 0;
     for (std::size_t i = 0; i < stages.size(); ++i) {
         const StoryStage& stage = stages[i];
-        const std::optional<sim::browser::BrowserStatus> browserBefore = device_.Browser();
         auto run = [&](const std::vector<ScriptStep>& part) -> std::optional<StepFailure> {
             for (const ScriptStep& step : part) {
                 if (std::optional<StepFailure> failure = steps.Run(step)) {
@@ -43,17 +41,20 @@ std::optional<StepFailure> StoryTeller::Tell(const std::vector<StoryStage>& stag
         if (!device_.SaveScreenshot(folder_ / picture, &why, &shot.shot)) {
             return StepFailure{why, kBadUsage};
         }
+        // The words up to the picture tell what it shows; what the stage does after it is
+        // told after them.
+        const std::vector<std::string> pictured = narrator_.Account(stage.steps, false);
         if (std::optional<StepFailure> failure = run(stage.settle)) return failure;
-        std::vector<sim::DeviceEvent> events = device_.Events();
-        std::vector<sim::DeviceEvent> stageEvents(
-            events.begin() + static_cast<std::ptrdiff_t>(std::min(seen, events.size())),
-            events.end());
-        seen = events.size();
-        const StageView view{stage.steps, stageEvents, browserBefore, device_.Browser()};
+        const std::vector<std::string> after = stage.settle.empty()
+                                                   ? std::vector<std::string>()
+                                                   : narrator_.Account(stage.settle, false);
 
         out_ << "\n" << shot.caption << "   [" << picture << "]\n";
-        for (const std::string& line : AccountOfStage(view, memory_)) out_ << "   " << line << "\n";
-        out_.flush();
+        WriteAccount(out_, pictured);
+        if (!after.empty()) {
+            out_ << "   After the picture:\n";
+            WriteAccount(out_, after);
+        }
         pictures_.push_back(std::move(shot));
     }
     return std::nullopt;

@@ -9,7 +9,7 @@
 
 #include "sim/driver/driver.h"
 #include "tools/quorvel_sim/contact_sheet.h"
-#include "tools/quorvel_sim/stage_account.h"
+#include "tools/quorvel_sim/stage_narrator.h"
 #include "tools/quorvel_sim/step_runner.h"
 #include "tools/quorvel_sim/story.h"
 
@@ -33,7 +33,7 @@ class StoryTeller {
     sim::Driver& device_;
     std::filesystem::path folder_;
     std::ostream& out_;
-    RunMemory memory_;
+    StageNarrator narrator_;
     std::vector<SheetPicture> pictures_;
 };
 

@@ -34,7 +34,8 @@ Transcript::Transcript(Transcript&& other) noexcept
     : fd_(other.fd_),
       owned_(other.owned_),
       name_(std::move(other.name_)),
-      error_(std::move(other.error_)) {
+      error_(std::move(other.error_)),
+      readerGone_(other.readerGone_) {
     other.owned_ = false;
 }
 
@@ -44,12 +45,16 @@ Transcript::~Transcript() {
 
 void Transcript::WriteLine(const std::string& text) {
     std::lock_guard lock(mutex_);
-    if (!error_.empty()) return;
+    if (!error_.empty() || readerGone_) return;
     const std::string line = text + "\n";
     std::size_t done = 0;
     while (done < line.size()) {
         const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EPIPE) {
+            readerGone_ = true;
+            return;
+        }
         if (n <= 0) {
             error_ = "cannot write the transcript to " + name_ + ": " +
                      (n < 0 ? std::strerror(errno) : "nothing was written");
@@ -62,6 +67,11 @@ void Transcript::WriteLine(const std::string& text) {
 std::string Transcript::Error() const {
     std::lock_guard lock(mutex_);
     return error_;
+}
+
+bool Transcript::ReaderGone() const {
+    std::lock_guard lock(mutex_);
+    return readerGone_;
 }
 
 }  // namespace runner

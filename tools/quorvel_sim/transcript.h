@@ -1,5 +1,6 @@
 // The runner's transcript: one JSON line an event, written as it happens, to a file or to
-// standard output. A write that fails is kept, not lost: the run then ends with an error.
+// standard output. A write that fails is kept, not lost: the run then ends with an error; but a
+// reader that has gone (a closed pipe, as `| head -1` leaves) only ends the writing.
 #pragma once
 
 #include <mutex>
@@ -21,6 +22,8 @@ class Transcript {
     void WriteLine(const std::string& line);
     // The first failure ("cannot write the transcript to NAME: reason"), or empty.
     std::string Error() const;
+    // The pipe's reader has gone: nothing more is written, and the run may end as a filter's.
+    bool ReaderGone() const;
 
   private:
     Transcript(int fd, bool owned, std::string name) : fd_(fd), owned_(owned), name_(name) {}
@@ -30,6 +33,7 @@ class Transcript {
     bool owned_ = false;
     std::string name_;
     std::string error_;
+    bool readerGone_ = false;
 };
 
 }  // namespace runner

@@ -4,7 +4,8 @@
 // phone's registry values afterwards.
 //   scenario-driver --reset
 //   scenario-driver --picture ID BMP   (the program's picture ID as Wine decodes it)
-//   scenario-driver --run SCRIPT --out FOLDER [--profile qvga|176x220] [--timeout SECONDS]
+//   scenario-driver --run SCRIPT --out FOLDER [--profile qvga|176x220|240x240|320x240]
+//                   [--timeout SECONDS]
 // Exit codes as quorvel-sim's: 2 for a script or step that cannot run, 3 when not idle in time.
 #include <windows.h>
 
@@ -51,10 +52,16 @@ void SetWorkArea(int left, int top, int right, int bottom) {
     SetEnvironmentVariableW(L"QUORVEL_WORK_AREA", area.c_str());
 }
 
-// The work area of a freshly booted phone of the profile.
+// The work area of a freshly booted phone of the profile, as the device's profiles give it:
+// under a status bar and above a soft-key bar of 20 pixels on the 176 x 220 phone, 27 on the
+// others.
 void SetPhoneWorkArea(const std::wstring& profile) {
     if (profile == L"176x220") {
         SetWorkArea(0, 20, 176, 200);
+    } else if (profile == L"240x240") {
+        SetWorkArea(0, 27, 240, 213);
+    } else if (profile == L"320x240") {
+        SetWorkArea(0, 27, 320, 213);
     } else {
         SetWorkArea(0, 27, 240, 293);
     }
@@ -269,7 +276,7 @@ int wmain(int argc, wchar_t** argv) {
         } else {
             return Fail(
                 "usage: scenario-driver --reset | --run SCRIPT --out FOLDER "
-                "[--profile qvga|176x220] [--timeout SECONDS]",
+                "[--profile qvga|176x220|240x240|320x240] [--timeout SECONDS]",
                 kBadUsage);
         }
     }

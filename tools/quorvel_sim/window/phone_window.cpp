@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tools/quorvel_sim/window/display_words.h"
 #include "tools/quorvel_sim/window/window_loop.h"
 #include "tools/quorvel_sim/window/window_scale.h"
 
@@ -19,8 +20,19 @@ bool PhoneWindow::Connect(std::string* error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window catches SIGINT and SIGTERM itself, only while it is open.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const Environment environment = [](const char* name) { return SDL_getenv(name); };
+    const char* given = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string asked = given != nullptr ? given : "";
+    // Wayland's library would say in words of its own that it cannot be reached; only a person
+    // who asks for it hears them.
+    if (asked.empty() && !WaylandCanBeTried(environment)) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    const bool ofTheDisplays = asked.empty() || asked == "x11" || asked == "wayland";
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *error = std::string("cannot open a window: ") + SDL_GetError();
+        *error = "cannot open a window: " +
+                 (ofTheDisplays ? "no display to open it on (" + DisplaysTried(environment) + ")"
+                                : std::string(SDL_GetError()));
         SDL_Quit();
         return false;
     }
@@ -28,12 +40,9 @@ bool PhoneWindow::Connect(std::string* error) {
     // Without a display SDL falls back to a driver that shows nothing: the run would go on
     // behind a window no one can see. Only a person who asks for such a driver gets it.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
-        *error =
-            "cannot open a window: no display to open it on (DISPLAY or WAYLAND_DISPLAY; "
-            "SDL found only its '" +
-            driver + "' driver, which shows nothing)";
+    if ((driver == "offscreen" || driver == "dummy") && driver != asked) {
+        *error = "cannot open a window: no display to open it on (" + DisplaysTried(environment) +
+                 "; SDL found only its '" + driver + "' driver, which shows nothing)";
         return false;
     }
     return true;
