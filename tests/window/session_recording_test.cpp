@@ -109,8 +109,13 @@ TEST(RecordingHeadTest, WhatItIsAndTheScriptBefore) {
     EXPECT_EQ(RecordingHead(options, ""), header + " --script FILE\n");
     options.scheduleSeed = 7;
     EXPECT_EQ(RecordingHead(options, ""), header + " --schedule-seed 7 --script FILE\n");
+    // A slow card makes the run what it is too.
+    options.storageDelayMs = 250;
+    EXPECT_EQ(RecordingHead(options, ""),
+              header + " --schedule-seed 7 --storage-delay 250 --script FILE\n");
 
     options.scheduleSeed.reset();
+    options.storageDelayMs = 0;
     options.script = "keys.txt";
     struct Case {
         std::string text;
