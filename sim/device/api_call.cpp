@@ -43,13 +43,15 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
     if (device_.trace.KeepsCallStacks()) entry.stack = CallStack();
     device_.trace.Record(std::move(entry));
     std::optional<FaultOutcome> fault = device_.faults.Check(function, thread_->pid);
-    if (fault && fault->delayMs != 0) {
-        // A slowed call: it waits, then goes on as usual.
-        SleepUntil(device_.cpu.NowUs() + std::uint64_t{fault->delayMs} * 1000);
-    } else if (fault && fault->leavesError) {
+    const std::uint32_t delayMs = (fault ? fault->delayMs : 0) + device_.storage.DelayOf(function);
+    if (fault && fault->delayMs == 0 && fault->leavesError) {
         leavesError_ = fault->leavesError;
-    } else if (fault) {
+    } else if (fault && fault->delayMs == 0) {
         fault_ = fault->error;
+    }
+    if (delayMs != 0) {
+        // A slowed call (a busy device, a slow card): it waits, then goes on as usual.
+        SleepUntil(device_.cpu.NowUs() + std::uint64_t{delayMs} * 1000);
     }
 }
 

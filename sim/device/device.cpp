@@ -91,7 +91,7 @@ std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::functi
         for (EndingListener* listener : endingListeners_) listener->ThreadEnded(*thread);
         DeviceProcess* process = processes_.Process(thread->pid);
         if (process != nullptr && process->mainTid == thread->tid && !process->ended) {
-            EndProcess(thread->pid, static_cast<int>(code), false);
+            EndProcess(thread->pid, static_cast<int>(code), nullptr);
         }
         cpu.Changed();
         cpu.Leave(*thread);
@@ -114,7 +114,7 @@ std::uint32_t Device::StartProcess(std::string image, HMODULE module, bool syste
     return pid;
 }
 
-void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
+void Device::EndProcess(std::uint32_t pid, int exitCode, const char* endedBy) {
     DeviceProcess* process = processes_.MarkEnded(pid, exitCode);
     if (process == nullptr) return;
     handles.CloseAllOf(pid);
@@ -125,7 +125,7 @@ void Device::EndProcess(std::uint32_t pid, int exitCode, bool byShutdown) {
     if (!process->system) {
         std::vector<std::pair<std::string, EventValue>> fields = {{"pid", std::int64_t{pid}},
                                                                   {"code", std::int64_t{exitCode}}};
-        if (byShutdown) fields.emplace_back("ended-by", std::string("shutdown"));
+        if (endedBy != nullptr) fields.emplace_back("ended-by", std::string(endedBy));
         Emit("process-exit", std::move(fields));
     }
     cpu.Changed();

@@ -24,6 +24,7 @@
 #include "sim/device/program_image.h"
 #include "sim/device/program_images.h"
 #include "sim/files/device_files.h"
+#include "sim/files/storage_card.h"
 #include "sim/gdi/gdi_object_table.h"
 #include "sim/kernel/device_cpu.h"
 #include "sim/kernel/device_input.h"
@@ -75,6 +76,7 @@ class Device {
 
     GdiObjectTable gdi;
     DeviceFiles files;  // below <stateDir>/files
+    StorageCard storage;
 
     std::uint32_t shellPid = 0;
 
@@ -102,7 +104,8 @@ class Device {
                                               bool suspended = false);
     std::uint32_t StartProcess(std::string image, HMODULE module, bool system,
                                std::function<DWORD()> mainBody);
-    void EndProcess(std::uint32_t pid, int exitCode, bool byShutdown);
+    // `endedBy` names who ended it ("shutdown", "task-manager"); null when it ended by itself.
+    void EndProcess(std::uint32_t pid, int exitCode, const char* endedBy);
     // The listener is told of every thread and process that ends from now on; it lives as
     // long as the device.
     void AddEndingListener(EndingListener& listener) { endingListeners_.push_back(&listener); }

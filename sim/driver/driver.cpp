@@ -15,6 +15,7 @@
 #include "sim/shell/desktop_shell.h"
 #include "sim/shell/key_click_setting.h"
 #include "sim/shell/menu_bar_window.h"
+#include "sim/shell/task_manager.h"
 #include "sim/window/window_cleanup.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
@@ -115,10 +116,10 @@ std::filesystem::path FreshStateDir() {
     return pattern;
 }
 
-// Idle: no input waits or is under way, and every thread of a running process waits for a
-// message with none there for it. Lock held.
+// Idle: no input or task of the shell waits or is under way, and every thread of a running
+// process waits for a message with none there for it. Lock held.
 bool DeviceIsIdle(Device& device) {
-    if (!device.Input().Idle()) return false;
+    if (!device.Input().Idle() || !TaskManagerDone(device)) return false;
     for (const auto& [tid, thread] : device.Processes().AllThreads()) {
         if (thread->isInputThread) continue;
         if (thread->state == ThreadState::Exited || thread->state == ThreadState::Parked ||
@@ -603,7 +604,7 @@ void Driver::Shutdown() {
         for (const auto& [pid, process] : device.Processes().AllProcesses()) {
             if (!process.system && !process.ended) running.push_back(pid);
         }
-        for (std::uint32_t pid : running) device.EndProcess(pid, kShutdownExitCode, true);
+        for (std::uint32_t pid : running) device.EndProcess(pid, kShutdownExitCode, "shutdown");
     }
     // The listeners have everything, the ends of the processes included.
     device.events.WaitDelivered();

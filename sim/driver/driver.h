@@ -196,6 +196,19 @@ class Driver {
     std::optional<std::vector<std::uint8_t>> ReadDeviceFile(const std::string& path) const;
     bool DeviceFileExists(const std::string& path) const;
 
+    // --- The shell's tasks (driver_shell_tasks.cpp) -------------------------------------
+    // As a person chooses End in the task manager for the application window of that class
+    // nearest the front: WM_CLOSE to it, and the program ended if it has not gone within 8 s.
+    // The shell does it on a thread of its own, after what is under way; wait for idle to see
+    // it done. Events: "close" and "close-outcome".
+    void CloseApplication(const std::string& windowClass);
+    // What the shell does when memory runs low: WM_HIBERNATE to the shown applications behind
+    // the one in front, then End for each of them, the least recently used first.
+    void LowMemory();
+    // Each read of the program's resources and of a file takes `milliseconds` of device time
+    // from now on, as from a slow storage card; 0 (the default) for none.
+    void SetStorageDelay(std::uint32_t milliseconds);
+
     // --- Conditions ----------------------------------------------------------------------
     void InjectFault(FaultSpec fault);
     void ClearFaults();

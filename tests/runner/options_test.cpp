@@ -145,5 +145,19 @@ TEST(OptionsTest, BadArgumentsAreRefusedSayingWhy) {
     }
 }
 
+TEST(OptionsTest, StorageDelayIsTheMillisecondsOfEachRead) {
+    std::string error;
+    std::optional<Options> options = ParseOptions({}, &error);
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->storageDelayMs, 0u) << "the phone's own speed";
+    options = ParseOptions({"--storage-delay=600000"}, &error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->storageDelayMs, 600000u);
+    for (const char* bad : {"600001", "-5", "1.5", "ten", "99999999999"}) {
+        EXPECT_FALSE(ParseOptions({"--storage-delay", bad}, &error).has_value()) << bad;
+        EXPECT_THAT(error, HasSubstr("--storage-delay takes a whole number of milliseconds"));
+    }
+}
+
 }  // namespace
 }  // namespace runner

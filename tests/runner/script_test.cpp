@@ -302,5 +302,39 @@ TEST(ScriptTest, LongestWaitIsTenMinutes) {
     EXPECT_EQ(steps->at(0).milliseconds, 600000u);
 }
 
+// The shell's steps: End for a class, low memory, and a slow card, which prepares the device at
+// the top of a script like the registry steps.
+TEST(ScriptTest, CloseLowMemoryAndStorageDelaySteps) {
+    ScriptError error;
+    std::optional<std::vector<ScriptStep>> steps =
+        Parse("storage-delay 250\nidle\nclose IExplore\nlow-memory\nstorage-delay 0\n", &error);
+    ASSERT_TRUE(steps.has_value()) << error.line << ": " << error.message;
+    const std::vector<ScriptStep>& s = *steps;
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(s[0].kind, StepKind::Storage);
+    EXPECT_EQ(s[0].milliseconds, 250u);
+    EXPECT_TRUE(IsSetupStep(s[0]));
+    EXPECT_EQ(s[2].kind, StepKind::Close);
+    EXPECT_EQ(s[2].windowClass, "IExplore");
+    EXPECT_FALSE(IsSetupStep(s[2]));
+    EXPECT_EQ(s[3].kind, StepKind::LowMemory);
+    EXPECT_FALSE(IsSetupStep(s[3]));
+    EXPECT_EQ(s[4].milliseconds, 0u) << "a card that is fast again";
+
+    const BadLine bad[] = {
+        {"close", "'close' takes a window class"},
+        {"close IExplore HelloApp", "'close' takes a window class"},
+        {"low-memory now", "'low-memory' takes no arguments"},
+        {"storage-delay", "'storage-delay' takes a time in milliseconds"},
+        {"storage-delay 1s", "'1s' is not a time in milliseconds"},
+        {"storage-delay 600001", "not a time in milliseconds (0 to 600000)"},
+    };
+    for (const BadLine& line : bad) {
+        EXPECT_FALSE(Parse(std::string(line.line) + "\n", &error).has_value()) << line.line;
+        EXPECT_EQ(error.line, 1);
+        EXPECT_THAT(error.message, HasSubstr(line.message)) << line.line;
+    }
+}
+
 }  // namespace
 }  // namespace runner

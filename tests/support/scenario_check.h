@@ -21,7 +21,8 @@
 //                                          popup TEXT, popup-closed TEXT, shown CLASS,
 //                                          hidden CLASS, destroyed CLASS, front CLASS,
 //                                          hook-installed, hook-removed, started FILE,
-//                                          ended FILE
+//                                          ended FILE, close CLASS, close-outcome CLASS
+//                                          OUTCOME, hibernate CLASS, low-memory
 //   banner SHOT X Y                        in the run's screenshot SHOT the info screen's
 //                                          banner has its top-left corner at (X, Y) of the
 //                                          main window's client area

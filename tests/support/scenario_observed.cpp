@@ -122,6 +122,14 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
         } else if (kind == "hook-remove") {
             ++observed.hooksRemoved;
             happened("hook-removed");
+        } else if (kind == "close") {
+            happened("close " + TextOf(*event, "class"));
+        } else if (kind == "close-outcome") {
+            happened("close-outcome " + TextOf(*event, "class") + " " + TextOf(*event, "outcome"));
+        } else if (kind == "hibernate") {
+            happened("hibernate " + TextOf(*event, "class"));
+        } else if (kind == "low-memory") {
+            happened("low-memory");
         } else if (kind == "key") {
             // A system key message shows as sysdown or sysup.
             const std::string prefix = TextOf(*event, "kind") == "system" ? "sys" : "";

@@ -26,7 +26,9 @@ struct ScenarioObserved {
     int hooksRemoved = 0;
     // What happened, in order, in the words of the expectations' `order` lines: "popup TEXT",
     // "popup-closed TEXT", "shown CLASS", "hidden CLASS", "destroyed CLASS", "hook-installed",
-    // "hook-removed", "started IMAGE", "ended IMAGE" (the file name), "front CLASS".
+    // "hook-removed", "started IMAGE", "ended IMAGE" (the file name), "front CLASS"; of the
+    // shell's tasks "close CLASS" (WM_CLOSE sent), "close-outcome CLASS OUTCOME" (closed,
+    // ended, no-window), "hibernate CLASS" and "low-memory".
     std::vector<std::string> happenings;
     // Where the main window's client area begins on the screen (its first creation), and its
     // size (the latest place of that window).

@@ -53,6 +53,25 @@ TEST_F(SessionRecordingTest, RunsJoinWhereTheDeviceWasIdleBetween) {
     EXPECT_EQ(lines_, expected);
 }
 
+// The shell's tasks the window asks for are steps of their own, which a script takes.
+TEST_F(SessionRecordingTest, EndAndLowMemoryAreScriptSteps) {
+    recording_.Ran(40, true);
+    recording_.Closed("IExplore");
+    recording_.Ran(10, true);
+    recording_.LowMemory();
+    recording_.End();
+    EXPECT_EQ(lines_,
+              (std::vector<std::string>{"wait 40", "close IExplore", "wait 10", "low-memory"}));
+    std::string script;
+    for (const std::string& line : lines_) script += line + "\n";
+    std::istringstream input(script);
+    ScriptError error;
+    std::optional<std::vector<ScriptStep>> steps = ParseScript(input, &error);
+    ASSERT_TRUE(steps.has_value()) << error.message;
+    EXPECT_EQ(steps->at(1).kind, StepKind::Close);
+    EXPECT_EQ(steps->at(3).kind, StepKind::LowMemory);
+}
+
 TEST_F(SessionRecordingTest, NoWaitLongerThanAScriptTakes) {
     recording_.Ran(kLongestWaitMs - 10, false);
     recording_.Ran(10, true);
@@ -90,8 +109,13 @@ TEST(RecordingHeadTest, WhatItIsAndTheScriptBefore) {
     EXPECT_EQ(RecordingHead(options, ""), header + " --script FILE\n");
     options.scheduleSeed = 7;
     EXPECT_EQ(RecordingHead(options, ""), header + " --schedule-seed 7 --script FILE\n");
+    // A slow card makes the run what it is too.
+    options.storageDelayMs = 250;
+    EXPECT_EQ(RecordingHead(options, ""),
+              header + " --schedule-seed 7 --storage-delay 250 --script FILE\n");
 
     options.scheduleSeed.reset();
+    options.storageDelayMs = 0;
     options.script = "keys.txt";
     struct Case {
         std::string text;

@@ -415,6 +415,11 @@ class WindowRecordTest : public WindowTest {
         x_->Keys("8");
         EXPECT_TRUE(WaitUntil([&] { return KeyTimes(Transcript(), "up", 34).size() == 1; }))
             << Transcript();
+        // Delete: the task manager's End for the program in front, the browser.
+        x_->Keys("Delete");
+        EXPECT_TRUE(WaitUntil([&] {
+            return Transcript().find("\"outcome\":\"closed\"") != std::string::npos;
+        })) << Transcript();
         sim_->Signal(closeSignal);
         ASSERT_EQ(sim_->Wait(kPatience), 0) << ReadAll(dir_.path() / "err.txt");
 
@@ -429,8 +434,9 @@ class WindowRecordTest : public WindowTest {
                 << "the script's steps come first\n"
                 << recording;
         }
-        for (const char* step : {"\npress 1\n", "\nrelease DOWN\n", "\npress 5  # repeat\n",
-                                 "\nshot quorvel-screen-1.png\n", "\nrelease SOFT1\n"}) {
+        for (const char* step :
+             {"\npress 1\n", "\nrelease DOWN\n", "\npress 5  # repeat\n",
+              "\nshot quorvel-screen-1.png\n", "\nrelease SOFT1\n", "\nclose IExplore\n"}) {
             EXPECT_NE(recording.find(step), std::string::npos) << step << recording;
         }
 

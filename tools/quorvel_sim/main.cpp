@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
         schedule);
     device.OnEvent(
         [](const sim::DeviceEvent& event) { transcript->WriteLine(event.ToJsonLine()); });
+    if (options->storageDelayMs != 0) device.SetStorageDelay(options->storageDelayMs);
     auto stop = [&](int line, const std::string& why, int code) {
         std::cerr << "quorvel-sim: ";
         // As a bad line is named when the script is read.

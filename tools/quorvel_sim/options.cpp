@@ -14,7 +14,7 @@ namespace {
 bool IsValueOption(const std::string& arg) {
     return arg == "--device" || arg == "--state" || arg == "--script" || arg == "--transcript" ||
            arg == "--timeout" || arg == "--demo" || arg == "--schedule-seed" || arg == "--scale" ||
-           arg == "--record";
+           arg == "--record" || arg == "--storage-delay";
 }
 
 bool IsFlag(const std::string& arg) {
@@ -58,7 +58,7 @@ std::string UnknownOption(const std::string& arg) {
 const char* Usage() {
     return "usage: quorvel-sim [--device PHONE] [--state DIR] [--script FILE|-]\n"
            "                   [--tell] [--transcript FILE] [--timeout SECONDS]\n"
-           "                   [--real-time] [--schedule-seed N]\n"
+           "                   [--real-time] [--schedule-seed N] [--storage-delay MS]\n"
            "                   [--window [--scale 1|2] [--record FILE]]\n"
            "       quorvel-sim [--device PHONE] [--state DIR] [--timeout SECONDS]\n"
            "                   [--demo DIR]\n"
@@ -71,7 +71,8 @@ const char* Usage() {
            "of each stage, and a screenshot of each, a contact sheet and the transcript in DIR\n"
            "(default quorvel-demo).\n"
            "The phone keeps its own time: --real-time no faster than the wall clock,\n"
-           "--schedule-seed N a varied schedule of its threads, the same for the same N.\n";
+           "--schedule-seed N a varied schedule of its threads, the same for the same N.\n"
+           "--storage-delay MS: the program and its files on a slow card, MS a read.\n";
 }
 
 namespace {
@@ -140,6 +141,18 @@ std::optional<Options> Parse(const std::vector<std::string>& givenArgs, std::str
                 return std::nullopt;
             }
             options.scale = value[0] - '0';
+        } else if (arg == "--storage-delay") {
+            bool digits = value.size() <= 6;
+            for (char c : value) digits = digits && c >= '0' && c <= '9';
+            const unsigned long ms = digits ? std::stoul(value) : 0;
+            if (!digits || ms > kLongestStorageDelayMs) {
+                *error =
+                    "--storage-delay takes a whole number of milliseconds from 0 to 600000, "
+                    "not " +
+                    Shown(value);
+                return std::nullopt;
+            }
+            options.storageDelayMs = static_cast<std::uint32_t>(ms);
         } else if (arg == "--schedule-seed") {
             // Any 64-bit number.
             bool digits = value.size() <= 20;

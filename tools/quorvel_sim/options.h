@@ -21,6 +21,9 @@ struct Options {
     // --schedule-seed N: each switch of the phone's processor chooses by N among the ready
     // threads of the highest priority.
     std::optional<std::uint64_t> scheduleSeed;
+    // --storage-delay MS: each read of the program's resources and files takes MS of the
+    // phone's time, as from a slow storage card.
+    std::uint32_t storageDelayMs = 0;
     std::string demo;  // --demo DIR: where the story's pictures and transcript go
     // --tell: the script's run told in words, part by part, on standard output (the transcript
     // only with --transcript FILE).
@@ -36,6 +39,8 @@ struct Options {
     std::string DemoDir() const { return demo.empty() ? std::string(kDefaultDemoDir) : demo; }
     static constexpr const char* kDefaultDemoDir = "quorvel-demo";
 };
+
+inline constexpr std::uint32_t kLongestStorageDelayMs = 10 * 60 * 1000;
 
 // Nullopt with `error` set when the arguments are not understood: one line, ending with the
 // hint to --help.

@@ -8,6 +8,9 @@ std::string RecordingHead(const Options& options, std::string_view scriptText) {
     // The options that make a run what it is; the rest (the transcript, the timeout) do not.
     std::string again = "quorvel-sim --device " + options.device;
     if (options.scheduleSeed) again += " --schedule-seed " + std::to_string(*options.scheduleSeed);
+    if (options.storageDelayMs != 0) {
+        again += " --storage-delay " + std::to_string(options.storageDelayMs);
+    }
     std::string head =
         "# Keypad script recorded by quorvel-sim --record from a session in its "
         "window on the " +

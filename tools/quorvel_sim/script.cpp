@@ -272,9 +272,29 @@ std::optional<ScriptStep> ParseStep(const std::string& line, const std::vector<s
         step.post.lParam = static_cast<std::int64_t>(lParam);
         return step;
     }
+    if (verb == "close") {
+        if (!expectArgs(1, "a window class")) return std::nullopt;
+        step.kind = StepKind::Close;
+        step.windowClass = args[0];
+        return step;
+    }
+    if (verb == "low-memory") {
+        if (!expectArgs(0, "no arguments")) return std::nullopt;
+        step.kind = StepKind::LowMemory;
+        return step;
+    }
+    if (verb == "storage-delay") {
+        if (!expectArgs(1, "a time in milliseconds")) return std::nullopt;
+        if (!ParseMilliseconds(args[0], &step.milliseconds)) {
+            *message = Shown(args[0]) + " is not a time in milliseconds (0 to 600000)";
+            return std::nullopt;
+        }
+        step.kind = StepKind::Storage;
+        return step;
+    }
     *message = "unknown step " + Shown(verb) +
                " (press, release, tap, wait, idle, start, shot, popup, reg, reg-delete, notify, "
-               "work-area, post)";
+               "work-area, post, close, low-memory, storage-delay)";
     return std::nullopt;
 }
 
@@ -327,7 +347,8 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::istream& input, ScriptEr
 
 bool IsSetupStep(const ScriptStep& step) {
     return step.kind == StepKind::Reg || step.kind == StepKind::RegDelete ||
-           step.kind == StepKind::Notify || step.kind == StepKind::WorkArea;
+           step.kind == StepKind::Notify || step.kind == StepKind::WorkArea ||
+           step.kind == StepKind::Storage;
 }
 
 }  // namespace runner

@@ -23,6 +23,9 @@ enum class StepKind {
     Notify,     // the settings-change notification to the desktop window
     WorkArea,   // the work area of windows created from then on
     Post,       // a message posted to the top-level window of a class
+    Close,      // the task manager's End for the application window of a class
+    LowMemory,  // what the shell does when memory runs low
+    Storage,    // each read of the program's resources and files takes this long from then on
 };
 
 // Reg and RegDelete: where, and for Reg what.
@@ -48,11 +51,12 @@ inline constexpr std::uint32_t kLongestWaitMs = 10 * 60 * 1000;
 struct ScriptStep {
     StepKind kind = StepKind::Idle;
     std::uint8_t vk = 0;             // Press, Release, Tap
-    std::uint32_t milliseconds = 0;  // Wait
+    std::uint32_t milliseconds = 0;  // Wait, Storage
     std::string path;                // Shot
     RegistryStep registry;           // Reg, RegDelete
     int area[4] = {0, 0, 0, 0};      // WorkArea: left, top, right, bottom
     PostStep post;                   // Post
+    std::string windowClass;         // Close
     int line = 0;
 };
 

@@ -73,6 +73,15 @@ std::optional<StepFailure> StepRunner::Run(const ScriptStep& step) {
             return std::nullopt;
         case StepKind::Post:
             return Post(step.post);
+        case StepKind::Close:
+            device_.CloseApplication(step.windowClass);
+            return std::nullopt;
+        case StepKind::LowMemory:
+            device_.LowMemory();
+            return std::nullopt;
+        case StepKind::Storage:
+            device_.SetStorageDelay(step.milliseconds);
+            return std::nullopt;
     }
     return std::nullopt;
 }

@@ -135,6 +135,11 @@ LRESULT CALLBACK BrowserProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case WM_PAINT:
             OnPaint(window);
             return 0;
+        case WM_CLOSE:
+            // The task manager's End and low memory close the browser: it ends, its page
+            // forgotten.
+            DestroyWindow(window);
+            return 0;
         case WM_DESTROY:
             OnDestroy();
             return 0;

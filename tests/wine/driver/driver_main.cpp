@@ -20,6 +20,7 @@
 #include "wine/driver/phone_registry.h"
 #include "wine/driver/process_watch.h"
 #include "wine/driver/screen_shot.h"
+#include "wine/driver/shell_tasks.h"
 #include "wine/driver/whole_file.h"
 #include "wine/driver/wine_banner.h"
 
@@ -151,6 +152,16 @@ class Run {
                 return Failure{"post: no top-level window of class " + step.post.windowClass,
                                kBadUsage};
             }
+            case StepKind::Close:
+                winharness::CloseApplication(watch_, Wide(step.windowClass));
+                return std::nullopt;
+            case StepKind::LowMemory:
+                winharness::RelieveLowMemory(watch_);
+                return std::nullopt;
+            case StepKind::Storage:
+                // Wine's files and resources come at the host's speed: the step is taken and
+                // changes nothing (see docs/wine.md).
+                return std::nullopt;
         }
         return std::nullopt;
     }

@@ -32,6 +32,14 @@ void SessionRecording::Shot(const std::string& file) {
     Step("shot " + file);
 }
 
+void SessionRecording::Closed(const std::string& windowClass) {
+    Step("close " + windowClass);
+}
+
+void SessionRecording::LowMemory() {
+    Step("low-memory");
+}
+
 void SessionRecording::End() {
     Flush();
 }

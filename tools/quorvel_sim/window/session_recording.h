@@ -30,6 +30,9 @@ class SessionRecording {
     void Pressed(std::uint8_t vk, bool repeat);
     void Released(std::uint8_t vk);
     void Shot(const std::string& file);
+    // The task manager's End for a window class, and low memory.
+    void Closed(const std::string& windowClass);
+    void LowMemory();
     // The session is over: the time run since the last step goes in too, for a run of the
     // script ends where the session did.
     void End();

@@ -8,6 +8,7 @@
 #include "tools/quorvel_sim/script.h"
 #include "tools/quorvel_sim/window/close_signals.h"
 #include "tools/quorvel_sim/window/face_painter.h"
+#include "tools/quorvel_sim/window/front_application.h"
 #include "tools/quorvel_sim/window/key_hit.h"
 #include "tools/quorvel_sim/window/key_map.h"
 #include "tools/quorvel_sim/window/shot_names.h"
@@ -130,6 +131,14 @@ void WindowLoop::OnKeyDown(SDL_Keycode key) {
         SaveScreenshot();
         return;
     }
+    if (key == SDLK_DELETE) {
+        EndFrontApplication();
+        return;
+    }
+    if (key == SDLK_F9) {
+        LowMemory();
+        return;
+    }
     std::optional<std::uint8_t> vk = PhoneKeyOf(key);
     if (!vk || keyboardKeys_.contains(key)) return;
     keyboardKeys_[key] = *vk;
@@ -179,6 +188,23 @@ void WindowLoop::SaveScreenshot() {
         std::cerr << "quorvel-sim: no screenshot: "
                   << (why.empty() ? "cannot write " + path.string() : why) << "\n";
     }
+}
+
+void WindowLoop::EndFrontApplication() {
+    std::optional<std::string> windowClass = FrontApplicationClass(device_);
+    if (!windowClass) {
+        std::cerr << "quorvel-sim: End: the Home screen is in front, no program to end\n";
+        return;
+    }
+    device_.CloseApplication(*windowClass);
+    if (recording_ != nullptr) recording_->Closed(*windowClass);
+    std::cerr << "quorvel-sim: End for " << *windowClass << "\n";
+}
+
+void WindowLoop::LowMemory() {
+    device_.LowMemory();
+    if (recording_ != nullptr) recording_->LowMemory();
+    std::cerr << "quorvel-sim: low memory\n";
 }
 
 void WindowLoop::Refresh() {

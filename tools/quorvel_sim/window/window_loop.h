@@ -53,6 +53,9 @@ class WindowLoop {
     void Press(std::uint8_t vk, bool repeat);
     void Release(std::uint8_t vk);
     void SaveScreenshot();
+    // The shell's tasks: End for the application in front (Delete), low memory (F9).
+    void EndFrontApplication();
+    void LowMemory();
     void Refresh();  // the device's screen and the program's state
     void Draw();
 
