@@ -93,15 +93,7 @@ TEST_P(LastingFaultTest, TheRunStillEndsByItselfAndLosesWhatNothingCouldKeep) {
     ASSERT_TRUE(InFront("HelloApp"));
     device_.Tap(VK_TSOFT2);
 
-    ASSERT_TRUE(device_.WaitForExit(kProgram, kPatience)) << "Exit did not end the program";
-    EXPECT_EQ(device_.ExitCode(kProgram), 0);
-    const std::vector<sim::DeviceEvent> exits = EventsOf(device_, "process-exit", kProgram);
-    ASSERT_EQ(exits.size(), 1u);
-    EXPECT_EQ(exits[0].Field("ended-by"), nullptr) << "it must end by itself";
-    ASSERT_TRUE(device_.WaitIdle(kPatience));
-    for (const sim::WindowInfo& window : device_.Windows()) {
-        EXPECT_NE(window.pid, kProgram) << window.className << " left behind";
-    }
+    ASSERT_NO_FATAL_FAILURE(quorvel_test::ExpectEndedByItselfLeavingNoWindow(device_, kProgram));
 
     std::vector<std::string> shown;
     for (const sim::PopupInfo& popup : device_.Popups()) {

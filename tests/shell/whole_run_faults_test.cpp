@@ -138,15 +138,7 @@ TEST_P(WholeRunFaultTest, TheRunGoesOnAndExitEndsItCleanlyWithTheClickSoundBack)
     EXPECT_EQ(device_.HandleCount(program), row.handlesBeforeExit);
     device_.Tap(VK_TSOFT2);
 
-    ASSERT_TRUE(device_.WaitForExit(program, kPatience)) << "Exit did not end the program";
-    EXPECT_EQ(device_.ExitCode(program), 0);
-    const std::vector<sim::DeviceEvent> exits = EventsOf(device_, "process-exit", program);
-    ASSERT_EQ(exits.size(), 1u);
-    EXPECT_EQ(exits[0].Field("ended-by"), nullptr) << "it must end by itself";
-    ASSERT_TRUE(device_.WaitIdle(kPatience));
-    for (const sim::WindowInfo& window : device_.Windows()) {
-        EXPECT_NE(window.pid, program) << window.className << " left behind";
-    }
+    ASSERT_NO_FATAL_FAILURE(quorvel_test::ExpectEndedByItselfLeavingNoWindow(device_, program));
     EXPECT_EQ(EventsOf(device_, "hook-install", program).size(),
               EventsOf(device_, "hook-remove", program).size())
         << "a hook left in the chain";

@@ -180,4 +180,17 @@ inline std::vector<sim::DeviceEvent> EventsOf(const sim::Driver& device, const s
     return result;
 }
 
+// After Exit was chosen: the program ends by itself with 0 and leaves no window behind.
+inline void ExpectEndedByItselfLeavingNoWindow(sim::Driver& device, std::uint32_t program) {
+    ASSERT_TRUE(device.WaitForExit(program, kPatience)) << "Exit did not end the program";
+    EXPECT_EQ(device.ExitCode(program), 0);
+    const std::vector<sim::DeviceEvent> exits = EventsOf(device, "process-exit", program);
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0].Field("ended-by"), nullptr) << "it must end by itself";
+    ASSERT_TRUE(device.WaitIdle(kPatience));
+    for (const sim::WindowInfo& window : device.Windows()) {
+        EXPECT_NE(window.pid, program) << window.className << " left behind";
+    }
+}
+
 }  // namespace quorvel_test
