@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -301,6 +303,89 @@ TEST_F(RegistryFileTest, ChangeThatCannotBeSavedIsNotMade) {
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->GetValue(kRootCurrentUser, u"Keep\\Child", u"v"),
               (RegistryValue{4, DwordBytes(4)}));
+}
+
+// The host's own steps, but for one that fails as its call would, with `error`; a write may
+// also be cut short by a signal first.
+class FailingSteps final : public RegistryFileSteps {
+  public:
+    enum class Step { kNone, kCreate, kWrite, kSync, kClose, kRename, kSyncDirectory };
+    FailingSteps(Step failing, int error, bool interruptFirstWrite = false)
+        : failing_(failing), error_(error), interrupt_(interruptFirstWrite) {}
+
+    int Create(const fs::path& file) override {
+        return Fails(Step::kCreate) ? -1 : HostFileSteps().Create(file);
+    }
+    ssize_t Write(int fd, std::span<const std::uint8_t> bytes) override {
+        if (interrupt_) {
+            interrupt_ = false;
+            errno = EINTR;
+            return -1;
+        }
+        return Fails(Step::kWrite) ? -1 : HostFileSteps().Write(fd, bytes);
+    }
+    bool Sync(int fd) override { return !Fails(Step::kSync) && HostFileSteps().Sync(fd); }
+    bool Close(int fd) override {
+        const bool closed = HostFileSteps().Close(fd);
+        return !Fails(Step::kClose) && closed;
+    }
+    bool Rename(const fs::path& from, const fs::path& to) override {
+        return !Fails(Step::kRename) && HostFileSteps().Rename(from, to);
+    }
+    void Remove(const fs::path& file) override { HostFileSteps().Remove(file); }
+    bool SyncDirectory(const fs::path& directory) override {
+        return !Fails(Step::kSyncDirectory) && HostFileSteps().SyncDirectory(directory);
+    }
+
+  private:
+    bool Fails(Step step) {
+        if (step != failing_) return false;
+        errno = error_;
+        return true;
+    }
+    Step failing_;
+    int error_;
+    bool interrupt_;
+};
+
+// Each step of a save that fails: the error names the step and the file, the temporary file
+// is gone, and the registry file holds the old image, or the new one once the rename was made.
+TEST_F(RegistryFileTest, EachFailingStepOfASaveIsNamedAndLeavesNoTemporaryFile) {
+    using Step = FailingSteps::Step;
+    const struct {
+        Step step;
+        const char* says;
+        bool replaced;
+    } cases[] = {
+        {Step::kNone, "", true},
+        {Step::kCreate, "cannot create", false},
+        {Step::kWrite, "cannot write", false},
+        {Step::kSync, "cannot write", false},
+        {Step::kClose, "cannot write", false},
+        {Step::kRename, "cannot rename the new registry file over", false},
+        {Step::kSyncDirectory, "cannot flush the directory", true},
+    };
+    const std::vector<std::uint8_t> oldImage = EncodeRegistryFile(RegistryStore().Snapshot());
+    RegistryStore changed;
+    changed.SetValue(kRootCurrentUser, u"Software\\Saved", u"v", 4, DwordBytes(7));
+    const std::vector<std::uint8_t> newImage = EncodeRegistryFile(changed.Snapshot());
+    const fs::path temporary = dir_ / (std::string(RegistryStore::kFileName) + ".new");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says[0] == 0 ? "no step fails" : c.says);
+        WriteBytes(File(), oldImage);
+        // A write interrupted by a signal is made again: only the failing step counts.
+        FailingSteps steps(c.step, EIO, true);
+        const RegistryFileWrite write = WriteRegistryFile(File(), newImage, steps);
+        EXPECT_EQ(write.replaced, c.replaced);
+        if (c.says[0] == 0) {
+            EXPECT_EQ(write.error, "");
+        } else {
+            EXPECT_EQ(write.error.rfind(c.says, 0), 0u) << write.error;
+            EXPECT_NE(write.error.find(std::strerror(EIO)), std::string::npos) << write.error;
+        }
+        EXPECT_FALSE(fs::exists(temporary));
+        EXPECT_EQ(ReadBytes(File()), c.replaced ? newImage : oldImage);
+    }
 }
 
 // A link left where the temporary file goes: the save fails, naming it, rather than write
