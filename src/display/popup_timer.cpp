@@ -59,7 +59,6 @@ bool AwaitLateDialog(DWORD start) {
         if (PopupDialogCame()) return true;
         if (PopupDialogGivenUp()) return false;
         if (GetTickCount() - start >= kDialogWaitMs) return !GiveUpPopupDialog();
-        ServeOneMessage();
         Sleep(kDialogPollMs);
     }
 }
@@ -91,8 +90,9 @@ DWORD WINAPI PopupTimerThread(LPVOID) {
         cameAt = GetTickCount();
     }
     if (cameAt - start > kDialogLeadMs) KeepPlaced(cameAt, kPopupMs);
+    // Its dialog has come: popupDialog is that dialog.
     HWND dialog = popupDialog;
-    bool ended = dialog == nullptr;
+    bool ended = false;
     for (int attempt = 1; !ended; ++attempt) {
         ended = EndDialog(dialog, 0) != FALSE;
         if (ended || attempt == kEndAttempts) break;

@@ -236,6 +236,33 @@ TEST_F(RegistryFileTest, DamagedFileIsRefusedNamingItAndKeptAsItWas) {
          [](std::vector<std::uint8_t>) {
              return WithRecords({{kRootCurrentUser, u"A", {}}, {kRootCurrentUser, u"A\\\\B", {}}});
          }},
+        {"a root twice",
+         [](std::vector<std::uint8_t>) {
+             return WithRecords({{kRootCurrentUser, u"", {}}, {kRootCurrentUser, u"", {}}});
+         }},
+        {"a path spelled otherwise than stored",
+         [](std::vector<std::uint8_t>) {
+             return WithRecords({{kRootCurrentUser, u"\\A", {}}});
+         }},
+        {"keys nested deeper than the registry allows",
+         [](std::vector<std::uint8_t>) {
+             std::vector<RegistryKeyRecord> records;
+             std::u16string path;
+             for (int depth = 0; depth < 17; ++depth) {
+                 path += (depth == 0 ? u"" : u"\\") + std::u16string(u"K");
+                 records.push_back({kRootCurrentUser, path, {}});
+             }
+             return WithRecords(records);
+         }},
+        {"a value name too long",
+         [](std::vector<std::uint8_t>) {
+             return WithRecords({{kRootCurrentUser, u"A", {{std::u16string(256, u'n'), {}}}}});
+         }},
+        {"a value too big",
+         [](std::vector<std::uint8_t>) {
+             return WithRecords(
+                 {{kRootCurrentUser, u"A", {{u"v", {3, std::vector<std::uint8_t>(4097, 1)}}}}});
+         }},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,6 +330,74 @@ TEST_F(RegistryFileTest, ChangeThatCannotBeSavedIsNotMade) {
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->GetValue(kRootCurrentUser, u"Keep\\Child", u"v"),
               (RegistryValue{4, DwordBytes(4)}));
+}
+
+// The CRC-32 of the file's checksum (IEEE, as zlib), bit by bit.
+std::uint32_t Crc32Of(const std::vector<std::uint8_t>& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1u) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// A registry file around `payload`, with a header and a checksum that hold.
+std::vector<std::uint8_t> WholeFileAround(std::span<const std::uint8_t> payload) {
+    std::vector<std::uint8_t> image = {'Q', 'V', 'R', 'E', 'G', 'D', 'A', 'T'};
+    const auto put = [&image](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) image.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put(kRegistryFileVersion);
+    put(static_cast<std::uint32_t>(payload.size()));
+    image.insert(image.end(), payload.begin(), payload.end());
+    put(Crc32Of(image));
+    return image;
+}
+
+// A payload cut short at any byte (inside a count, a name, a type, a value's data), or with a
+// byte after its last key, is refused although its checksum holds.
+TEST(RegistryFileImageTest, APayloadCutShortOrRunningOnIsMalformedWhateverItsChecksum) {
+    RegistryStore store;
+    store.SetValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script", 1,
+                   TextBytes(u"*default*"));
+    store.SetValue(kRootCurrentUser, u"Software\\Notes", u"", 3,
+                   std::vector<std::uint8_t>{1, 2, 3});
+    const std::vector<std::uint8_t> image = EncodeRegistryFile(store.Snapshot());
+    constexpr std::size_t kHeader = 16;
+    const std::span<const std::uint8_t> payload(image.data() + kHeader, image.size() - kHeader - 4);
+    std::vector<RegistryKeyRecord> keys;
+    std::string why;
+    ASSERT_TRUE(DecodeRegistryFile(WholeFileAround(payload), &keys, &why)) << why;
+    for (std::size_t length = 0; length < payload.size(); ++length) {
+        SCOPED_TRACE("the first " + std::to_string(length) + " bytes of the payload");
+        why.clear();
+        EXPECT_FALSE(DecodeRegistryFile(WholeFileAround(payload.first(length)), &keys, &why));
+        EXPECT_EQ(why, "malformed payload");
+    }
+    std::vector<std::uint8_t> longer(payload.begin(), payload.end());
+    longer.push_back(0);
+    EXPECT_FALSE(DecodeRegistryFile(WholeFileAround(longer), &keys, &why));
+    EXPECT_EQ(why, "malformed payload");
+    // A later format, its checksum whole, is refused by its version.
+    std::vector<std::uint8_t> later = WholeFileAround(payload);
+    later[8] = 2;
+    later.resize(later.size() - 4);
+    const std::uint32_t crc = Crc32Of(later);
+    for (int i = 0; i < 4; ++i) later.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    EXPECT_FALSE(DecodeRegistryFile(later, &keys, &why));
+    EXPECT_EQ(why, "unsupported format version 2");
+}
+
+// A registry file the device cannot open for another reason than its absence (a folder on the
+// way that is a file) is refused naming it, not taken for a fresh phone.
+TEST_F(RegistryFileTest, AFileBehindAFileIsRefusedNamingIt) {
+    WriteBytes(dir_ / "plain", {1});
+    std::vector<RegistryKeyRecord> keys;
+    std::string error;
+    EXPECT_EQ(ReadRegistryFile(dir_ / "plain" / RegistryStore::kFileName, &keys, &error),
+              RegistryFileRead::kFailed);
+    EXPECT_NE(error.find("cannot open the registry file"), std::string::npos) << error;
 }
 
 // The host's own steps, but for one that fails as its call would, with `error`; a write may
