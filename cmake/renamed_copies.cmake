@@ -12,15 +12,32 @@ function(quorvel_renamed_copies)
   set(archives "")
   foreach(copy RANGE 1 ${ARG_COUNT})
     set(archive ${ARG_DIRECTORY}/lib${ARG_LIBRARY}_copy${copy}.a)
-    add_custom_command(
-      OUTPUT ${archive}
-      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
-              -DREADELF=${CMAKE_READELF} -DLIBRARY=$<TARGET_FILE:${ARG_LIBRARY}>
-              -DPREFIX=${ARG_PREFIX}${copy}_ -DOUTPUT=${archive} ${entry}
-              -P ${CMAKE_SOURCE_DIR}/cmake/rename_program_copy.cmake
-      DEPENDS ${ARG_LIBRARY} ${CMAKE_SOURCE_DIR}/cmake/rename_program_copy.cmake
-      COMMENT "Renaming copy ${copy} of ${ARG_WHAT}"
-      VERBATIM)
+    if(EMSCRIPTEN)
+      # objcopy cannot rename symbols in wasm objects: a renamer of our own does.
+      find_package(Python3 REQUIRED COMPONENTS Interpreter)
+      set(wasmEntry "")
+      if(ARG_ENTRY)
+        set(wasmEntry --entry ${ARG_ENTRY})
+      endif()
+      add_custom_command(
+        OUTPUT ${archive}
+        COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/rename_wasm_copy.py
+                --prefix ${ARG_PREFIX}${copy}_ ${wasmEntry} --ranlib ${CMAKE_RANLIB}
+                $<TARGET_FILE:${ARG_LIBRARY}> ${archive}
+        DEPENDS ${ARG_LIBRARY} ${CMAKE_SOURCE_DIR}/cmake/rename_wasm_copy.py
+        COMMENT "Renaming copy ${copy} of ${ARG_WHAT}"
+        VERBATIM)
+    else()
+      add_custom_command(
+        OUTPUT ${archive}
+        COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
+                -DREADELF=${CMAKE_READELF} -DLIBRARY=$<TARGET_FILE:${ARG_LIBRARY}>
+                -DPREFIX=${ARG_PREFIX}${copy}_ -DOUTPUT=${archive} ${entry}
+                -P ${CMAKE_SOURCE_DIR}/cmake/rename_program_copy.cmake
+        DEPENDS ${ARG_LIBRARY} ${CMAKE_SOURCE_DIR}/cmake/rename_program_copy.cmake
+        COMMENT "Renaming copy ${copy} of ${ARG_WHAT}"
+        VERBATIM)
+    endif()
     list(APPEND archives ${archive})
   endforeach()
   set(${ARG_ARCHIVES} ${archives} PARENT_SCOPE)
