@@ -17,6 +17,7 @@ how many checks passed.
 """
 
 import argparse
+import base64
 import json
 import os
 import shutil
@@ -91,6 +92,54 @@ def page_size(page):
             continue  # the server, not part of the page
         total += os.path.getsize(os.path.join(page, name))
     return total
+
+
+def check_script_link_and_story(browser, url, native_runner, check):
+    """A link that carries a script replays it (its shot shown beside the transcript), and the
+    built-in story gives the native story's transcript and pictures."""
+    script = "idle\ntap SOFT1\nidle\ntap 8\nidle\nshot page.png\n"
+    code = base64.urlsafe_b64encode(script.encode()).decode().rstrip("=")
+    browser.get(url + "#script=" + code)
+    wait_for("the script's window", lambda: browser.execute_script(
+        "return run && run.ready && run.mod._quorvel_page_window_open() === 1"))
+    check(browser.execute_script("return document.getElementById('script').value") == script,
+          "the link's script is not in the script box")
+    shots = browser.execute_script(
+        "return [...document.querySelectorAll('#shots figcaption')].map((f) => f.textContent)")
+    check(shots == ["page.png"], f"the script's shot is not shown: {shots}")
+    browser.execute_script("send(EVENT.close)")
+    wait_for("the run's end", lambda: browser.execute_script("return run.ended"))
+    page_lines = browser.execute_script("return lines.map((l) => l.line)")
+    recording = browser.execute_script(
+        "return run.mod.FS.readFile('/run/recording.txt', {encoding: 'utf8'})")
+    check(script in recording, "the recording does not hold the link's script")
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "session.txt")
+        with open(path, "w") as f:
+            f.write(recording)
+        native = subprocess.run([native_runner, "--script", path], cwd=work, capture_output=True,
+                                text=True, timeout=120)
+        check(native.stdout.splitlines() == page_lines,
+              "the link's run is not the native run of its recording")
+        print(f"check-page: the link's script, {len(page_lines)} events, against the native run")
+
+    browser.execute_script("document.getElementById('story').click()")
+    wait_for("the story's end", lambda: browser.execute_script(
+        "return run.story && run.ended === true"), 60)
+    pictures = browser.execute_script(
+        "return [...document.querySelectorAll('#shots figcaption')].map((f) => f.textContent)")
+    story_lines = browser.execute_script("return lines.map((l) => l.line)")
+    with tempfile.TemporaryDirectory() as work:
+        subprocess.run([native_runner, "--demo", "story"], cwd=work, capture_output=True,
+                       timeout=120, check=True)
+        with open(os.path.join(work, "story", "transcript.jsonl")) as f:
+            native_lines = [line.replace('"file":"story/', '"file":"/run/story/')
+                            for line in f.read().splitlines()]
+        expected = sorted(n for n in os.listdir(os.path.join(work, "story")) if n.endswith(".png"))
+    check(pictures == expected, f"the story's pictures: {pictures}, expected {expected}")
+    check(story_lines == native_lines, "the story's transcript in the page is not the native one")
+    print(f"check-page: the story in the page, {len(pictures)} pictures and {len(story_lines)} "
+          "events, against the native story")
 
 
 def main():
@@ -216,6 +265,9 @@ def main():
             check(same, "the page's transcript is not the native replay's of its recording")
             print(f"check-page: the page's transcript, {len(page_lines)} events, against the native "
                   f"run of its recording ({recording.count(chr(10))} lines)")
+
+        if args.device == "qvga":
+            check_script_link_and_story(browser, url, native_runner, check)
     finally:
         if browser:
             browser.quit()

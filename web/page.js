@@ -88,7 +88,7 @@ function addShot(url, caption) {
 }
 
 // The transcript: each line kept, shown unless the filter leaves its kind out.
-function onTranscriptLine(line) {
+function onTranscriptLine(line, showShots = true) {
   let kind = "";
   try { kind = JSON.parse(line).event || ""; } catch (e) { kind = ""; }
   lines.push({ line, kind });
@@ -106,7 +106,7 @@ function onTranscriptLine(line) {
     if (atEnd) out.scrollTop = out.scrollHeight;
   }
   $("count").textContent = `(${lines.length} events)`;
-  if (kind === "shot" && run) {
+  if (kind === "shot" && run && showShots) {
     const file = JSON.parse(line).file;
     // The file is written before its event.
     const url = pngUrl(run.mod, file);
@@ -252,7 +252,8 @@ function showStory(current) {
   $("account").textContent = current.account.join("\n");
   try {
     const transcript = mod.FS.readFile("/run/story/transcript.jsonl", { encoding: "utf8" });
-    for (const line of transcript.split("\n")) if (line) onTranscriptLine(line);
+    // Its pictures are shown above, stage by stage.
+    for (const line of transcript.split("\n")) if (line) onTranscriptLine(line, false);
   } catch (e) { /* a story that failed early has none */ }
 }
 
@@ -337,3 +338,5 @@ function fromLink() {
 
 requestAnimationFrame(drawLoop);
 start(fromLink());
+// A link opened in this page's own tab replays too.
+window.addEventListener("hashchange", () => start(fromLink()));
