@@ -173,6 +173,11 @@ def main():
                          lambda: browser.execute_script("return document.body.dataset.firstFrameMs"))
         print(f"check-page: the first screen {first} ms after the page began to load")
         check(int(first) <= FIRST_SCREEN_LIMIT_MS, f"the first screen took {first} ms")
+        offered = browser.execute_script(
+            "return [...document.querySelectorAll('#device option')].map((o) => o.value)")
+        check("qvga" in offered and "176x220" in offered and
+              browser.execute_script("return document.getElementById('device').value") == args.device,
+              f"the page offers the profiles {offered}")
         isolated = browser.execute_script("return self.crossOriginIsolated")
         check(isolated, "the page is not cross-origin isolated (the two headers)")
 

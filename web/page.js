@@ -236,8 +236,34 @@ async function start(what = {}) {
   });
   current.mod = mod;
   current.ready = true;
+  offerProfiles(mod);
   current.loadedMs = Math.round(performance.now() - startedAt);
   if (current.story) setStatus("Telling the story…");
+}
+
+// The profiles the device has, of those a phone of this kind comes in.
+const PROFILE_NAMES = ["qvga", "176x220", "240x240", "320x240"];
+let profilesOffered = false;
+function offerProfiles(mod) {
+  if (profilesOffered) return;
+  profilesOffered = true;
+  const select = $("device");
+  const chosen = select.value;
+  select.textContent = "";
+  for (const name of PROFILE_NAMES) {
+    const bytes = new TextEncoder().encode(name + "\0");
+    const at = mod._malloc(bytes.length);
+    mod.HEAPU8.set(bytes, at);
+    const size = mod._quorvel_page_profile(at);
+    mod._free(at);
+    if (!size) continue;
+    const option = document.createElement("option");
+    option.value = name;
+    const dimensions = `${size >>> 16} × ${size & 0xffff}`;
+    option.textContent = name === `${size >>> 16}x${size & 0xffff}` ? dimensions : `${name} (${dimensions})`;
+    select.appendChild(option);
+  }
+  select.value = chosen;
 }
 
 function showStory(current) {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/device/profile.h"
 #include "tools/quorvel_sim/script.h"
 #include "tools/quorvel_sim/window/face_layout.h"
 #include "tools/quorvel_sim/window/face_painter.h"
@@ -143,6 +144,13 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t quorvel_page_title_sequence() {
 EMSCRIPTEN_KEEPALIVE int quorvel_page_window_open() {
     return frame.open.load() ? 1 : 0;
 }
+// (width << 16) | height of the device's profile of that name, 0 when the device has none:
+// the page offers the profiles the device has.
+EMSCRIPTEN_KEEPALIVE int quorvel_page_profile(const char* name) {
+    const std::optional<sim::DeviceProfile> profile = sim::DeviceProfile::Named(name);
+    return profile ? (profile->width << 16) | profile->height : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int quorvel_page_key_centre(int vk) {
     return vk >= 0 && vk < 256 ? keyCentres[vk].load() : -1;
 }
