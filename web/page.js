@@ -76,7 +76,7 @@ function pngUrl(mod, file) {
   }
 }
 
-function addShot(url, caption) {
+function addShot(url, caption, account = "") {
   const figure = document.createElement("figure");
   const img = document.createElement("img");
   img.src = url;
@@ -84,6 +84,13 @@ function addShot(url, caption) {
   const text = document.createElement("figcaption");
   text.textContent = caption;
   figure.append(img, text);
+  if (account) {
+    // The story's account of the stage beside its picture.
+    figure.classList.add("stage");
+    const told = document.createElement("pre");
+    told.textContent = account;
+    figure.appendChild(told);
+  }
   $("shots").appendChild(figure);
 }
 
@@ -202,6 +209,9 @@ async function start(what = {}) {
   if (what.story) {
     args.push("--demo", "/run/story");
     label += ", the built-in story";
+    // The story runs without a window: its pictures show beside, stage by stage.
+    context.clearRect(0, 0, canvas.width, canvas.height);
+    $("title").textContent = "The built-in story: its pictures are beside.";
   } else {
     if (what.script !== undefined) args.push("--script", "/run/script.txt");
     args.push("--window", "--scale", $("scale").value, "--record", "/run/recording.txt");
@@ -270,12 +280,28 @@ function showStory(current) {
   const mod = current.mod;
   let files = [];
   try { files = mod.FS.readdir("/run/story").filter((f) => f.endsWith(".png")).sort(); } catch (e) { files = []; }
+  // The account tells each stage in a block that names its picture: "2. Enable ...   [02-enable.png]".
+  const stages = {};
+  let stage = null;
+  const rest = [];
+  for (const line of current.account) {
+    const named = /\[([^\]]+\.png)\]\s*$/.exec(line);
+    if (named) {
+      stage = named[1];
+      stages[stage] = [line.replace(/\s*\[[^\]]+\]\s*$/, "")];
+    } else if (stage && line.trim() !== "") {
+      stages[stage].push(line.trim());
+    } else {
+      stage = null;
+      if (line.trim() !== "") rest.push(line);
+    }
+  }
   for (const file of files) {
     const url = pngUrl(mod, "/run/story/" + file);
-    if (url) addShot(url, file);
+    if (url) addShot(url, file, (stages[file] || []).join("\n"));
   }
-  $("account").hidden = false;
-  $("account").textContent = current.account.join("\n");
+  $("account").hidden = rest.length === 0;
+  $("account").textContent = rest.join("\n");
   try {
     const transcript = mod.FS.readFile("/run/story/transcript.jsonl", { encoding: "utf8" });
     // Its pictures are shown above, stage by stage.
