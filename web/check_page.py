@@ -56,9 +56,9 @@ def find_browser():
     return os.environ.get("QUORVEL_CHROMIUM")
 
 
-def start_server(page):
+def start_server(page, *options):
     server = subprocess.Popen(
-        [sys.executable, os.path.join(page, "serve.py"), "--port", "0", "--dir", page],
+        [sys.executable, os.path.join(page, "serve.py"), "--port", "0", "--dir", page, *options],
         stdout=subprocess.PIPE, text=True)
     line = server.stdout.readline()
     if "http://" not in line:
@@ -140,6 +140,21 @@ def check_script_link_and_story(browser, url, native_runner, check):
     check(story_lines == native_lines, "the story's transcript in the page is not the native one")
     print(f"check-page: the story in the page, {len(pictures)} pictures and {len(story_lines)} "
           "events, against the native story")
+
+
+def check_without_isolation(browser, page, check):
+    """Served without the two headers, the page says what the browser lacks and starts nothing."""
+    server, url = start_server(page, "--without-isolation")
+    try:
+        browser.get(url)
+        said = wait_for("the page's message", lambda: browser.execute_script(
+            "const l = document.getElementById('lacks'); return !l.hidden && l.textContent"), 10)
+        check("SharedArrayBuffer" in said and "Cross-Origin-Embedder-Policy" in said,
+              f"without the headers the page says: {said}")
+        check(browser.execute_script("return run === null"), "without the headers a phone started")
+    finally:
+        server.terminate()
+        server.wait()
 
 
 def main():
@@ -227,6 +242,15 @@ def main():
         wait_for("the 8 at the browser", lambda: sum(
             1 for e in events() if e.get("class") == "IExplore" and e.get("vk") == 0x38) >= 2)
 
+        # The Screenshot button: a shot event, and a PNG of the screen in the page's files.
+        shots_before = count("shot")
+        browser.execute_script("document.getElementById('screenshot').click()")
+        wait_for("the screenshot's event", lambda: count("shot") > shots_before, 10)
+        shot = [e for e in events() if e.get("event") == "shot"][-1]["file"]
+        magic = browser.execute_script(
+            "return Array.from(run.mod.FS.readFile(arguments[0]).slice(0, 8))", shot)
+        check(magic == [137, 80, 78, 71, 13, 10, 26, 10], f"the screenshot {shot} is no PNG")
+
         if args.screenshot:
             browser.save_screenshot(args.screenshot)
             print(f"check-page: the page's screenshot is {args.screenshot}")
@@ -273,6 +297,7 @@ def main():
 
         if args.device == "qvga":
             check_script_link_and_story(browser, url, native_runner, check)
+            check_without_isolation(browser, args.page, check)
     finally:
         if browser:
             browser.quit()

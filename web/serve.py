@@ -3,7 +3,8 @@
 SharedArrayBuffer (the device's threads are Web Workers sharing one memory) only when it is
 cross-origin isolated.
 
-    web/serve.py [--port N] [--dir build/web/page]    (--port 0: any free port)
+    web/serve.py [--port N] [--dir build/web/page] [--without-isolation]
+                                                     (--port 0: any free port)
 
 Prints the page's address once it listens, then serves until stopped.
 """
@@ -20,10 +21,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".data": "application/octet-stream"}
 
+    isolated = True
+
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
+        if self.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+            self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
@@ -36,7 +40,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=8030)
     parser.add_argument("--dir", default=os.path.join("build", "web", "page"))
+    # As a server that does not send the two headers does: for checking what the page says then.
+    parser.add_argument("--without-isolation", action="store_true")
     args = parser.parse_args()
+    Handler.isolated = not args.without_isolation
     if not os.path.isfile(os.path.join(args.dir, "index.html")):
         print(f"serve: no page in {args.dir} (scripts/build-web)", file=sys.stderr)
         return 2
