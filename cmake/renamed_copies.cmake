@@ -27,17 +27,18 @@ function(quorvel_renamed_copies)
         DEPENDS ${ARG_LIBRARY} ${CMAKE_SOURCE_DIR}/cmake/rename_wasm_copy.py
         COMMENT "Renaming copy ${copy} of ${ARG_WHAT}"
         VERBATIM)
-    else()
-      add_custom_command(
-        OUTPUT ${archive}
-        COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
-                -DREADELF=${CMAKE_READELF} -DLIBRARY=$<TARGET_FILE:${ARG_LIBRARY}>
-                -DPREFIX=${ARG_PREFIX}${copy}_ -DOUTPUT=${archive} ${entry}
-                -P ${CMAKE_SOURCE_DIR}/cmake/rename_program_copy.cmake
-        DEPENDS ${ARG_LIBRARY} ${CMAKE_SOURCE_DIR}/cmake/rename_program_copy.cmake
-        COMMENT "Renaming copy ${copy} of ${ARG_WHAT}"
-        VERBATIM)
+      list(APPEND archives ${archive})
+      continue()
     endif()
+    add_custom_command(
+      OUTPUT ${archive}
+      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}
+              -DREADELF=${CMAKE_READELF} -DLIBRARY=$<TARGET_FILE:${ARG_LIBRARY}>
+              -DPREFIX=${ARG_PREFIX}${copy}_ -DOUTPUT=${archive} ${entry}
+              -P ${CMAKE_SOURCE_DIR}/cmake/rename_program_copy.cmake
+      DEPENDS ${ARG_LIBRARY} ${CMAKE_SOURCE_DIR}/cmake/rename_program_copy.cmake
+      COMMENT "Renaming copy ${copy} of ${ARG_WHAT}"
+      VERBATIM)
     list(APPEND archives ${archive})
   endforeach()
   set(${ARG_ARCHIVES} ${archives} PARENT_SCOPE)
