@@ -46,6 +46,12 @@ add_custom_command(
   VERBATIM)
 add_library(quorvel_program_resources STATIC ${QUORVEL_GENERATED}/embed_res.cpp)
 
+# Emscripten's link runs tools on node that need Debian's node modules, whichever node comes
+# first on PATH: a build started without scripts/build-web finds them too.
+if(EXISTS /usr/share/nodejs)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+endif()
+
 # Threads everywhere: the device's threads are host threads, here Web Workers.
 add_compile_options(-pthread)
 add_link_options(-pthread)
