@@ -80,6 +80,12 @@ list(FILTER QUORVEL_RUNNER_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(quorvel_runner STATIC ${QUORVEL_RUNNER_SOURCES})
 target_compile_options(quorvel_runner PRIVATE ${QUORVEL_WARNINGS})
 target_link_libraries(quorvel_runner PUBLIC quorvel_device)
+# In batches, as natively (the top CMakeLists.txt), with the same sources alone.
+set_target_properties(quorvel_device quorvel_runner PROPERTIES
+  UNITY_BUILD ${QUORVEL_UNITY} UNITY_BUILD_BATCH_SIZE ${QUORVEL_UNITY_BATCH})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/sim/gdi/text_renderer.cpp
+  ${CMAKE_SOURCE_DIR}/sim/resources/string_table_image.cpp
+  ${CMAKE_SOURCE_DIR}/sim/window/dialog_class.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # What every runner links with, and why:
 # - PROXY_TO_PTHREAD: main runs in a worker, so that it may block on the device's threads;
