@@ -113,6 +113,9 @@ def check_script_link_and_story(browser, url, native_runner, check):
     recording = browser.execute_script(
         "return run.mod.FS.readFile('/run/recording.txt', {encoding: 'utf8'})")
     check(script in recording, "the recording does not hold the link's script")
+    browser.execute_script("document.getElementById('recording-to-box').click()")
+    check(browser.execute_script("return document.getElementById('script').value") == recording,
+          "Recording to script did not put the recording into the script box")
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "session.txt")
         with open(path, "w") as f:

@@ -363,6 +363,14 @@ $("recording").addEventListener("click", () => {
     setStatus("No recording yet: the built-in story records nothing.");
   }
 });
+$("recording-to-box").addEventListener("click", () => {
+  if (!run || !run.mod) return;
+  try {
+    $("script").value = run.mod.FS.readFile("/run/recording.txt", { encoding: "utf8" });
+  } catch (e) {
+    setStatus("No recording yet: the built-in story records nothing.");
+  }
+});
 $("download-transcript").addEventListener("click", () =>
   download("transcript.jsonl", lines.map((l) => l.line + "\n").join(""), "application/x-ndjson"));
 $("link").addEventListener("click", () => {
