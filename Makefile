@@ -1,6 +1,6 @@
 # The two entry points for a fresh Debian machine: `make demo` and `make test`. A bare `make`
 # installs nothing: it says what they do.
-.PHONY: help deps configure build demo test
+.PHONY: help deps configure build demo test web
 
 # Where `make build` builds: the default preset's tree.
 BUILD_DIR ?= build/default
@@ -12,6 +12,8 @@ help:
 	@echo "            tests need, with scripts/install-deps)"
 	@echo "make build  build everything, the tests and benchmarks too, once the packages are"
 	@echo "            in (installs nothing: scripts/install-deps --build does)"
+	@echo "make web    set up, build and serve the phone in a web page on 127.0.0.1 (installs"
+	@echo "            what it needs, with scripts/install-deps --web)"
 
 deps:
 	./scripts/install-deps
@@ -32,3 +34,6 @@ demo:
 
 test: deps
 	./scripts/test-all
+
+web:
+	./scripts/web

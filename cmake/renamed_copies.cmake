@@ -12,6 +12,24 @@ function(quorvel_renamed_copies)
   set(archives "")
   foreach(copy RANGE 1 ${ARG_COUNT})
     set(archive ${ARG_DIRECTORY}/lib${ARG_LIBRARY}_copy${copy}.a)
+    if(EMSCRIPTEN)
+      # objcopy cannot rename symbols in wasm objects: a renamer of our own does.
+      find_package(Python3 REQUIRED COMPONENTS Interpreter)
+      set(wasmEntry "")
+      if(ARG_ENTRY)
+        set(wasmEntry --entry ${ARG_ENTRY})
+      endif()
+      add_custom_command(
+        OUTPUT ${archive}
+        COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/rename_wasm_copy.py
+                --prefix ${ARG_PREFIX}${copy}_ ${wasmEntry} --ranlib ${CMAKE_RANLIB}
+                $<TARGET_FILE:${ARG_LIBRARY}> ${archive}
+        DEPENDS ${ARG_LIBRARY} ${CMAKE_SOURCE_DIR}/cmake/rename_wasm_copy.py
+        COMMENT "Renaming copy ${copy} of ${ARG_WHAT}"
+        VERBATIM)
+      list(APPEND archives ${archive})
+      continue()
+    endif()
     add_custom_command(
       OUTPUT ${archive}
       COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJCOPY=${CMAKE_OBJCOPY}

@@ -1,6 +1,8 @@
 #include "sim/device/api_call.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <execinfo.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,12 @@ namespace sim {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// wasm gives no return addresses: the trace goes without.
+std::vector<std::uintptr_t> CallStack() {
+    return {};
+}
+#else
 // Deep enough to reach from an operation through the program's helpers to the function that
 // runs its loop or handles its message.
 constexpr int kStackFrames = 16;
@@ -21,6 +29,7 @@ std::vector<std::uintptr_t> CallStack() {
     for (int i = 1; i < count; ++i) stack.push_back(reinterpret_cast<std::uintptr_t>(frames[i]));
     return stack;
 }
+#endif
 
 }  // namespace
 

@@ -14,16 +14,33 @@ namespace {
 constexpr auto kJudgedOver = std::chrono::milliseconds(100);
 constexpr double kFairShare = 0.5;
 
+// A browser's workers have no cores to pin to: there the device never pins (Choose).
 void PinTo(const cpu_set_t& set) {
+#if defined(__EMSCRIPTEN__)
+    (void)set;
+#else
     // Only a matter of speed: where it cannot be had, the device runs as well elsewhere.
     (void)pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+#endif
+}
+
+int CurrentCore() {
+#if defined(__EMSCRIPTEN__)
+    return -1;
+#else
+    return sched_getcpu();
+#endif
 }
 
 }  // namespace
 
 void HostCore::Choose(bool pin) {
+#if defined(__EMSCRIPTEN__)
+    (void)pin;
+#else
     if (!pin || sched_getaffinity(0, sizeof allowed_, &allowed_) != 0) return;
-    core_ = sched_getcpu();
+    core_ = CurrentCore();
+#endif
 }
 
 void HostCore::Follow() const {
@@ -74,7 +91,7 @@ void HostCore::Move() {
     PinTo(allowed_);
     // A short sleep: waking, it is placed on a core with room.
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-    core_ = sched_getcpu();
+    core_ = CurrentCore();
     ++moves_;
     Follow();
     runWallStart_ = Clock::now();

@@ -145,7 +145,7 @@ sim::Surface PaintFace(const FaceLayout& face, const std::vector<std::uint8_t>& 
     auto paintKeys = [&](bool side) {
         for (const FaceKey& key : face.keys) {
             if ((key.bounds.x < face.body.x) != side) continue;
-            PaintKey(surface, face, key, std::ranges::find(held, key.vk) != held.end());
+            PaintKey(surface, face, key, std::find(held.begin(), held.end(), key.vk) != held.end());
         }
     };
     // The side keys first: the body's edge covers their inner end.
