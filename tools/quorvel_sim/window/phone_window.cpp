@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <string>
 
 #include "tools/quorvel_sim/window/window_loop.h"
@@ -19,24 +20,38 @@ bool PhoneWindow::Connect(std::string* error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window catches SIGINT and SIGTERM itself, only while it is open.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_Quit();
-        return false;
-    }
-    connected_ = true;
-    // Without a display SDL falls back to a driver that shows nothing: the run would go on
-    // behind a window no one can see. Only a person who asks for such a driver gets it.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
-        *error =
-            "cannot open a window: no display to open it on (DISPLAY or WAYLAND_DISPLAY; "
-            "SDL found only its '" +
-            driver + "' driver, which shows nothing)";
-        return false;
+    const char* display = SDL_getenv("DISPLAY");
+    // An X server that is there but too busy to finish a new connection (seen on a loaded
+    // machine, on a server that answered every other client) makes SDL go on to a driver
+    // that shows nothing. With a display named, such a driver is a reason to try again.
+    constexpr int kTries = 5;
+    for (int tried = 1;; ++tried) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            *error = std::string("cannot open a window: ") + SDL_GetError();
+            SDL_Quit();
+            return false;
+        }
+        connected_ = true;
+        // Without a display SDL falls back to a driver that shows nothing: the run would go
+        // on behind a window no one can see. Only a person who asks for such a driver gets it.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver != "offscreen" && driver != "dummy") || (asked != nullptr && driver == asked)) {
+            return true;
+        }
+        if (display == nullptr || *display == 0 || tried == kTries) {
+            *error =
+                "cannot open a window: no display to open it on (DISPLAY or WAYLAND_DISPLAY; "
+                "SDL found only its '" +
+                driver + "' driver, which shows nothing" +
+                (tried > 1 ? ", " + std::to_string(tried) + " times" : std::string()) + ")";
+            return false;
+        }
+        SDL_Quit();
+        connected_ = false;
+        std::fprintf(stderr, "quorvel-sim: display %s did not answer; trying again\n", display);
+        SDL_Delay(200u << tried);
     }
-    return true;
 }
 
 bool PhoneWindow::Run(sim::Driver& device, std::uint32_t program, int scale,
