@@ -52,12 +52,13 @@ const char* const kStages[] = {
     "09-second-start", "10-exit",          "11-ended",
 };
 
-TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder) {
-    const SimRun run = RunSim("");
+// The whole story told, with `name` as its folder in the scratch folder.
+void ExpectTheWholeStory(const SimRun& run, const std::filesystem::path& top,
+                         const std::string& name) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::filesystem::path folder = dir_.path() / "quorvel-demo";
-    EXPECT_THAT(run.out, HasSubstr("go into quorvel-demo/"));
+    const std::filesystem::path folder = top / name;
+    EXPECT_THAT(run.out, HasSubstr("go into " + name + "/"));
     for (const char* stage : kStages) {
         EXPECT_THAT(run.out, HasSubstr(std::string("[") + stage + ".png]"));
         std::optional<sim::Surface> shot =
@@ -67,7 +68,7 @@ TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder)
         EXPECT_EQ(shot->Height(), 320) << stage;
     }
     // What was pressed, what appeared, what the browser received.
-    for (const char* line : {
+    for (const std::string& line : std::vector<std::string>{
              "1. Start: the info screen",
              "Its main window shows the info screen, Enable and Exit on the soft keys.",
              "Pressed SOFT1.",
@@ -80,8 +81,8 @@ TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder)
              "The second copy made no window of its own",
              "A popup shows \"Thank you for using Quorvel!\"",
              "Quorvel ends by itself, with exit code 0.",
-             "Contact sheet: quorvel-demo/contact-sheet.png",
-             "Transcript: quorvel-demo/transcript.jsonl",
+             "Contact sheet: " + name + "/contact-sheet.png",
+             "Transcript: " + name + "/transcript.jsonl",
          }) {
         EXPECT_THAT(run.out, HasSubstr(line));
     }
@@ -98,6 +99,10 @@ TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder)
     ASSERT_TRUE(sheet.has_value());
     EXPECT_GT(sheet->Width(), 6 * 240);
     EXPECT_GT(sheet->Height(), 2 * 320);
+}
+
+TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder) {
+    ExpectTheWholeStory(RunSim(""), dir_.path(), "quorvel-demo");
 }
 
 // Pixel for pixel: a change of what the program or the device shows shows here, and the
@@ -128,6 +133,24 @@ TEST_F(StoryTest, TheReadmesContactSheetIsTheOneTheStoryMakes) {
     EXPECT_EQ(differing, 0) << "pixels differ, the first at " << firstX << "," << firstY
                             << "; if the change is meant, run scripts/update-contact-sheet";
 }
+
+// The same story, and the same contact sheet pixel for pixel, whichever of the ready threads
+// the phone runs first at each switch (the test command's seeds step).
+class SeededStoryTest : public StoryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SeededStoryTest, TellsTheSameStoryUnderTheSeed) {
+    const std::string seed = std::to_string(GetParam());
+    SCOPED_TRACE("replay: quorvel-sim --schedule-seed " + seed + " --demo story");
+    ExpectTheWholeStory(RunSim("--schedule-seed " + seed + " --demo story"), dir_.path(), "story");
+    std::optional<sim::Surface> made =
+        quorvel_test::ReadPng(dir_.path() / "story" / "contact-sheet.png");
+    std::optional<sim::Surface> committed = quorvel_test::ReadPng(
+        std::filesystem::path(QUORVEL_SOURCE_DIR) / "docs" / "contact-sheet.png");
+    ASSERT_TRUE(made.has_value() && committed.has_value());
+    EXPECT_TRUE(*made == *committed) << "the contact sheet differs from docs/contact-sheet.png";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScheduleSeeds, SeededStoryTest, ::testing::Range(1, 17));
 
 TEST_F(StoryTest, TheNarrowPhoneTellsItToo) {
     const SimRun run = RunSim("--device 176x220 --demo narrow");
