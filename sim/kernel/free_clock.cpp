@@ -26,11 +26,12 @@ std::int64_t Ns(FreeClock::Wall::duration d) {
 void FreeClock::Start() {
     std::lock_guard guard(mutex_);
     members_.clear();
-    sampledAt_ = Wall::now();
+    sampledAt_ = WallNow();
     deviceNs_ = 0;
 }
 
-std::int64_t FreeClock::CpuNs(const Member& member) {
+std::int64_t FreeClock::CpuNs(const Member& member) const {
+    if (host_.cpuNs) return host_.cpuNs(member.thread);
     timespec at{};
     if (!member.cpuClockKnown || ::clock_gettime(member.cpuClock, &at) != 0) return 0;
     return std::int64_t{at.tv_sec} * 1'000'000'000 + at.tv_nsec;
@@ -45,18 +46,19 @@ FreeClock::Member* FreeClock::Find(const void* thread) {
 void FreeClock::Join(const void* thread) {
     Member member;
     member.thread = thread;
-    member.cpuClockKnown = ::pthread_getcpuclockid(::pthread_self(), &member.cpuClock) == 0;
+    member.cpuClockKnown =
+        host_.cpuNs != nullptr || ::pthread_getcpuclockid(::pthread_self(), &member.cpuClock) == 0;
     member.cpuNs = CpuNs(member);
     std::lock_guard guard(mutex_);
-    Sample(Wall::now());
-    member.wantsSince = Wall::now();
+    Sample(WallNow());
+    member.wantsSince = WallNow();
     members_.push_back(member);
 }
 
 void FreeClock::Forget(const void* thread) {
     std::lock_guard guard(mutex_);
     // Its share up to now still counts: the stretch it wanted to run ends here.
-    Sample(Wall::now());
+    Sample(WallNow());
     std::erase_if(members_, [thread](const Member& m) { return m.thread == thread; });
 }
 
@@ -64,7 +66,7 @@ void FreeClock::Pause(const void* thread) {
     std::lock_guard guard(mutex_);
     Member* member = Find(thread);
     if (member == nullptr || !member->wants) return;
-    const Wall::time_point now = Wall::now();
+    const Wall::time_point now = WallNow();
     member->wantedNs += Ns(now - std::max(member->wantsSince, sampledAt_));
     member->wants = false;
 }
@@ -74,7 +76,7 @@ void FreeClock::Resume(const void* thread) {
     Member* member = Find(thread);
     if (member == nullptr || member->wants) return;
     member->wants = true;
-    member->wantsSince = Wall::now();
+    member->wantsSince = WallNow();
 }
 
 void FreeClock::Sample(Wall::time_point now) {
@@ -96,13 +98,13 @@ void FreeClock::Sample(Wall::time_point now) {
 
 std::uint64_t FreeClock::NowUs() {
     std::lock_guard guard(mutex_);
-    Sample(Wall::now());
+    Sample(WallNow());
     return deviceNs_ / 1000;
 }
 
 FreeClock::Wall::time_point FreeClock::EarliestWall(std::uint64_t deviceUs) {
     std::lock_guard guard(mutex_);
-    const Wall::time_point now = Wall::now();
+    const Wall::time_point now = WallNow();
     Sample(now);
     const std::uint64_t deviceNow = deviceNs_ / 1000;
     if (deviceUs <= deviceNow) return now;

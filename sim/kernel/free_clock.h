@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -27,6 +28,15 @@ namespace sim {
 class FreeClock {
   public:
     using Wall = std::chrono::steady_clock;
+
+    // Where it reads the wall and a thread's processor time: the host's own unless a test
+    // gives its own (then `cpuNs` is asked with the thread given to Join).
+    struct Host {
+        std::function<Wall::time_point()> now;
+        std::function<std::int64_t(const void* thread)> cpuNs;
+    };
+    FreeClock() = default;
+    explicit FreeClock(Host host) : host_(std::move(host)) {}
 
     // Device time 0 from now on; every thread forgotten.
     void Start();
@@ -53,13 +63,15 @@ class FreeClock {
         std::int64_t wantedNs = 0;  // since the last sample, besides the stretch under way
         std::int64_t cpuNs = 0;     // its CPU clock at the last sample
     };
-    static std::int64_t CpuNs(const Member& member);
+    Wall::time_point WallNow() const { return host_.now ? host_.now() : Wall::now(); }
+    std::int64_t CpuNs(const Member& member) const;
     Member* Find(const void* thread);
     void Sample(Wall::time_point now);
 
+    Host host_;
     std::mutex mutex_;
     std::vector<Member> members_;
-    Wall::time_point sampledAt_ = Wall::now();
+    Wall::time_point sampledAt_{};
     std::uint64_t deviceNs_ = 0;
 };
 
