@@ -44,6 +44,7 @@ void DeviceCpu::Configure(Pace pace, std::optional<std::uint64_t> seed,
     hostCore_.Choose(pace != Pace::Free);
     if (seed) chooser_.emplace(*seed);
     wallBase_ = Clock::now();
+    if (pace == Pace::Free) freeClock_.Start();
 }
 
 void DeviceCpu::SetPace(Pace pace) {
@@ -58,7 +59,7 @@ std::uint64_t DeviceCpu::WallUs() const {
 }
 
 std::uint64_t DeviceCpu::NowUs() const {
-    return Deterministic() ? nowUs_ : WallUs();
+    return Deterministic() ? nowUs_ : freeClock_.NowUs();
 }
 
 // --- Device threads ---------------------------------------------------------------------------
@@ -69,7 +70,10 @@ void DeviceCpu::Admit(DeviceThread& thread) {
 }
 
 void DeviceCpu::AwaitFirstTurn(Lock& lock, DeviceThread& thread) {
-    if (!Deterministic()) return;
+    if (!Deterministic()) {
+        freeClock_.Join(&thread);
+        return;
+    }
     WaitForTurn(lock, thread);
 }
 
@@ -97,11 +101,18 @@ void DeviceCpu::Charge(Lock& lock, DeviceThread& thread, const char* function) {
 void DeviceCpu::Block(Lock& lock, DeviceThread& thread, const WakeTest& wake,
                       std::optional<std::uint64_t> untilUs) {
     if (!Deterministic()) {
+        // A wait by design: the time it spends here is not time the host kept from it.
+        freeClock_.Pause(&thread);
         if (untilUs) {
-            freeChanged_.wait_until(lock, wallBase_ + std::chrono::microseconds(*untilUs));
+            // The free clock may lag the wall: a deadline met on the wall alone is waited on.
+            while (freeChanged_.wait_until(lock, freeClock_.EarliestWall(*untilUs)) ==
+                       std::cv_status::timeout &&
+                   freeClock_.NowUs() < *untilUs) {
+            }
         } else {
             freeChanged_.wait(lock);
         }
+        freeClock_.Resume(&thread);
         return;
     }
     if (wake && wake()) {
@@ -133,12 +144,15 @@ void DeviceCpu::Park(Lock& lock, DeviceThread& thread) {
         std::erase(blocked_, &thread);
         if (current_ == &thread) Leave(thread);
         thread.cpuState = DeviceThread::CpuState::Gone;
+    } else {
+        freeClock_.Forget(&thread);
     }
     for (;;) freeChanged_.wait(lock);
 }
 
 void DeviceCpu::Leave(DeviceThread& thread) {
     if (!Deterministic()) {
+        freeClock_.Forget(&thread);
         hostTurn_.notify_all();
         return;
     }
@@ -170,10 +184,12 @@ void DeviceCpu::Changed() {
 void DeviceCpu::BeginHostWork(DeviceThread& thread) {
     thread.inHostWork = true;
     thread.hostWorkSince = Clock::now();
+    if (!Deterministic()) freeClock_.Pause(&thread);
 }
 
 void DeviceCpu::EndHostWork(Lock& lock, DeviceThread& thread) {
     thread.inHostWork = false;
+    if (!Deterministic()) freeClock_.Resume(&thread);
     if (!Deterministic() || !thread.demoted) return;
     thread.demoted = false;
     std::erase(demoted_, &thread);
@@ -363,14 +379,15 @@ DeviceCpu::RunEnd DeviceCpu::Run(Lock& lock, const std::function<bool()>& done,
     lock.unlock();
     std::unique_lock turn(runTurn_);
     if (!Deterministic()) {
-        const Clock::time_point end = Clock::now() + std::chrono::microseconds(forUs);
+        const std::uint64_t now = freeClock_.NowUs();
+        const std::uint64_t end = forUs > kNever - now ? kNever : now + forUs;
         for (;;) {
             if (done()) {
                 lock.lock();
                 return RunEnd::Done;
             }
             lock.lock();
-            if (Clock::now() >= end) return RunEnd::TimeUp;
+            if (freeClock_.NowUs() >= end) return RunEnd::TimeUp;
             hostTurn_.wait_for(lock, std::chrono::milliseconds(10));
             lock.unlock();
         }

@@ -8,7 +8,8 @@
 //
 // Device time advances by a fixed cost for each platform call and jumps to the next deadline
 // when no thread is ready. The real-time pace keeps it from running ahead of the wall clock;
-// the free pace lets every thread run at once on the host's clock, for ThreadSanitizer.
+// the free pace lets every thread run at once on the host's cores, for ThreadSanitizer, on a
+// clock that stands still while the host keeps a device thread from running (free_clock.h).
 //
 // Every member is used with the device lock held, unless it says otherwise.
 #pragma once
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/kernel/free_clock.h"
 #include "sim/kernel/host_core.h"
 #include "sim/kernel/turn_signal.h"
 
@@ -35,7 +37,7 @@ struct DeviceThread;
 enum class Pace {
     Fast,      // device time as fast as the host can go
     RealTime,  // device time never ahead of the wall clock
-    Free,      // every device thread free on the host's cores, on the wall clock
+    Free,      // every device thread free on the host's cores, on the free clock
 };
 
 // Free when QUORVEL_DEVICE_PACE is "free" (the ThreadSanitizer build's tests set it), real
@@ -153,6 +155,7 @@ class DeviceCpu {
     HostCore hostCore_;  // where on the host the device's threads run
     std::uint64_t nowUs_ = 0;
     std::chrono::steady_clock::time_point wallBase_ = std::chrono::steady_clock::now();
+    mutable FreeClock freeClock_;  // the free pace's time (it has a lock of its own)
 
     Holder holder_ = Holder::Host;
     DeviceThread* current_ = nullptr;  // the thread that holds the processor

@@ -129,6 +129,54 @@ TEST_F(DeviceFilesTest, PathsOutsideTheRootAreRefused) {
     EXPECT_FALSE(driver.DeviceFileExists("\\..\\outside.txt"));
 }
 
+// Links that the host placed inside the device's folder, pointing out of it, and a host's
+// absolute path given as a device path: no file operation reaches the file outside, and the
+// links stay as they were.
+TEST_F(DeviceFilesTest, LinksAndHostPathsInsideTheRootReachNothingOutside) {
+    const std::filesystem::path root = driver.StateDir() / "files";
+    const std::filesystem::path outside = driver.StateDir() / "outside.txt";
+    std::filesystem::create_symlink(outside, root / "note.txt");
+    std::filesystem::create_directory_symlink(driver.StateDir(), root / "up");
+    struct Case {
+        std::string path;
+        DWORD readError;   // "rb"
+        DWORD writeError;  // "wb", "ab" and DeleteFileW
+    };
+    const Case cases[] = {
+        {"\\note.txt", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"\\NOTE.TXT", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"\\up\\outside.txt", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"\\Up\\files\\note.txt", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"\\up", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        // The host's path names a folder of the device that is not there: no new folders.
+        {outside.string(), ERROR_PATH_NOT_FOUND, ERROR_PATH_NOT_FOUND},
+    };
+    RunInDevice(driver, [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path);
+            for (const char* mode : {"rb", "wb", "ab", "r+b"}) {
+                SetLastError(kUntouched);
+                EXPECT_EQ(DeviceFopen(c.path.c_str(), mode), nullptr) << mode;
+                EXPECT_EQ(GetLastError(), mode[0] == 'r' ? c.readError : c.writeError) << mode;
+            }
+            SetLastError(kUntouched);
+            EXPECT_EQ(DeleteFileW(Widen(c.path).c_str()), FALSE);
+        }
+    });
+    std::ifstream in(outside);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "host");
+    EXPECT_TRUE(std::filesystem::is_symlink(root / "note.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(root / "up"));
+    EXPECT_FALSE(driver.WriteDeviceFile("\\note.txt", Bytes{'x'}));
+    EXPECT_FALSE(driver.ReadDeviceFile("\\up\\outside.txt").has_value());
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        entries += !entry.path().empty();
+    EXPECT_EQ(entries, 2u) << "nothing new in the device's folder";
+}
+
 TEST_F(DeviceFilesTest, DeleteFileRemovesOneFileOnly) {
     ASSERT_TRUE(driver.WriteDeviceFile("\\Pic.JPG", Bytes{'x'}));
     ASSERT_TRUE(driver.WriteDeviceFile("\\Folder\\inside.txt", Bytes{'x'}));

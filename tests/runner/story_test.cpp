@@ -52,12 +52,13 @@ const char* const kStages[] = {
     "09-second-start", "10-exit",          "11-ended",
 };
 
-TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder) {
-    const SimRun run = RunSim("");
+// The whole story told, with `name` as its folder in the scratch folder.
+void ExpectTheWholeStory(const SimRun& run, const std::filesystem::path& top,
+                         const std::string& name) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::filesystem::path folder = dir_.path() / "quorvel-demo";
-    EXPECT_THAT(run.out, HasSubstr("go into quorvel-demo/"));
+    const std::filesystem::path folder = top / name;
+    EXPECT_THAT(run.out, HasSubstr("go into " + name + "/"));
     for (const char* stage : kStages) {
         EXPECT_THAT(run.out, HasSubstr(std::string("[") + stage + ".png]"));
         std::optional<sim::Surface> shot =
@@ -67,7 +68,7 @@ TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder)
         EXPECT_EQ(shot->Height(), 320) << stage;
     }
     // What was pressed, what appeared, what the browser received.
-    for (const char* line : {
+    for (const std::string& line : std::vector<std::string>{
              "1. Start: the info screen",
              "Its main window shows the info screen, Enable and Exit on the soft keys.",
              "Pressed SOFT1.",
@@ -80,8 +81,8 @@ TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder)
              "The second copy made no window of its own",
              "A popup shows \"Thank you for using Quorvel!\"",
              "Quorvel ends by itself, with exit code 0.",
-             "Contact sheet: quorvel-demo/contact-sheet.png",
-             "Transcript: quorvel-demo/transcript.jsonl",
+             "Contact sheet: " + name + "/contact-sheet.png",
+             "Transcript: " + name + "/transcript.jsonl",
          }) {
         EXPECT_THAT(run.out, HasSubstr(line));
     }
@@ -111,6 +112,10 @@ TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder)
     ASSERT_TRUE(sheet.has_value());
     EXPECT_GT(sheet->Width(), 6 * 240);
     EXPECT_GT(sheet->Height(), 2 * 320);
+}
+
+TEST_F(StoryTest, WithoutOptionsItTellsTheStoryAndPicturesEveryStageInItsFolder) {
+    ExpectTheWholeStory(RunSim(""), dir_.path(), "quorvel-demo");
 }
 
 // The pictures of docs/: the README's on the qvga phone, and those of the square and the
@@ -161,6 +166,24 @@ INSTANTIATE_TEST_SUITE_P(Docs, CommittedSheetTest,
                                            CommittedSheet{"240x240", "contact-sheet-240x240.png"},
                                            CommittedSheet{"320x240", "contact-sheet-320x240.png"}),
                          [](const auto& info) { return std::string("s") + info.param.device; });
+
+// The same story, and the same contact sheet pixel for pixel, whichever of the ready threads
+// the phone runs first at each switch (the test command's seeds step).
+class SeededStoryTest : public StoryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SeededStoryTest, TellsTheSameStoryUnderTheSeed) {
+    const std::string seed = std::to_string(GetParam());
+    SCOPED_TRACE("replay: quorvel-sim --schedule-seed " + seed + " --demo story");
+    ExpectTheWholeStory(RunSim("--schedule-seed " + seed + " --demo story"), dir_.path(), "story");
+    std::optional<sim::Surface> made =
+        quorvel_test::ReadPng(dir_.path() / "story" / "contact-sheet.png");
+    std::optional<sim::Surface> committed = quorvel_test::ReadPng(
+        std::filesystem::path(QUORVEL_SOURCE_DIR) / "docs" / "contact-sheet.png");
+    ASSERT_TRUE(made.has_value() && committed.has_value());
+    EXPECT_TRUE(*made == *committed) << "the contact sheet differs from docs/contact-sheet.png";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScheduleSeeds, SeededStoryTest, ::testing::Range(1, 17));
 
 TEST_F(StoryTest, TheNarrowPhoneTellsItToo) {
     const SimRun run = RunSim("--device 176x220 --demo narrow");

@@ -1,9 +1,11 @@
-// A fresh directory for one test, removed with everything in it afterwards.
+// A fresh directory for one test, removed with everything in it afterwards (kept, and named,
+// when the test failed and asked for that).
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +20,10 @@ class ScratchDir {
         path_ = pattern;
     }
     ~ScratchDir() {
+        if (keepIfFailed_ && ::testing::Test::HasFailure()) {
+            std::fprintf(stderr, "the failed test's files are kept in %s\n", path_.c_str());
+            return;
+        }
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -25,9 +31,12 @@ class ScratchDir {
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // The test's logs are what tells a failure that happened only once.
+    void KeepIfFailed() { keepIfFailed_ = true; }
 
   private:
     std::filesystem::path path_;
+    bool keepIfFailed_ = false;
 };
 
 }  // namespace quorvel_test

@@ -34,6 +34,8 @@ constexpr int kMostJobs = 8;
 
 class SweepSession : public quorvel_test::DeviceTest {};
 
+void ExpectTheSessionWithoutFaults(const SessionRecord& record);
+
 // Without faults, and the sweep's baseline. With QUORVEL_SWEEP_FAULT set, one run of the sweep:
 // the session with that call failing, its record written for the sweep to judge.
 TEST_F(SweepSession, WithoutFaultsEveryCheckHolds) {
@@ -46,7 +48,27 @@ TEST_F(SweepSession, WithoutFaultsEveryCheckHolds) {
         std::ofstream(path) << sweep::Serialize(record);
         return;
     }
-    const SessionRecord record = sweep::RunSession(device_, std::nullopt);
+    ExpectTheSessionWithoutFaults(sweep::RunSession(device_, std::nullopt));
+}
+
+// The session's checks whichever of the ready threads the phone runs first at each switch
+// (the test command's seeds step; the sweep itself keeps the unseeded order, by which it
+// names the n-th call).
+class SeededSweepSession : public quorvel_test::DeviceTest,
+                           public ::testing::WithParamInterface<std::uint64_t> {
+  protected:
+    SeededSweepSession()
+        : DeviceTest("qvga", sim::QuorvelProgram(), sim::Schedule{.seed = GetParam()}) {}
+};
+
+TEST_P(SeededSweepSession, WithoutFaultsEveryCheckHolds) {
+    SCOPED_TRACE("schedule seed " + std::to_string(GetParam()));
+    ExpectTheSessionWithoutFaults(sweep::RunSession(device_, std::nullopt));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScheduleSeeds, SeededSweepSession, ::testing::Values(1u, 2u, 3u, 4u));
+
+void ExpectTheSessionWithoutFaults(const SessionRecord& record) {
     EXPECT_EQ(sweep::FirstBrokenCheck(record, record, {}, false), std::nullopt);
     ASSERT_EQ(record.copies.size(), 2u) << "the program and the copy of the second start";
     EXPECT_EQ(record.program, record.copies[0].pid);

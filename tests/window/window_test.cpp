@@ -84,9 +84,18 @@ std::vector<std::string> WindowEnvironment(const std::string& display) {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        dir_.KeepIfFailed();
         std::string why;
-        x_ = quorvel_test::XSession::Start(&why);
+        x_ = StartX(&why);
         if (!x_) GTEST_SKIP() << "no X server for the window test: " << why;
+    }
+
+    // A private X server whose messages go to the test's folder.
+    std::unique_ptr<quorvel_test::XSession> StartX(std::string* why, int width = 1024,
+                                                   int height = 1200) {
+        ++servers_;
+        return quorvel_test::XSession::Start(
+            why, width, height, dir_.path() / ("xvfb-" + std::to_string(servers_) + ".log"));
     }
 
     // Starts quorvel-sim --window with these further options; true once its window is there.
@@ -105,9 +114,22 @@ class WindowTest : public ::testing::Test {
         sim_ = quorvel_test::Spawn(argv, environment, dir_.path(), dir_.path() / "out.txt",
                                    dir_.path() / "err.txt");
         if (!sim_) return false;
-        std::optional<std::string> window = x_->WaitForWindow("^Quorvel on ", kPatience);
-        if (!window) return false;
+        // A runner that ended has no window to wait for.
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        std::optional<std::string> window;
+        while (!(window = x_->WaitForWindow("^Quorvel on ", 200ms)) && !sim_->Ended() &&
+               std::chrono::steady_clock::now() < deadline) {
+        }
+        if (!window) {
+            std::ofstream(dir_.path() / "err.txt", std::ios::app)
+                << "(the test) no window: " << x_->Report() << "\n";
+            return false;
+        }
         window_ = *window;
+        // Said in the test's log, passed or not: how often a loaded machine needs it.
+        if (ReadAll(dir_.path() / "err.txt").find("trying again") != std::string::npos) {
+            std::printf("the runner tried the display again\n");
+        }
         return true;
     }
 
@@ -189,6 +211,7 @@ class WindowTest : public ::testing::Test {
     }
 
     quorvel_test::ScratchDir dir_;
+    int servers_ = 0;
     std::vector<std::string> moreEnvironment_;  // for quorvel-sim, besides the display's
     std::unique_ptr<quorvel_test::XSession> x_;
     std::unique_ptr<quorvel_test::ChildProcess> sim_;
@@ -341,7 +364,7 @@ TEST_F(WindowTest, TheScaleFollowsTheDisplayOrTheOption) {
         SCOPED_TRACE(std::string(c.device) + " on " + std::to_string(c.displayWidth) + "x" +
                      std::to_string(c.displayHeight) + " " + ::testing::PrintToString(c.options));
         std::string why;
-        x_ = quorvel_test::XSession::Start(&why, c.displayWidth, c.displayHeight);
+        x_ = StartX(&why, c.displayWidth, c.displayHeight);
         ASSERT_TRUE(x_) << why;
         ASSERT_TRUE(StartWindow(c.device, c.options, c.scale)) << ReadAll(dir_.path() / "err.txt");
         EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots));

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -112,15 +114,27 @@ void ChildProcess::Signal(int signal) const {
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
     const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            ended_ = true;
-            if (WIFEXITED(status)) return WEXITSTATUS(status);
+        if (Ended()) {
+            if (WIFEXITED(status_)) return WEXITSTATUS(status_);
             return std::nullopt;
         }
         if (Clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+bool ChildProcess::Ended(std::string* how) {
+    if (!ended_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    if (how != nullptr) {
+        if (!ended_) {
+            *how = "still running";
+        } else if (WIFEXITED(status_)) {
+            *how = "ended with exit code " + std::to_string(WEXITSTATUS(status_));
+        } else {
+            *how = "killed by signal " + std::to_string(WTERMSIG(status_));
+        }
+    }
+    return ended_;
 }
 
 std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv,
@@ -144,7 +158,8 @@ std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv,
     return std::make_unique<ChildProcess>(pid);
 }
 
-std::unique_ptr<XSession> XSession::Start(std::string* why, int width, int height) {
+std::unique_ptr<XSession> XSession::Start(std::string* why, int width, int height,
+                                          const std::filesystem::path& log) {
     for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
         if (!HasTool(tool)) {
             *why = std::string(tool) + " not found (scripts/install-deps installs it)";
@@ -160,18 +175,20 @@ std::unique_ptr<XSession> XSession::Start(std::string* why, int width, int heigh
     std::vector<std::string> args = {
         "Xvfb",      "-displayfd", std::to_string(fds[1]),
         "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-        "-nolisten", "tcp"};
+        "-nolisten", "tcp",        "-audit",
+        "4"};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     pid_t pid = 0;
     const int failed = posix_spawnp(&pid, "Xvfb", &actions, nullptr, ArgvOf(args).data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     std::unique_ptr<XSession> session(new XSession());
+    session->log_ = log;
     if (failed != 0) {
         ::close(fds[0]);
         *why = std::string("cannot start Xvfb: ") + std::strerror(failed);
@@ -193,12 +210,29 @@ std::unique_ptr<XSession> XSession::Start(std::string* why, int width, int heigh
     }
     ::close(fds[0]);
     if (number.size() < 2 || number.back() != '\n') {
-        *why = "Xvfb did not start a display";
+        std::ifstream messages(log);
+        std::stringstream text;
+        text << messages.rdbuf();
+        *why = "Xvfb did not start a display: " + text.str();
         return nullptr;
     }
     number.pop_back();
     session->display_ = ":" + number;
     return session;
+}
+
+std::string XSession::Report() const {
+    std::string how;
+    server_->Ended(&how);
+    int code = 0;
+    const std::string info = Run("xdotool getdisplaygeometry 2>&1", &code);
+    std::string report = "Xvfb on " + display_ + " (pid " + std::to_string(server_->Pid()) +
+                         "): " + how + "; xdotool there: " + info;
+    std::ifstream messages(log_);
+    std::stringstream text;
+    text << messages.rdbuf();
+    if (log_ != "/dev/null") report += "Xvfb's messages:\n" + text.str();
+    return report;
 }
 
 XSession::~XSession() {

@@ -27,10 +27,13 @@ class ChildProcess {
     void Signal(int signal) const;
     // The exit code, or nullopt when it has not ended within the time (or died of a signal).
     std::optional<int> Wait(std::chrono::milliseconds timeout);
+    // Whether it has ended (without waiting), and how, in words.
+    bool Ended(std::string* how = nullptr);
 
   private:
     pid_t pid_;
     bool ended_ = false;
+    int status_ = 0;
 };
 
 // Starts `argv` in `folder` with `environment` added to this process's, its standard output
@@ -44,11 +47,16 @@ std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv,
 class XSession {
   public:
     // Null, with the reason in *why, when no X server can be started (or a tool is missing).
-    // The screen is `width` x `height`, all of it usable: there is no window manager.
-    static std::unique_ptr<XSession> Start(std::string* why, int width = 1024, int height = 1200);
+    // The screen is `width` x `height`, all of it usable: there is no window manager. The
+    // server's own messages go to `log` when one is given.
+    static std::unique_ptr<XSession> Start(std::string* why, int width = 1024, int height = 1200,
+                                           const std::filesystem::path& log = "/dev/null");
     ~XSession();
 
     const std::string& Display() const { return display_; }  // ":N"
+    // What a failed test should know of the server: whether it still runs, whether a client
+    // reaches it, and its messages.
+    std::string Report() const;
     // Runs a shell command on this display; its standard output.
     std::string Run(const std::string& command, int* exitCode = nullptr) const;
 
@@ -68,6 +76,7 @@ class XSession {
     XSession() = default;
     std::unique_ptr<ChildProcess> server_;
     std::string display_;
+    std::filesystem::path log_;
 };
 
 }  // namespace quorvel_test

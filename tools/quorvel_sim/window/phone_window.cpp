@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <string>
 
 #include "tools/quorvel_sim/window/display_words.h"
@@ -15,37 +16,52 @@ PhoneWindow::~PhoneWindow() {
 }
 
 bool PhoneWindow::Connect(std::string* error) {
-    // A phone on the desk should not keep the screen saver away.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The window catches SIGINT and SIGTERM itself, only while it is open.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const Environment environment = [](const char* name) { return SDL_getenv(name); };
     const char* given = SDL_getenv("SDL_VIDEODRIVER");
     const std::string asked = given != nullptr ? given : "";
-    // Wayland's library would say in words of its own that it cannot be reached; only a person
-    // who asks for it hears them.
-    if (asked.empty() && !WaylandCanBeTried(environment)) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    }
+    const char* display = SDL_getenv("DISPLAY");
     const bool ofTheDisplays = asked.empty() || asked == "x11" || asked == "wayland";
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *error = "cannot open a window: " +
-                 (ofTheDisplays ? "no display to open it on (" + DisplaysTried(environment) + ")"
-                                : std::string(SDL_GetError()));
+    // An X server that is there but too busy to finish a new connection (seen on a loaded
+    // machine, on a server that answered every other client) makes SDL go on to a driver
+    // that shows nothing. With a display named, such a driver is a reason to try again.
+    constexpr int kTries = 5;
+    for (int tried = 1;; ++tried) {
+        // SDL_Quit clears the hints: each try gives them again.
+        // A phone on the desk should not keep the screen saver away.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // The window catches SIGINT and SIGTERM itself, only while it is open.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Wayland's library would say in words of its own that it cannot be reached; only a
+        // person who asks for it hears them.
+        if (asked.empty() && !WaylandCanBeTried(environment)) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        }
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            *error =
+                "cannot open a window: " +
+                (ofTheDisplays ? "no display to open it on (" + DisplaysTried(environment) + ")"
+                               : std::string(SDL_GetError()));
+            SDL_Quit();
+            return false;
+        }
+        connected_ = true;
+        // Without a display SDL falls back to a driver that shows nothing: the run would go
+        // on behind a window no one can see. Only a person who asks for such a driver gets it.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver != "offscreen" && driver != "dummy") || driver == asked) return true;
+        if (display == nullptr || *display == 0 || tried == kTries) {
+            *error = "cannot open a window: no display to open it on (" +
+                     DisplaysTried(environment) + "; SDL found only its '" + driver +
+                     "' driver, which shows nothing" +
+                     (tried > 1 ? ", " + std::to_string(tried) + " times" : std::string()) + ")";
+            return false;
+        }
         SDL_Quit();
-        return false;
+        connected_ = false;
+        std::fprintf(stderr, "quorvel-sim: display %s did not answer; trying again\n", display);
+        SDL_Delay(200u << tried);
     }
-    connected_ = true;
-    // Without a display SDL falls back to a driver that shows nothing: the run would go on
-    // behind a window no one can see. Only a person who asks for such a driver gets it.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy") && driver != asked) {
-        *error = "cannot open a window: no display to open it on (" + DisplaysTried(environment) +
-                 "; SDL found only its '" + driver + "' driver, which shows nothing)";
-        return false;
-    }
-    return true;
 }
 
 bool PhoneWindow::Run(sim::Driver& device, std::uint32_t program, int scale,
