@@ -88,12 +88,12 @@ void ExpectTheWholeStory(const SimRun& run, const std::filesystem::path& top,
     }
     EXPECT_THAT(run.out, ::testing::Not(HasSubstr("{\"t\":"))) << "no raw JSON";
     // A toggle's picture shows its popup: the words up to the picture say so, and what came
-    // after it is told after them.
+    // after it is told after them (a seeded schedule may end the popup a millisecond later).
     for (const char* text : {"DISABLED", "ENABLED"}) {
         EXPECT_THAT(run.out, ::testing::ContainsRegex(
                                  std::string("\"Quorvel is ") + text +
                                  "!\"[^\n]*\n[^\n]*\n   In front: the popup.\n   After the "
-                                 "picture:\n   The popup closes by itself after 1500 ms.\n"
+                                 "picture:\n   The popup closes by itself after 150[01] ms.\n"
                                  "[^\n]*\n   In front: the browser.\n"))
             << text;
     }
