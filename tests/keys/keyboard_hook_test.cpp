@@ -453,13 +453,19 @@ TEST_F(KeyboardHookTest, ASoundChosenWhileScrollingIsOffIsWhatExitPutsBack) {
     EXPECT_TRUE(device_.KeyClicksOn());
 }
 
-// Volume-up in the browser at the moment Exit begins: the toggle it starts flips nothing and
-// shows nothing, and the user's click stays as Exit put it back.
+// Volume-up in the browser once Exit has begun (its restore of the click is being written,
+// slowly, and its popup is not there yet): the toggle it starts flips nothing and shows
+// nothing, and the user's click stays as Exit put it back.
 TEST_F(KeyboardHookTest, AToggleAsExitBeginsChangesNeitherTheSwitchNorTheClick) {
     ASSERT_NO_FATAL_FAILURE(Enable());
     std::optional<sim::WindowInfo> window = device_.FindWindow("HelloApp");
     ASSERT_TRUE(window);
+    const std::size_t writes = device_.CallCount(program_, "RegCreateKeyExW");
+    device_.InjectFault({"RegCreateKeyExW", program_, 0, 1, 0, 300});
     ASSERT_TRUE(device_.PostToWindow(window->hwnd, WM_COMMAND, 40004, 0));
+    ASSERT_TRUE(device_.WaitUntil(
+        [&] { return device_.CallCount(program_, "RegCreateKeyExW") > writes; }, kPatience));
+    ASSERT_TRUE(InFront("IExplore"));
     device_.Tap(kVolumeUp);
     ASSERT_TRUE(device_.WaitForExit(program_, kPatience));
     std::vector<std::string> shown;

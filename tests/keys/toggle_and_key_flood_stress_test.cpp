@@ -234,6 +234,10 @@ TEST_P(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
             }
         } else if (event.event == "key") {
             ++received[KeyName(msg, vk)];
+        } else if (event.event == "command" && event.Int("id") == IDOK) {
+            // An Enter that reached a popup come to the front meanwhile is its OK command, taken
+            // in place of the key (the popup goes on showing).
+            ++received[KeyName("down", VK_RETURN)];
         } else if (event.event == "key-discarded") {
             // Gone to a popup that closed before it read them: the popup would have done
             // nothing with them. The browser reads all of its own.
