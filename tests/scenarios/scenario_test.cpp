@@ -157,7 +157,17 @@ TEST_P(SeededScenarioTest, ShowsWhatItExpectsUnderEverySeed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ScheduleSeeds, SeededScenarioTest, ::testing::ValuesIn(AllCases()),
+// The seeds vary the order of the phone's threads, which the screen's shape does not touch:
+// the two phones of the first profiles carry them.
+std::vector<ScenarioCase> SeededCases() {
+    std::vector<ScenarioCase> cases = AllCases();
+    std::erase_if(cases, [](const ScenarioCase& c) {
+        return c.profile != "qvga" && c.profile != "176x220";
+    });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ScheduleSeeds, SeededScenarioTest, ::testing::ValuesIn(SeededCases()),
                          [](const auto& info) { return CaseName(info.param); });
 
 }  // namespace
