@@ -161,9 +161,8 @@ TEST_P(SeededScenarioTest, ShowsWhatItExpectsUnderEverySeed) {
 // the two phones of the first profiles carry them.
 std::vector<ScenarioCase> SeededCases() {
     std::vector<ScenarioCase> cases = AllCases();
-    std::erase_if(cases, [](const ScenarioCase& c) {
-        return c.profile != "qvga" && c.profile != "176x220";
-    });
+    std::erase_if(
+        cases, [](const ScenarioCase& c) { return c.profile != "qvga" && c.profile != "176x220"; });
     return cases;
 }
 

@@ -21,14 +21,7 @@ const std::u16string kKeypress = u"ControlPanel\\Sounds\\Keypress";
 
 class CommandsTest : public quorvel_test::DeviceTest {
   protected:
-    void StartAndWait() {
-        program_ = device_.StartProgram();
-        ASSERT_NE(program_, 0u);
-        ASSERT_TRUE(device_.WaitIdle(kPatience));
-        std::optional<sim::WindowInfo> window = device_.FindWindow("HelloApp");
-        ASSERT_TRUE(window.has_value());
-        window_ = window->hwnd;
-    }
+    void StartAndWait() { StartAndFindMainWindow(&program_, &window_); }
 
     // The kinds of events from `first` on, among `kinds`, each with its hwnd or pid where
     // that tells which window or process it is about.

@@ -26,14 +26,7 @@ struct RunEndCase {
 class RunEndTest : public quorvel_test::DeviceTest,
                    public ::testing::WithParamInterface<RunEndCase> {
   protected:
-    void Start() {
-        program_ = device_.StartProgram();
-        ASSERT_NE(program_, 0u);
-        ASSERT_TRUE(device_.WaitIdle(kPatience));
-        std::optional<sim::WindowInfo> window = device_.FindWindow("HelloApp");
-        ASSERT_TRUE(window.has_value());
-        window_ = window->hwnd;
-    }
+    void Start() { StartAndFindMainWindow(&program_, &window_); }
 
     void ReachTheMoment(Moment moment) {
         if (moment == Moment::NeverEnabled) return;

@@ -46,6 +46,16 @@ class DeviceTest : public ::testing::Test {
         return front && front->className == className;
     }
 
+    // Starts the program and waits for its info screen: the program's pid and main window.
+    void StartAndFindMainWindow(std::uint32_t* program, std::uintptr_t* window) {
+        *program = device_.StartProgram();
+        ASSERT_NE(*program, 0u);
+        ASSERT_TRUE(device_.WaitIdle(kPatience));
+        std::optional<sim::WindowInfo> found = device_.FindWindow("HelloApp");
+        ASSERT_TRUE(found.has_value());
+        *window = found->hwnd;
+    }
+
     // Starts the program and chooses Enable: after its popup the browser is in front.
     void StartAndEnable(std::uint32_t* program) {
         *program = device_.StartProgram();
