@@ -1,6 +1,7 @@
 #include "tools/quorvel_sim/window/phone_window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +14,16 @@ namespace runner::window {
 
 PhoneWindow::~PhoneWindow() {
     if (connected_) SDL_Quit();
+}
+
+// Whether a local X server's socket is there for `display` (":N" or ":N.S"); a display named
+// otherwise (another host) may be there too.
+static bool ServerSocketExists(const char* display) {
+    if (display == nullptr || display[0] == 0) return false;
+    if (display[0] != ':') return true;
+    std::string number(display + 1);
+    number = number.substr(0, number.find('.'));
+    return ::access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0;
 }
 
 bool PhoneWindow::Connect(std::string* error) {
@@ -38,11 +49,19 @@ bool PhoneWindow::Connect(std::string* error) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         }
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            SDL_Quit();
+            // The same busy server, where SDL is held to X and has no driver to go on to; a
+            // display with no server's socket at all is refused at once.
+            if (ofTheDisplays && tried < kTries && ServerSocketExists(display)) {
+                std::fprintf(stderr, "quorvel-sim: display %s did not answer; trying again\n",
+                             display);
+                SDL_Delay(200u << tried);
+                continue;
+            }
             *error =
                 "cannot open a window: " +
                 (ofTheDisplays ? "no display to open it on (" + DisplaysTried(environment) + ")"
                                : std::string(SDL_GetError()));
-            SDL_Quit();
             return false;
         }
         connected_ = true;
