@@ -513,8 +513,9 @@ TEST_F(KeyboardHookTest, EnableAgainKeepsTheOneHook) {
 TEST_F(KeyboardHookTest, OverlappingTogglesEachAnnounceTheirOwnStateInOrder) {
     ASSERT_NO_FATAL_FAILURE(Enable());
     const std::size_t handles = device_.HandleCount(program_);
-    // The first toggle's popup is slow to come: the next presses find the browser in front.
-    device_.InjectFault({"FindResourceW", program_, 0, 1, 0, 500});
+    // The first toggle's popup is slow to come: the next presses find the browser in front
+    // (slow enough for them on a loaded host under the free pace too).
+    device_.InjectFault({"FindResourceW", program_, 0, 1, 0, 2000});
     Mark();
     for (int i = 0; i < 3; ++i) device_.Tap(kVolumeUp);
     ASSERT_TRUE(device_.WaitIdle(kPatience));
