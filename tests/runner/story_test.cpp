@@ -2,7 +2,6 @@
 // each, the contact sheet (the very one the README shows) and the transcript in its folder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "support/png_reader.h"
 #include "support/scratch_dir.h"
+#include "support/sim_run.h"
 #include "support/text_files.h"
 
 namespace {
@@ -21,26 +21,13 @@ using ::testing::HasSubstr;
 using quorvel_test::Quoted;
 using quorvel_test::ReadAll;
 
-struct SimRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using quorvel_test::SimRun;
 
 class StoryTest : public ::testing::Test {
   protected:
     // Runs quorvel-sim in the scratch folder, with a state of its own.
     SimRun RunSim(const std::string& args) const {
-        const std::filesystem::path dir = dir_.path();
-        const std::string command = "cd " + Quoted(dir.string()) + " && " +
-                                    Quoted(QUORVEL_SIM_PATH) + " --timeout 20 --state state " +
-                                    args + " < /dev/null > out.txt 2> err.txt";
-        SimRun run;
-        const int status = std::system(command.c_str());
-        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-        run.out = ReadAll(dir / "out.txt");
-        run.err = ReadAll(dir / "err.txt");
-        return run;
+        return quorvel_test::RunSimIn(dir_.path(), args);
     }
 
     quorvel_test::ScratchDir dir_;

@@ -3,13 +3,13 @@
 // step that fails, and the transcript beside the words.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "support/scratch_dir.h"
+#include "support/sim_run.h"
 #include "support/text_files.h"
 
 namespace {
@@ -19,28 +19,14 @@ using quorvel_test::ReadAll;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct SimRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using quorvel_test::SimRun;
 
 class TellTest : public ::testing::Test {
   protected:
     // Runs quorvel-sim --tell on `script` (as keys.txt) in the scratch folder.
     SimRun Tell(const std::string& script, const std::string& more = "") const {
-        const std::filesystem::path dir = dir_.path();
-        std::ofstream(dir / "keys.txt") << script;
-        const std::string command = "cd " + Quoted(dir.string()) + " && " +
-                                    Quoted(QUORVEL_SIM_PATH) +
-                                    " --timeout 20 --state state --tell --script keys.txt " + more +
-                                    " < /dev/null > out.txt 2> err.txt";
-        SimRun run;
-        const int status = std::system(command.c_str());
-        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-        run.out = ReadAll(dir / "out.txt");
-        run.err = ReadAll(dir / "err.txt");
-        return run;
+        std::ofstream(dir_.path() / "keys.txt") << script;
+        return quorvel_test::RunSimIn(dir_.path(), "--tell --script keys.txt " + more);
     }
 
     // The README's example script, with or without its `idle` lines.
