@@ -37,7 +37,9 @@ class HostSteps final : public RegistryFileSteps {
 }  // namespace
 
 RegistryFileSteps& HostFileSteps() {
-    static HostSteps steps;
+    // The guard of a local static is the compiler's: its branch for a second thread arriving
+    // during the construction is no decision of this file.
+    static HostSteps steps;  // GCOVR_EXCL_BR_LINE
     return steps;
 }
 

@@ -6,6 +6,10 @@
 
 namespace sim {
 
+// The branches of these records' copies, moves, destructors and defaulted comparisons are
+// the compiler's, inlined into each caller and counted there once more: none is a decision of
+// this file. GCOVR_EXCL_BR_START
+
 // A value as stored: its type and exactly the bytes it was given.
 struct RegistryValue {
     std::uint32_t type = 0;
@@ -30,5 +34,7 @@ struct RegistryKeyRecord {
 
     friend bool operator==(const RegistryKeyRecord&, const RegistryKeyRecord&) = default;
 };
+
+// GCOVR_EXCL_BR_STOP
 
 }  // namespace sim

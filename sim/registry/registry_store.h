@@ -24,7 +24,8 @@ namespace sim {
 struct KeyId {
     std::uint64_t value = 0;
 
-    friend bool operator==(KeyId, KeyId) = default;
+    // The compiler's, inlined into each caller (see registry_record.h).
+    friend bool operator==(KeyId, KeyId) = default;  // GCOVR_EXCL_BR_LINE
 };
 
 // REG_CREATED_NEW_KEY and REG_OPENED_EXISTING_KEY.
@@ -43,12 +44,14 @@ struct KeyCreateResult {
 
 // Where a live key is: its root and its path in stored spelling, without a leading backslash
 // (empty for the root itself).
+// Its copies and comparison are the compiler's, inlined into each caller. GCOVR_EXCL_BR_START
 struct KeyLocation {
     std::uint32_t root = 0;
     std::u16string path;
 
     friend bool operator==(const KeyLocation&, const KeyLocation&) = default;
 };
+// GCOVR_EXCL_BR_STOP
 
 // The device's registry: keys below the four predefined roots, key and value names compared
 // without regard to case (first spelling kept), typed values holding exactly the bytes given.
@@ -141,8 +144,9 @@ class RegistryStore {
 
   private:
     struct Node;
-    // A change made in memory: whether anything changed, and how to take it back.
-    struct Change {
+    // A change made in memory: whether anything changed, and how to take it back. Its moves
+    // and destructor are the compiler's, inlined into each change.
+    struct Change {  // GCOVR_EXCL_BR_LINE
         bool made = false;
         std::function<void()> undo;
     };

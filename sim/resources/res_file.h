@@ -12,8 +12,9 @@
 namespace sim {
 
 // A resource type or name: a number, or a name compared without regard to case (stored
-// upper-cased, as the resource compiler stores it).
-struct ResourceKey {
+// upper-cased, as the resource compiler stores it). Its copies, moves and comparison are the
+// compiler's, inlined into each caller.
+struct ResourceKey {  // GCOVR_EXCL_BR_LINE
     bool isNumber = true;
     uint16_t number = 0;
     std::u16string name;
