@@ -28,10 +28,10 @@ std::shared_ptr<const StringTableImage> StringTableImage::Build(const ResourceFi
     std::shared_ptr<StringTableImage> image(new StringTableImage());
     std::vector<char16_t> units;
     for (const ResourceEntry& entry : resources.Entries()) {
-        // Blocks 1 to 4096 hold the strings 0 to 65535; the first of a language counts.
+        // Blocks 1 to 4096 hold the strings 0 to 65535 (ResourceFile::Parse refuses a string
+        // table named otherwise); the first of a language counts.
         const std::uint32_t block = entry.name.number;
         if (!entry.type.isNumber || entry.type.number != kResourceTypeString ||
-            !entry.name.isNumber || block == 0 || block > 4096 ||
             image->strings_.contains((block - 1) * kStringsPerBlock)) {
             continue;
         }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/resources/string_table_image.h"
+
 namespace sim {
 namespace {
 
@@ -209,6 +211,39 @@ TEST_F(ResourceFileTest, StringsComeFromBlockIdShiftedPlusOne) {
     EXPECT_EQ(file.String(0x10000 + 103), u"Title");
 }
 
+// The image LoadStringW points into: each string of a block after its length and before a
+// terminator, the slots a block leaves out empty, and of a block given in two languages the
+// first; other entries add nothing.
+TEST_F(ResourceFileTest, TheStringImageHoldsTheFirstLanguagesBlockWithLengthsAndTerminators) {
+    const ResourceFile file = MustParse(Image({
+        Entry(ResourceKey::Name(u"JPG"), ResourceKey::Number(7), {1, 2}),
+        Entry(kRcdata, ResourceKey::Number(7), {1, 2}),
+        Entry(kString, ResourceKey::Number(7),
+              StringBlock({u"", u"", u"", u"", u"", u"", u"", u"Title"}), 0x409),
+        Entry(kString, ResourceKey::Number(7), StringBlock({u"Titel"}), 0x407),
+    }));
+    const std::shared_ptr<const StringTableImage> image = StringTableImage::Build(file);
+    ASSERT_NE(image, nullptr);
+    const char16_t* title = image->Find(103);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title[-1], 5u);
+    EXPECT_EQ(std::u16string_view(title, 6), std::u16string_view(u"Title\0", 6));
+    EXPECT_EQ(image->Find(0x10000 + 103), title) << "only the low 16 bits count";
+    for (std::uint32_t id : {96u, 104u, 111u}) {
+        const char16_t* empty = image->Find(id);
+        ASSERT_NE(empty, nullptr) << id;
+        EXPECT_EQ(empty[-1], 0u) << id;
+        EXPECT_EQ(empty[0], 0u) << id;
+    }
+    EXPECT_EQ(image->Find(95), nullptr);
+    EXPECT_EQ(image->Find(112), nullptr);
+
+    const std::shared_ptr<const StringTableImage> none =
+        StringTableImage::Build(MustParse(Image({})));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->Find(0), nullptr);
+}
+
 struct MalformedCase {
     const char* what;
     Bytes image;
@@ -328,6 +363,31 @@ std::vector<MalformedCase> MalformedCases() {
                          "resource name has no terminator within the header"});
     }
     {
+        // A type name of 11 letters fills the smallest header: no room is left for the name.
+        Bytes image = LeadingEntry();
+        PutDword(image, 0);
+        PutDword(image, 32);
+        PutText(image, u"ABCDEFGHIJK");
+        cases.push_back(
+            {"no room for the name", image, 64, "resource name runs past the end of the header"});
+    }
+    {
+        // Of 10 letters: the name's 0xFFFF fits, its ordinal does not.
+        Bytes image = LeadingEntry();
+        PutDword(image, 0);
+        PutDword(image, 32);
+        PutText(image, u"ABCDEFGHIJ");
+        PutWord(image, 0xFFFF);
+        cases.push_back({"name ordinal cut off", image, 62,
+                         "resource name ordinal runs past the end of the header"});
+    }
+    cases.push_back({"leading entry of another type",
+                     Entry(ResourceKey::Number(1), ResourceKey::Number(0), {}, 0, 0), 0,
+                     "first entry must be the empty"});
+    cases.push_back({"leading entry of another name",
+                     Entry(ResourceKey::Number(0), ResourceKey::Number(1), {}, 0, 0), 0,
+                     "first entry must be the empty"});
+    {
         Bytes image = withEntry(Entry(kRcdata, ResourceKey::Number(1), {}));
         image[44] = 0;  // name field: 0x0000 instead of 0xFFFF
         image[45] = 0;
@@ -350,6 +410,9 @@ std::vector<MalformedCase> MalformedCases() {
     }
     cases.push_back({"string table named by a name",
                      withEntry(Entry(kString, ResourceKey::Name(u"S"), StringBlock({u"x"}))), 32,
+                     "not named by a block number"});
+    cases.push_back({"string table block 4097",
+                     withEntry(Entry(kString, ResourceKey::Number(4097), StringBlock({u"x"}))), 32,
                      "not named by a block number"});
     cases.push_back({"string table block 0",
                      withEntry(Entry(kString, ResourceKey::Number(0), StringBlock({u"x"}))), 32,

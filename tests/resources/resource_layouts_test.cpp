@@ -141,6 +141,8 @@ std::vector<MalformedCase> MalformedCases() {
          Join({Words({105, 3}), Bytes(2 * 14, 0)}), 2, "3 buttons need 46 bytes, the data has 32"},
         {"menu with a short header", Menu, Words({0}), 0, "header is missing"},
         {"extended menu", Menu, Join({Words({1, 4, 0, 0}), Text(u"x")}), 0, "header is not zeros"},
+        {"menu with a header size", Menu, Join({Words({0, 4, 0, 0}), Text(u"x")}), 0,
+         "header is not zeros"},
         {"menu without MF_END", Menu, Join({Words({0, 0, 0, 1}), Text(u"A")}), 12,
          "ends before an item marked as the last"},
         {"menu item id cut short", Menu, Join({Words({0, 0, 0x80})}), 4, "command id runs past"},
@@ -166,6 +168,28 @@ TEST_P(MalformedLayoutTest, FailsWithTheOffsetAndTheFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedLayoutTest, ::testing::ValuesIn(MalformedCases()));
+
+// A fixed header cut short anywhere, inside any of its fields, is refused as cut short.
+TEST(MalformedLayoutTest, AFixedHeaderCutShortAtAnyByteIsRefused) {
+    const Bytes dialog = DialogHeader(kPopupStyle, 0, 0, 0, 295, 266);
+    const Bytes menuBar = Words({105, 0});
+    const Bytes menu = Words({0, 0});
+    const struct {
+        std::function<bool(const Bytes&, std::string*)> parse;
+        const Bytes& whole;
+        const char* message;
+    } parsers[] = {{Dialog, dialog, "fixed header needs 18"},
+                   {MenuBar, menuBar, "need 4"},
+                   {Menu, menu, "header is missing"}};
+    for (const auto& parser : parsers) {
+        for (size_t length = 0; length < parser.whole.size(); ++length) {
+            const Bytes data(parser.whole.begin(), parser.whole.begin() + std::ptrdiff_t(length));
+            std::string error;
+            EXPECT_FALSE(parser.parse(data, &error)) << parser.message << ", " << length;
+            EXPECT_THAT(error, HasSubstr(parser.message)) << length;
+        }
+    }
+}
 
 TEST(MenuBarResourceTest, ReadsSevenWordsPerButtonAndIgnoresTrailingBytes) {
     const Bytes data = Join(
