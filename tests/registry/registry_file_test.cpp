@@ -389,6 +389,43 @@ TEST(RegistryFileImageTest, APayloadCutShortOrRunningOnIsMalformedWhateverItsChe
     EXPECT_EQ(why, "unsupported format version 2");
 }
 
+// A count or length that claims more than the payload has left is refused, not read past it.
+TEST(RegistryFileImageTest, ALengthBeyondWhatIsLeftIsMalformed) {
+    const std::vector<RegistryKeyRecord> keys = {
+        {kRootCurrentUser, u"A", {{u"v", {3, {1, 2, 3}}}}}};
+    const std::vector<std::uint8_t> image = EncodeRegistryFile(keys);
+    constexpr std::size_t kHeader = 16;
+    const std::vector<std::uint8_t> payload(image.begin() + kHeader, image.end() - 4);
+    // The payload: key count, root, path's length and units, value count, name's length and
+    // units, type, data's size and bytes.
+    const struct {
+        const char* what;
+        std::size_t at;
+        std::uint32_t claim;
+    } cases[] = {
+        {"path", 8, 0xFFFFFFFFu},
+        {"path", 8, 12},
+        {"name", 18, 0xFFFFFFFFu},
+        {"data", 28, 0xFFFFFFFFu},
+        {"data", 28, 4},
+        {"values", 14, 2},
+        {"keys", 0, 2},
+    };
+    std::vector<RegistryKeyRecord> decoded;
+    std::string why;
+    ASSERT_TRUE(DecodeRegistryFile(WholeFileAround(payload), &decoded, &why)) << why;
+    EXPECT_EQ(decoded, keys);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " claiming " + std::to_string(c.claim));
+        std::vector<std::uint8_t> longer = payload;
+        for (int i = 0; i < 4; ++i)
+            longer[c.at + i] = static_cast<std::uint8_t>(c.claim >> (8 * i));
+        why.clear();
+        EXPECT_FALSE(DecodeRegistryFile(WholeFileAround(longer), &decoded, &why));
+        EXPECT_EQ(why, "malformed payload");
+    }
+}
+
 // A registry file the device cannot open for another reason than its absence (a folder on the
 // way that is a file) is refused naming it, not taken for a fresh phone.
 TEST_F(RegistryFileTest, AFileBehindAFileIsRefusedNamingIt) {
@@ -398,6 +435,80 @@ TEST_F(RegistryFileTest, AFileBehindAFileIsRefusedNamingIt) {
     EXPECT_EQ(ReadRegistryFile(dir_ / "plain" / RegistryStore::kFileName, &keys, &error),
               RegistryFileRead::kFailed);
     EXPECT_NE(error.find("cannot open the registry file"), std::string::npos) << error;
+}
+
+// A state folder that cannot be made (a file stands where one of its folders would go) is
+// refused naming it.
+TEST_F(RegistryFileTest, AStateFolderThatCannotBeMadeIsRefusedNamingIt) {
+    WriteBytes(dir_ / "plain", {1});
+    std::string error;
+    EXPECT_EQ(RegistryStore::Open(dir_ / "plain" / "state", &error), nullptr);
+    EXPECT_NE(
+        error.find("cannot create the state directory '" + (dir_ / "plain" / "state").string()),
+        std::string::npos)
+        << error;
+    EXPECT_EQ(ReadBytes(dir_ / "plain"), std::vector<std::uint8_t>{1});
+}
+
+// A regular file whose reading fails (the host's own memory at address 0, which no process maps)
+// is refused naming it, as a disk's read error would be.
+TEST_F(RegistryFileTest, AFileWhoseReadFailsIsRefusedNamingIt) {
+    const fs::path file = "/proc/self/mem";
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        GTEST_SKIP() << "no " << file << " here";
+    }
+    std::vector<RegistryKeyRecord> keys;
+    std::string error;
+    EXPECT_EQ(ReadRegistryFile(file, &keys, &error), RegistryFileRead::kFailed);
+    EXPECT_EQ(error.rfind("cannot read the registry file '" + file.string() + "': ", 0), 0u)
+        << error;
+}
+
+// A save's steps as a disk that takes each of them, kept in a list, for a save to a file named
+// without its folder and for the host's flush of a folder that is not there.
+class ListedSteps final : public RegistryFileSteps {
+  public:
+    int Create(const fs::path& file) override {
+        steps.push_back("create " + file.string());
+        return 99;
+    }
+    ssize_t Write(int, std::span<const std::uint8_t> bytes) override {
+        return static_cast<ssize_t>(bytes.size());
+    }
+    bool Sync(int) override { return true; }
+    bool Close(int) override { return true; }
+    bool Rename(const fs::path& from, const fs::path& to) override {
+        steps.push_back("rename " + from.string() + " " + to.string());
+        return true;
+    }
+    void Remove(const fs::path& file) override { steps.push_back("remove " + file.string()); }
+    bool SyncDirectory(const fs::path& directory) override {
+        steps.push_back("sync " + directory.string());
+        return HostFileSteps().SyncDirectory(directory.string() == "." ? dir : directory);
+    }
+
+    fs::path dir;
+    std::vector<std::string> steps;
+};
+
+TEST_F(RegistryFileTest, AFileNamedWithoutItsFolderFlushesTheCurrentOneAndAMissingOneFails) {
+    ListedSteps steps;
+    steps.dir = dir_;
+    const std::vector<std::uint8_t> image = EncodeRegistryFile(RegistryStore().Snapshot());
+    RegistryFileWrite write = WriteRegistryFile("registry.dat", image, steps);
+    EXPECT_TRUE(write.replaced);
+    EXPECT_EQ(write.error, "");
+    EXPECT_EQ(steps.steps,
+              (std::vector<std::string>{"create registry.dat.new",
+                                        "rename registry.dat.new registry.dat", "sync ."}));
+
+    steps.steps.clear();
+    write = WriteRegistryFile(dir_ / "gone" / "registry.dat", image, steps);
+    EXPECT_TRUE(write.replaced);
+    EXPECT_EQ(
+        write.error.rfind("cannot flush the directory '" + (dir_ / "gone").string() + "': ", 0), 0u)
+        << write.error;
 }
 
 // The host's own steps, but for one that fails as its call would, with `error`; a write may

@@ -370,6 +370,36 @@ TEST_F(RegistryStoreTest, DumpListsKeysAndReadableValues) {
     EXPECT_NE(dump.find("@ = REG_DWORD 0x0000000a (10)"), std::string::npos) << dump;
 }
 
+// Every form a value takes in the listing: texts up to their terminator, a DWORD, and the bytes
+// of anything else, a text of odd length or a DWORD of the wrong size too; a root is listed only
+// when it holds a value, an empty key always.
+TEST_F(RegistryStoreTest, DumpShowsEachValueInItsForm) {
+    const std::vector<std::uint8_t> odd = {0x41, 0x00, 0x42};
+    ASSERT_EQ(store_.SetValue(kRootLocalMachine, u"", u"", 3, odd), kErrorSuccess);
+    const KeyId key = Create(u"Q");
+    Create(u"Q\\Empty");
+    ASSERT_EQ(store_.SetValue(key, u"a", 2, TextBytes(u"%x%")), kErrorSuccess);
+    ASSERT_EQ(store_.SetValue(key, u"b", 1, {}), kErrorSuccess);
+    ASSERT_EQ(store_.SetValue(key, u"c", 1, std::vector<std::uint8_t>{0x68, 0, 0x69, 0}),
+              kErrorSuccess);
+    ASSERT_EQ(store_.SetValue(key, u"d", 1, odd), kErrorSuccess);
+    ASSERT_EQ(store_.SetValue(key, u"e", 4, std::vector<std::uint8_t>{1, 2, 3}), kErrorSuccess);
+    ASSERT_EQ(store_.SetValue(key, u"f", 3, {}), kErrorSuccess);
+    ASSERT_EQ(store_.SetValue(key, u"g", 4, DwordBytes(0xFFFFFFFFu)), kErrorSuccess);
+    EXPECT_EQ(store_.Dump(),
+              "HKEY_CURRENT_USER\\Q\n"
+              "    \"a\" = REG_EXPAND_SZ \"%x%\" (8 bytes)\n"
+              "    \"b\" = REG_SZ \"\" (0 bytes)\n"
+              "    \"c\" = REG_SZ \"hi\" (4 bytes)\n"
+              "    \"d\" = type 1, 3 bytes: 41 00 42\n"
+              "    \"e\" = type 4, 3 bytes: 01 02 03\n"
+              "    \"f\" = type 3, 0 bytes:\n"
+              "    \"g\" = REG_DWORD 0xffffffff (4294967295)\n"
+              "HKEY_CURRENT_USER\\Q\\Empty\n"
+              "HKEY_LOCAL_MACHINE\n"
+              "    @ = type 3, 3 bytes: 41 00 42\n");
+}
+
 TEST_F(RegistryStoreTest, ConcurrentWritersAndReadersSeeWholeValues) {
     constexpr int kThreads = 4;
     constexpr int kRounds = 300;
