@@ -158,7 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"work-area 0 27 240 -1", "not a screen position"},
         BadLine{"work-area 240 27 0 293", "right edge beyond its left"},
         BadLine{"post HelloApp 273 40001", "a window class, a message number, wParam and lParam"},
-        BadLine{"post HelloApp WM_COMMAND 40001 0", "takes numbers"}),
+        BadLine{"post HelloApp WM_COMMAND 40001 0", "takes numbers"},
+        BadLine{"post HelloApp 273 0xG 0", "takes numbers"},
+        BadLine{"post HelloApp 273 0 0xz", "takes numbers"},
+        BadLine{"post HelloApp 273 0x 0", "takes numbers"},
+        BadLine{"post HelloApp 273 0 0x10000000000000000", "takes numbers"},
+        BadLine{"reg-delete HKCU\\A", "begins with its root"},
+        BadLine{"work-area 0 293 240 27", "a bottom below its top"},
+        BadLine{"work-area 0 0 4097 293", "not a screen position"},
+        BadLine{"\xFF\xFFidle", "unknown step"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(ScriptTest, AHashThatStartsAWordStartsAComment) {
@@ -293,6 +301,24 @@ TEST(ScriptTest, RegistryNotifyWorkAreaPostAndPopupSteps) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         EXPECT_EQ(IsSetupStep(s[i]), i <= 6) << i;
     }
+}
+
+// Tabs part the words of a registry step as spaces do, and numbers take either case of hex.
+TEST(ScriptTest, TabsAndTheFormsOfANumber) {
+    ScriptError error;
+    std::optional<std::vector<ScriptStep>> steps = Parse(
+        "reg\tHKEY_USERS\\Q\tText\tREG_SZ\t a\tb \t\n"
+        "post HelloApp 0X1aF 0xffffffffffffffff 012\n",
+        &error);
+    ASSERT_TRUE(steps.has_value()) << error.line << ": " << error.message;
+    ASSERT_EQ(steps->size(), 2u);
+    EXPECT_EQ(steps->at(0).registry.root, 0x80000003u);
+    EXPECT_EQ(steps->at(0).registry.name, "Text");
+    EXPECT_EQ(steps->at(0).registry.data,
+              (std::vector<std::uint8_t>{'a', 0, '\t', 0, 'b', 0, 0, 0}));
+    EXPECT_EQ(steps->at(1).post.message, 0x1AFu);
+    EXPECT_EQ(steps->at(1).post.wParam, 0xFFFFFFFFFFFFFFFFu);
+    EXPECT_EQ(steps->at(1).post.lParam, 12) << "a leading 0 is still decimal";
 }
 
 TEST(ScriptTest, LongestWaitIsTenMinutes) {
