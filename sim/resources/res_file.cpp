@@ -142,9 +142,9 @@ std::optional<ParsedEntry> ParseEntry(std::span<const uint8_t> image, size_t at,
     return parsed;
 }
 
+// An entry that ends at 32 has the smallest header and no data.
 bool IsLeadingEmptyEntry(const ParsedEntry& parsed) {
-    return parsed.next == kSmallestHeader && parsed.entry.data.empty() &&
-           parsed.entry.type == ResourceKey::Number(0) &&
+    return parsed.next == kSmallestHeader && parsed.entry.type == ResourceKey::Number(0) &&
            parsed.entry.name == ResourceKey::Number(0);
 }
 

@@ -254,6 +254,10 @@ TEST_F(RegistryFileTest, DamagedFileIsRefusedNamingItAndKeptAsItWas) {
              }
              return WithRecords(records);
          }},
+        {"a key name too long",
+         [](std::vector<std::uint8_t>) {
+             return WithRecords({{kRootCurrentUser, std::u16string(256, u'k'), {}}});
+         }},
         {"a value name too long",
          [](std::vector<std::uint8_t>) {
              return WithRecords({{kRootCurrentUser, u"A", {{std::u16string(256, u'n'), {}}}}});

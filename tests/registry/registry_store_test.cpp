@@ -287,6 +287,8 @@ TEST_F(RegistryStoreTest, DeadAndUnknownKeyIdsAreRefused) {
     EXPECT_EQ(store_.DeleteValue(key, u"v"), kErrorKeyDeleted);
     EXPECT_EQ(store_.OpenKey(key, u"").status, kErrorKeyDeleted);
     EXPECT_EQ(store_.CreateKey(key, u"x").status, kErrorKeyDeleted);
+    EXPECT_EQ(store_.DeleteKey(key, u""), kErrorKeyDeleted);
+    EXPECT_EQ(store_.GetValue(key, u"v"), std::nullopt);
     EXPECT_EQ(store_.Locate(key), std::nullopt);
     EXPECT_FALSE(store_.KeyExists(kRootCurrentUser, u"Gone"));  // nothing came back
 
@@ -356,6 +358,8 @@ TEST_F(RegistryStoreTest, UnknownRootIsAnInvalidHandle) {
         EXPECT_EQ(store_.QueryValue(root, u"", u"v", nullptr, {}, &size), kErrorInvalidHandle);
         EXPECT_EQ(store_.DeleteValue(root, u"", u"v"), kErrorInvalidHandle);
         EXPECT_EQ(store_.DeleteKey(root, u"a"), kErrorInvalidHandle);
+        EXPECT_EQ(store_.GetValue(root, u"", u"v"), std::nullopt);
+        EXPECT_FALSE(store_.KeyExists(root, u""));
     }
 }
 

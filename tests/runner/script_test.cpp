@@ -165,8 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"post HelloApp 273 0 0x10000000000000000", "takes numbers"},
         BadLine{"reg-delete HKCU\\A", "begins with its root"},
         BadLine{"work-area 0 293 240 27", "a bottom below its top"},
-        BadLine{"work-area 0 0 4097 293", "not a screen position"},
-        BadLine{"\xFF\xFFidle", "unknown step"}),
+        BadLine{"work-area 0 0 4097 293", "not a screen position"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(ScriptTest, AHashThatStartsAWordStartsAComment) {
@@ -223,6 +222,9 @@ TEST(ScriptTest, BytesThatAreNotTextAreNamed) {
         {"tap 5\x7F\n", "a control character '\\x7F' at column 6"},
         {std::string("\xFF\xFEi\0d\0", 6), "UTF-16"},
         {std::string("\xFE\xFF\0i\0d", 6), "UTF-16"},
+        // Either mark's first byte alone is no mark: the line is read, and is no step.
+        {"\xFF\xFF\n", "unknown step '\\xFF\\xFF'"},
+        {"\xFE\xFE\n", "unknown step '\\xFE\\xFE'"},
         {std::string(5000, 'x'), "line longer than 1000 characters"},
     };
     for (const auto& [text, message] : cases) {
