@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sim/registry/registry_names.h"
@@ -361,6 +363,18 @@ TEST_F(RegistryStoreTest, UnknownRootIsAnInvalidHandle) {
         EXPECT_EQ(store_.GetValue(root, u"", u"v"), std::nullopt);
         EXPECT_FALSE(store_.KeyExists(root, u""));
     }
+}
+
+// The transcripts' and the listing's names of the roots; any other value is none of them.
+TEST(RegistryRootNameTest, EachRootHasItsNameAndNoOtherValueHasOne) {
+    const std::pair<std::uint32_t, std::string_view> names[] = {{0x80000000u, "HKEY_CLASSES_ROOT"},
+                                                                {0x80000001u, "HKEY_CURRENT_USER"},
+                                                                {0x80000002u, "HKEY_LOCAL_MACHINE"},
+                                                                {0x80000003u, "HKEY_USERS"},
+                                                                {0x80000004u, "?"},
+                                                                {0x7FFFFFFFu, "?"},
+                                                                {0u, "?"}};
+    for (const auto& [root, name] : names) EXPECT_EQ(RegistryRootName(root), name) << root;
 }
 
 TEST_F(RegistryStoreTest, DumpListsKeysAndReadableValues) {
