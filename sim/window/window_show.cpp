@@ -214,6 +214,8 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
         (flags & SWP_NOMOVE) == 0 && (window->x != position.x || window->y != position.y);
     const bool sized = (flags & SWP_NOSIZE) == 0 &&
                        (window->width != position.cx || window->height != position.cy);
+    const ClipRect before{window->x, window->y, window->x + window->width,
+                          window->y + window->height};
     if (moved) {
         window->x = position.x;
         window->y = position.y;
@@ -223,8 +225,14 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
         const int oldHeight = window->ClientHeight();
         window->width = position.cx;
         window->height = position.cy;
-        SurfaceOf(*window);  // the surface of the new size, keeping what it showed
+        // The surface of the new size, keeping what it showed.
+        if (window->IsTopLevel()) SurfaceOf(*window);
         if ((flags & SWP_NOREDRAW) == 0) InvalidateGrowth(device, *window, oldWidth, oldHeight);
+    }
+    // A child's pixels lie in its top-level window's surface: they go along to the new place,
+    // so that a moved child has nothing to paint.
+    if (moved && !window->IsTopLevel()) {
+        CarryChildPixels(device, *window, before);
     }
     // After window-create, the transcript's place of a window is true at every moment.
     if ((moved || sized) && !device.Processes().IsSystem(window->pid)) {
