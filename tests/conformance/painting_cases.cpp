@@ -1075,6 +1075,46 @@ CONFORMANCE_CASE(Painting, AMovedChildHasNothingToPaint) {
     DestroyWindow(parent);
 }
 
+// A moved child takes its pixels along, even those no paint of its own made; its old place is
+// its parent's to paint.
+CONFORMANCE_CASE(Painting, AMovedChildTakesItsPixelsAlong) {
+    HWND parent = CreateShownWindow(WHITE_BRUSH);
+    HWND child = CreatePaintingWindow(BLACK_BRUSH, WS_CHILD | WS_VISIBLE, parent, 10, 10, 30, 30);
+    REQUIRE(parent != nullptr && child != nullptr);
+    REQUIRE(Settle({parent, child}));
+    HDC dc = GetDC(child);
+    RECT corner = {0, 0, 10, 10};
+    FillRect(dc, &corner, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    ReleaseDC(child, dc);
+    SetWindowPos(child, nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CHECK_EQ(kGray, PixelOf(child, 5, 5));
+    CHECK_EQ(kBlack, PixelOf(child, 20, 20));
+    CHECK_EQ(kGray, PixelOf(parent, 55, 55));
+    REQUIRE(Settle({parent, child}));
+    CHECK_EQ(kWhite, PixelOf(parent, 15, 15));
+    CHECK_EQ(kGray, PixelOf(child, 5, 5));
+    DestroyWindow(parent);
+}
+
+// A child brought in front of its siblings paints again what they covered of it.
+CONFORMANCE_CASE(Painting, AChildBroughtToTheFrontPaintsWhatItsSiblingsCovered) {
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    HWND parent = CreateShownWindow(WHITE_BRUSH);
+    HWND front = CreatePaintingWindow(BLACK_BRUSH, style, parent, 10, 10, 30, 30);
+    HWND behind = CreatePaintingWindow(GRAY_BRUSH, style, parent, 30, 30, 30, 30);
+    REQUIRE(parent != nullptr && front != nullptr && behind != nullptr);
+    REQUIRE(Settle({parent, front, behind}));
+    CHECK_EQ(kBlack, PixelOf(parent, 35, 35));
+    SetWindowPos(behind, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CHECK(!NeedsPaint(front));
+    RECT update = {};
+    CHECK_EQ(TRUE, GetUpdateRect(behind, &update, FALSE));
+    CHECK_RECT(0, 0, 10, 10, update);
+    REQUIRE(Settle({parent, front, behind}));
+    CHECK_EQ(kGray, PixelOf(parent, 35, 35));
+    DestroyWindow(parent);
+}
+
 // A thin border lies around the client area, which starts a pixel in on each side.
 CONFORMANCE_CASE(Painting, ABorderLiesAroundTheClientArea) {
     HWND window = CreatePaintingWindow(GRAY_BRUSH, WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, 0,
@@ -1098,6 +1138,18 @@ CONFORMANCE_CASE(Painting, ABorderLiesAroundTheClientArea) {
     CHECK_EQ(border, GetPixel(screen, 99, 99));
     CHECK_EQ(border, GetPixel(screen, 50, 40));
     CHECK_EQ(border, GetPixel(screen, 0, 70));
+    // A child's thin border is drawn in the same colour, where the child's parent reads it too.
+    HWND bordered = CreatePaintingWindow(BLACK_BRUSH, WS_CHILD | WS_VISIBLE | WS_BORDER, window, 50,
+                                         20, 20, 20);
+    REQUIRE(bordered != nullptr);
+    REQUIRE(Settle({window, bordered}));
+    CHECK(host::PumpUntil([&] { return GetPixel(screen, 51, 61) == border; }));
+    CHECK_EQ(border, GetPixel(screen, 70, 80));
+    CHECK_EQ(kBlack, GetPixel(screen, 52, 62));
+    CHECK_EQ(border, PixelOf(window, 50, 20));
+    CHECK_EQ(kBlack, PixelOf(bordered, 0, 0));
+    CHECK_EQ(kBlack, PixelOf(bordered, 17, 17));
+    CHECK_EQ(kGray, PixelOf(window, 71, 41));
     ReleaseDC(nullptr, screen);
     DestroyWindow(window);
 }
