@@ -29,7 +29,7 @@ std::optional<Surface> Driver::WindowSurface(std::uintptr_t hwnd) const {
     std::lock_guard lock(device.mutex);
     DeviceWindow* window = sim::Windows(device).Window(reinterpret_cast<HWND>(hwnd));
     if (window == nullptr) return std::nullopt;
-    return SurfaceOf(*window);
+    return ClientPixels(device, *window);
 }
 
 std::optional<Surface> Driver::BitmapSurface(std::uintptr_t bitmap) const {
