@@ -3,6 +3,7 @@
 #include "sim/driver/driver.h"
 #include "sim/gdi/png_writer.h"
 #include "sim/screen/screen_composer.h"
+#include "sim/text/event_names.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_surface.h"
 
@@ -20,7 +21,7 @@ bool Driver::SaveScreenshot(const std::filesystem::path& path, std::string* erro
     if (shot != nullptr) *shot = std::move(screen);
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    device.Emit("shot", {{"file", path.string()}});
+    device.Emit(events::kShot, {{"file", path.string()}});
     return true;
 }
 

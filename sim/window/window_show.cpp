@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_manager.h"
@@ -20,7 +21,7 @@ void ShowState(Device& device, DeviceWindow& window, bool visible) {
     if (window.visible == visible) return;
     window.visible = visible;
     if (!device.Processes().IsSystem(window.pid)) {
-        device.Emit(visible ? "window-show" : "window-hide",
+        device.Emit(visible ? events::kWindowShow : events::kWindowHide,
                     {{"hwnd", HandleNumber(window.handle)}});
     }
     if (visible) InvalidateTree(device, window);
@@ -267,11 +268,11 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
     }
     // After window-create, the transcript's place of a window is true at every moment.
     if ((moved || sized) && !device.Processes().IsSystem(window->pid)) {
-        device.Emit("window-place", {{"hwnd", HandleNumber(handle)},
-                                     {"x", std::int64_t{window->x}},
-                                     {"y", std::int64_t{window->y}},
-                                     {"width", std::int64_t{window->width}},
-                                     {"height", std::int64_t{window->height}}});
+        device.Emit(events::kWindowPlace, {{"hwnd", HandleNumber(handle)},
+                                           {"x", std::int64_t{window->x}},
+                                           {"y", std::int64_t{window->y}},
+                                           {"width", std::int64_t{window->width}},
+                                           {"height", std::int64_t{window->height}}});
     }
     const std::vector<SiblingRegion> siblingsBefore = (flags & (SWP_NOZORDER | SWP_NOREDRAW)) == 0
                                                           ? SiblingRegions(device, *window)
