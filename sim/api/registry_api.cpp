@@ -12,6 +12,7 @@
 #include "sim/device/api_call.h"
 #include "sim/kernel/registry_key_object.h"
 #include "sim/registry/registry_names.h"
+#include "sim/text/event_names.h"
 
 using namespace sim;
 
@@ -220,7 +221,7 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
         fields.emplace_back("value", Narrow(Text(valueName)));
         fields.emplace_back("type", std::int64_t{type});
         fields.emplace_back("data", DataText(type, bytes));
-        call.device().Emit("registry-write", std::move(fields));
+        call.device().Emit(events::kRegistryWrite, std::move(fields));
     }
     return ERROR_SUCCESS;
 }
@@ -255,7 +256,7 @@ LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
         return registry.DeleteKey(*base, Text(subKey));
     });
     if (status != kErrorSuccess) return status;
-    if (where) call.device().Emit("registry-delete", WhereFields(*where));
+    if (where) call.device().Emit(events::kRegistryDelete, WhereFields(*where));
     return ERROR_SUCCESS;
 }
 
@@ -277,7 +278,7 @@ LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     if (where) {
         auto fields = WhereFields(*where);
         fields.emplace_back("value", Narrow(Text(valueName)));
-        call.device().Emit("registry-delete", std::move(fields));
+        call.device().Emit(events::kRegistryDelete, std::move(fields));
     }
     return ERROR_SUCCESS;
 }
