@@ -344,6 +344,35 @@ TEST(ScriptTest, TabsAndTheFormsOfANumber) {
     EXPECT_EQ(steps->at(1).post.lParam, 12) << "a leading 0 is still decimal";
 }
 
+// The window's recording writes each step with the verb of its kind: every verb parses back as
+// the kind it is written for, and a kind of no step has none.
+TEST(ScriptTest, EachKindsVerbParsesBackAsThatKind) {
+    const char* lines[] = {"press 1",
+                           "release 1",
+                           "tap 1",
+                           "wait 1",
+                           "idle",
+                           "start",
+                           "shot a.png",
+                           "popup",
+                           "reg HKEY_CURRENT_USER\\Q v REG_DWORD 1",
+                           "reg-delete HKEY_CURRENT_USER\\Q",
+                           "notify",
+                           "work-area 0 0 1 1",
+                           "post HelloApp 1 2 3",
+                           "close HelloApp",
+                           "low-memory",
+                           "storage-delay 1"};
+    for (const std::string line : lines) {
+        ScriptError error;
+        std::optional<std::vector<ScriptStep>> steps = Parse(line + "\n", &error);
+        ASSERT_TRUE(steps.has_value()) << line << ": " << error.message;
+        const std::string verb(VerbOf(steps->at(0).kind));
+        EXPECT_EQ(line.substr(0, line.find(' ')), verb) << line;
+    }
+    EXPECT_EQ(VerbOf(static_cast<StepKind>(0xFF)), "");
+}
+
 TEST(ScriptTest, LongestWaitIsTenMinutes) {
     ScriptError error;
     std::optional<std::vector<ScriptStep>> steps = Parse("wait 600000\n", &error);
