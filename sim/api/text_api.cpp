@@ -122,7 +122,7 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format)
                 std::to_string(length) + ", " + RectText(rect) + ", " + FormatText(format));
     if (call.Failed(ERROR_INVALID_HANDLE)) return 0;
     Device& device = call.device();
-    const GdiObject* context = device.gdi.FindDc(dc);
+    const GdiObject* context = device.GdiObjects().FindDc(dc);
     if (context == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return 0;

@@ -52,7 +52,8 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
     if (device_.trace.KeepsCallStacks()) entry.stack = CallStack();
     device_.trace.Record(std::move(entry));
     std::optional<FaultOutcome> fault = device_.faults.Check(function, thread_->pid);
-    const std::uint32_t delayMs = (fault ? fault->delayMs : 0) + device_.storage.DelayOf(function);
+    const std::uint32_t delayMs =
+        (fault ? fault->delayMs : 0) + device_.Storage().DelayOf(function);
     if (fault && fault->delayMs == 0 && fault->leavesError) {
         leavesError_ = fault->leavesError;
     } else if (fault && fault->delayMs == 0) {

@@ -18,7 +18,7 @@ LRESULT OnSettingChange(WPARAM wParam) {
     std::lock_guard lock(device.mutex);
     device.Emit("settings-change", {{"wparam", static_cast<std::int64_t>(wParam)}});
     if (wParam == kReloadSettings)
-        device.Input().SetKeyClicksOn(KeyClickSettingOn(*device.registry));
+        device.Input().SetKeyClicksOn(KeyClickSettingOn(device.Registry()));
     return 0;
 }
 
@@ -61,7 +61,7 @@ DWORD RunDesktopShell() {
     {
         Device& device = Device::Get();
         std::lock_guard lock(device.mutex);
-        device.Input().SetKeyClicksOn(KeyClickSettingOn(*device.registry));  // the setting at boot
+        device.Input().SetKeyClicksOn(KeyClickSettingOn(device.Registry()));  // the setting at boot
         Windows(device).SetHomeScreen(desktop);
         device.cpu.Changed();
     }

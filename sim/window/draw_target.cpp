@@ -6,20 +6,20 @@
 namespace sim {
 
 Surface* DrawTargetOf(Device& device, HDC handle) {
-    GdiObject* dc = device.gdi.FindDc(handle);
+    GdiObject* dc = device.GdiObjects().FindDc(handle);
     if (dc == nullptr) return nullptr;
     if (dc->DrawsIntoWindow()) {
         DeviceWindow* window = Windows(device).Window(dc->window);
         return window == nullptr ? nullptr : &SurfaceOf(*window);
     }
-    GdiObject* bitmap = device.gdi.Find(dc->bitmap, GdiKind::Bitmap);
+    GdiObject* bitmap = device.GdiObjects().Find(dc->bitmap, GdiKind::Bitmap);
     return bitmap == nullptr ? nullptr : &bitmap->pixels;
 }
 
 bool DrawThrough(Device& device, HDC handle, const std::function<void(Surface&)>& draw) {
     Surface* target = DrawTargetOf(device, handle);
     if (target == nullptr) return false;
-    const GdiObject* dc = device.gdi.FindDc(handle);
+    const GdiObject* dc = device.GdiObjects().FindDc(handle);
     const RectRegion* clip = dc->clip ? &*dc->clip : nullptr;
     if (clip == nullptr ||
         (clip->Rects().size() == 1 &&
