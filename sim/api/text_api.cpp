@@ -131,7 +131,7 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format)
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const TextRenderer& font = DeviceFont(device.config.profile.fontPixelSize);
+    const TextRenderer& font = DeviceFont(device.Config().profile.fontPixelSize);
     const int lineHeight = font.LineHeight();
     if (view.empty()) {
         // No text is one empty line; DT_CALCRECT makes the rectangle that line's.

@@ -25,8 +25,8 @@ std::u16string FromWide(const WCHAR* text) {
 }
 
 Device::Device(const DeviceConfig& config, std::unique_ptr<RegistryStore> registry)
-    : config(config),
-      workArea(config.profile.WorkArea()),
+    : config_(config),
+      workArea_(config.profile.WorkArea()),
       startup_(config.program),
       registry_(std::move(registry)) {
     cpu.Configure(config.pace, config.scheduleSeed, config.watchdog);
@@ -61,7 +61,7 @@ void Device::Emit(std::string event, std::vector<std::pair<std::string, EventVal
 
 void Device::Emit(std::uint32_t t, std::string event,
                   std::vector<std::pair<std::string, EventValue>> fields) {
-    events.Add(DeviceEvent{t, std::move(event), std::move(fields)});
+    events_.Add(DeviceEvent{t, std::move(event), std::move(fields)});
 }
 
 std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::function<DWORD()> body,

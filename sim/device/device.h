@@ -60,12 +60,17 @@ class Device {
     // The one processor and the clock; told of every change a waiter may look for.
     DeviceCpu cpu;
 
-    DeviceConfig config;
-    ScreenRect workArea;
+    // --- What it was booted with -----------------------------------------------------------
+    const DeviceConfig& Config() const { return config_; }
+    // The screen less the status and soft-key bars, unless a test set another (lock held).
+    const ScreenRect& WorkArea() const { return workArea_; }
+    void SetWorkArea(const ScreenRect& workArea) { workArea_ = workArea; }
 
-    EventLog events;
-    CallTrace trace;
-    FaultInjector faults;
+    // --- What the driver watches and sets: the events, the trace of platform calls, the
+    // faults to inject (lock held) ----------------------------------------------------------
+    EventLog& Events() { return events_; }
+    CallTrace& Trace() { return trace_; }
+    FaultInjector& Faults() { return faults_; }
 
     // --- Time --------------------------------------------------------------------------
     DeviceClock& Clock() { return clock_; }
@@ -124,6 +129,11 @@ class Device {
   private:
     Device(const DeviceConfig& config, std::unique_ptr<RegistryStore> registry);
 
+    DeviceConfig config_;
+    ScreenRect workArea_;
+    EventLog events_;
+    CallTrace trace_;
+    FaultInjector faults_;
     DeviceClock clock_{cpu};
     DeviceStartup startup_;
     HandleTable handles_;

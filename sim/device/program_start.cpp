@@ -13,7 +13,7 @@ std::uint32_t StartProgramCopy(Device& device, int showCommand, std::string* why
     }
     const HMODULE module = device.Startup().ProgramModule();
     return device.StartProcess(
-        device.config.program.path, module, false, [entry, module, showCommand] {
+        device.Config().program.path, module, false, [entry, module, showCommand] {
             static WCHAR commandLine[] = u"";
             return static_cast<DWORD>(entry(module, nullptr, commandLine, showCommand));
         });

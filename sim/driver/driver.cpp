@@ -91,7 +91,7 @@ std::uint32_t Driver::StartInProgram(std::function<int()> body) {
     const auto lock = Lock();
     if (device_.Startup().ProgramModule() == nullptr) FailRun("no program image was given");
     device_.Startup().Images().UseFirst();
-    return device_.StartProcess(device_.config.program.path, device_.Startup().ProgramModule(),
+    return device_.StartProcess(device_.Config().program.path, device_.Startup().ProgramModule(),
                                 false,
                                 [body = std::move(body)] { return static_cast<DWORD>(body()); });
 }
@@ -225,7 +225,7 @@ Driver::Counts Driver::Held() const {
         }
     }
     counts.windows = sim::Windows(device_).All().size();
-    counts.events = device_.events.Events().size();
+    counts.events = device_.Events().Events().size();
     return counts;
 }
 
@@ -241,7 +241,7 @@ std::optional<browser::BrowserStatus> Driver::Browser() const {
 
 std::vector<DeviceEvent> Driver::Events() const {
     const auto lock = Lock();
-    return device_.events.Events();
+    return device_.Events().Events();
 }
 
 std::vector<DeviceEvent> Driver::Events(const std::string& kind) const {
@@ -254,17 +254,17 @@ std::vector<DeviceEvent> Driver::Events(const std::string& kind) const {
 
 void Driver::OnEvent(std::function<void(const DeviceEvent&)> listener) {
     const auto lock = Lock();
-    device_.events.AddListener(std::move(listener));
+    device_.Events().AddListener(std::move(listener));
 }
 
 void Driver::WaitForListeners() const {
-    device_.events.WaitDelivered();
+    device_.Events().WaitDelivered();
 }
 
 std::vector<TraceEntry> Driver::Trace(std::uint32_t pid) const {
     const auto lock = Lock();
     std::vector<TraceEntry> result;
-    for (const TraceEntry& entry : device_.trace.Entries()) {
+    for (const TraceEntry& entry : device_.Trace().Entries()) {
         if (entry.pid == pid) result.push_back(entry);
     }
     return result;
@@ -280,7 +280,7 @@ std::vector<TraceEntry> Driver::Trace(std::uint32_t pid, const std::string& func
 
 std::size_t Driver::CallCount(std::uint32_t pid, const std::string& function) const {
     const auto lock = Lock();
-    return device_.trace.Count(pid, function);
+    return device_.Trace().Count(pid, function);
 }
 
 bool Driver::NamedMutexExists(const std::u16string& name) const {
@@ -294,7 +294,7 @@ std::uint32_t Driver::Now() const {
 }
 
 const DeviceProfile& Driver::Profile() const {
-    return device_.config.profile;
+    return device_.Config().profile;
 }
 
 bool Driver::PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint64_t wParam,
@@ -316,17 +316,17 @@ bool Driver::PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint6
 
 void Driver::InjectFault(FaultSpec fault) {
     const auto lock = Lock();
-    device_.faults.Add(std::move(fault));
+    device_.Faults().Add(std::move(fault));
 }
 
 void Driver::KeepCallStacks() {
     const auto lock = Lock();
-    device_.trace.KeepCallStacks(true);
+    device_.Trace().KeepCallStacks(true);
 }
 
 void Driver::ClearFaults() {
     const auto lock = Lock();
-    device_.faults.Clear();
+    device_.Faults().Clear();
 }
 
 void Driver::SetTickOffset(std::uint32_t offset) {
@@ -341,7 +341,7 @@ void Driver::SetPace(Pace pace) {
 
 void Driver::SetWorkArea(const ScreenRect& workArea) {
     const auto lock = Lock();
-    device_.workArea = workArea;
+    device_.SetWorkArea(workArea);
 }
 
 void Driver::Shutdown() {
@@ -356,7 +356,7 @@ void Driver::Shutdown() {
         for (std::uint32_t pid : running) device_.EndProcess(pid, kShutdownExitCode, "shutdown");
     }
     // The listeners have everything, the ends of the processes included.
-    device_.events.WaitDelivered();
+    device_.Events().WaitDelivered();
 }
 
 }  // namespace sim

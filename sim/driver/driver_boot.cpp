@@ -134,7 +134,7 @@ Device& Driver::Boot(const DriverOptions& options, const Schedule& schedule) {
     // Never destroyed, as the device.
     device.AddEndingListener(*new WindowCleanup(device));
     WindowManager& windows = WindowManager::Boot(device);
-    device.events.KeepLatest(options.keptEvents);
+    device.Events().KeepLatest(options.keptEvents);
     LoadModules(device, options.program);
 
     WindowClass menuBar;

@@ -66,7 +66,7 @@ DWORD RunDesktopShell() {
         device.cpu.Changed();
     }
     // Off the boot's path: the first program's text is drawn well after this.
-    PreloadDeviceFont(Device::Get().config.profile.fontPixelSize);
+    PreloadDeviceFont(Device::Get().Config().profile.fontPixelSize);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);

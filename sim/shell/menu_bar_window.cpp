@@ -106,7 +106,7 @@ BOOL WINAPI SHCreateMenuBar(PSHMENUBARINFO info) {
                 SoftKey{button.command, label ? std::u16string(*label) : std::u16string()});
         }
     }
-    const DeviceProfile& profile = device.config.profile;
+    const DeviceProfile& profile = device.Config().profile;
     HWND bar = CreateDeviceWindow(
         call, WindowCreation{0, kMenuBarClass, u"", 0, 0, profile.height - profile.softKeyBarHeight,
                              profile.width, profile.softKeyBarHeight, info->hwndParent, nullptr,
