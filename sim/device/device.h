@@ -1,7 +1,10 @@
-// The simulated Smartphone: all of its state, guarded by one lock.
+// The simulated Smartphone: all of its state, each part in the owner that keeps it, guarded
+// by one lock.
 //
 // One device per host process. Window, dialog and hook procedures are never called with
-// the lock held.
+// the lock held. Get() is for ApiCall and for the device's own code on device threads (the
+// shell, the input thread, its window procedures); the driver keeps the device its boot
+// returned.
 #pragma once
 
 #include <chrono>
@@ -67,7 +70,7 @@ class Device {
     void SetWorkArea(const ScreenRect& workArea) { workArea_ = workArea; }
 
     // --- What the driver watches and sets: the events, the trace of platform calls, the
-    // faults to inject (lock held) ----------------------------------------------------------
+    // faults to inject (lock held, but where their headers say otherwise) -----------------
     EventLog& Events() { return events_; }
     CallTrace& Trace() { return trace_; }
     FaultInjector& Faults() { return faults_; }
