@@ -484,9 +484,9 @@ bool Driver::SetRegistryValue(std::uint32_t root, std::u16string_view path,
     Device& device = Device::Get();
     // Saved without the device lock, as the device's registry operations save.
     RegistryStore& registry = *device.registry;
-    const KeyCreateResult key = registry.CreateKey(root, path);
+    const KeyCreateResult key = registry.CreateKey(RegistryStore::RootKey(root), path);
     if (key.status != kErrorSuccess) return false;
-    if (registry.SetValue(key.key, name, type, data) != kErrorSuccess) return false;
+    if (registry.SetValue(key.key, {}, name, type, data) != kErrorSuccess) return false;
     // As the device's own settings apply a change: at once, without a notification.
     std::lock_guard lock(device.mutex);
     device.Input().SetKeyClicksOn(KeyClickSettingOn(registry));
@@ -497,18 +497,19 @@ bool Driver::ChangeRegistryValue(std::uint32_t root, std::u16string_view path,
                                  std::u16string_view name, std::uint32_t type,
                                  std::span<const std::uint8_t> data) {
     RegistryStore& registry = *Device::Get().registry;
-    const KeyCreateResult key = registry.CreateKey(root, path);
+    const KeyCreateResult key = registry.CreateKey(RegistryStore::RootKey(root), path);
     return key.status == kErrorSuccess &&
-           registry.SetValue(key.key, name, type, data) == kErrorSuccess;
+           registry.SetValue(key.key, {}, name, type, data) == kErrorSuccess;
 }
 
 bool Driver::DeleteRegistryValue(std::uint32_t root, std::u16string_view path,
                                  std::u16string_view name) {
-    return Device::Get().registry->DeleteValue(root, path, name) == kErrorSuccess;
+    return Device::Get().registry->DeleteValue(RegistryStore::RootKey(root), path, name) ==
+           kErrorSuccess;
 }
 
 bool Driver::DeleteRegistryKey(std::uint32_t root, std::u16string_view path) {
-    return Device::Get().registry->DeleteKey(root, path) == kErrorSuccess;
+    return Device::Get().registry->DeleteKey(RegistryStore::RootKey(root), path) == kErrorSuccess;
 }
 
 void Driver::NotifySettingsChange(std::uint32_t wParam) {
@@ -541,11 +542,11 @@ bool Driver::PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint6
 
 std::optional<RegistryValue> Driver::GetRegistryValue(std::uint32_t root, std::u16string_view path,
                                                       std::u16string_view name) const {
-    return Device::Get().registry->GetValue(root, path, name);
+    return Device::Get().registry->GetValue(RegistryStore::RootKey(root), path, name);
 }
 
 bool Driver::RegistryKeyExists(std::uint32_t root, std::u16string_view path) const {
-    return Device::Get().registry->KeyExists(root, path);
+    return Device::Get().registry->KeyExists(RegistryStore::RootKey(root), path);
 }
 
 bool Driver::KeyClicksOn() const {
