@@ -63,9 +63,10 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
     if (call.Failed(ERROR_INVALID_HANDLE)) return FALSE;
     Device& device = call.device();
     const RasterOperation operation{static_cast<std::uint8_t>(rop >> 16)};
-    const Surface* from = operation.UsesSource() ? DrawTargetOf(device, source) : nullptr;
-    if (DrawTargetOf(device, destination) == nullptr ||
-        (operation.UsesSource() && from == nullptr)) {
+    Surface sourceCopy;
+    const Surface* from =
+        operation.UsesSource() ? SourcePixels(device, source, sourceCopy) : nullptr;
+    if (!HasDrawTarget(device, destination) || (operation.UsesSource() && from == nullptr)) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

@@ -67,7 +67,7 @@ int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     ApiCall call("FillRect");
     Device& device = call.device();
     const GdiObject* fill = device.gdi.Find(brush, GdiKind::Brush);
-    if (DrawTargetOf(device, dc) == nullptr || rect == nullptr || fill == nullptr) {
+    if (!HasDrawTarget(device, dc) || rect == nullptr || fill == nullptr) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

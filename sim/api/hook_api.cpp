@@ -3,6 +3,7 @@
 #include "sim/device/api_call.h"
 #include "sim/hooks/hook_chain.h"
 #include "sim/input/input_thread.h"
+#include "sim/text/event_names.h"
 #include "sim/window/window_procedure.h"
 
 using namespace sim;
@@ -29,7 +30,7 @@ HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD thr
     HHOOK handle = static_cast<HHOOK>(device.handles.Add(hook, call.pid()));
     call.Detail(std::to_string(hookType) + ", " + std::to_string(threadId) + " -> " +
                 HandleText(handle));
-    device.Emit("hook-install",
+    device.Emit(events::kHookInstall,
                 {{"pid", std::int64_t{call.pid()}}, {"hook", HandleNumber(handle)}});
     return handle;
 }
@@ -58,7 +59,8 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK handle) {
     hook->installed = false;
     device.Input().Remove(hook);
     device.handles.Close(handle, call.pid());
-    device.Emit("hook-remove", {{"pid", std::int64_t{call.pid()}}, {"hook", HandleNumber(handle)}});
+    device.Emit(events::kHookRemove,
+                {{"pid", std::int64_t{call.pid()}}, {"hook", HandleNumber(handle)}});
     return TRUE;
 }
 

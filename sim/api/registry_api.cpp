@@ -13,6 +13,7 @@
 #include "sim/device/api_call.h"
 #include "sim/kernel/registry_key_object.h"
 #include "sim/registry/registry_names.h"
+#include "sim/text/event_names.h"
 
 using namespace sim;
 
@@ -221,7 +222,7 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
             fields.emplace_back("value", Narrow(Text(valueName)));
             fields.emplace_back("type", std::int64_t{type});
             fields.emplace_back("data", DataText(type, bytes));
-            call.device().Emit("registry-write", std::move(fields));
+            call.device().Emit(events::kRegistryWrite, std::move(fields));
         }));
 }
 
@@ -247,7 +248,7 @@ LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     // Where the key was, in its stored spelling, for the transcript.
     return call.device().registry->DeleteKey(
         *base, Text(subKey), AsHostWork(call, [&](const KeyLocation& where) {
-            call.device().Emit("registry-delete", WhereFields(where));
+            call.device().Emit(events::kRegistryDelete, WhereFields(where));
         }));
 }
 
@@ -261,6 +262,6 @@ LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
         *opened, {}, Text(valueName), AsHostWork(call, [&](const KeyLocation& where) {
             auto fields = WhereFields(where);
             fields.emplace_back("value", Narrow(Text(valueName)));
-            call.device().Emit("registry-delete", std::move(fields));
+            call.device().Emit(events::kRegistryDelete, std::move(fields));
         }));
 }

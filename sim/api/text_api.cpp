@@ -151,7 +151,7 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format)
         rect->bottom = rect->top + linesHeight;
         return linesHeight;
     }
-    if (DrawTargetOf(device, dc) == nullptr) {
+    if (!HasDrawTarget(device, dc)) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }

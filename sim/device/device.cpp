@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "sim/text/event_names.h"
+
 namespace sim {
 
 namespace {
@@ -107,7 +109,7 @@ std::uint32_t Device::StartProcess(std::string image, HMODULE module, bool syste
     process.module = module;
     process.system = system;
     if (!system) {
-        Emit("process-start", {{"pid", std::int64_t{pid}}, {"image", process.image}});
+        Emit(events::kProcessStart, {{"pid", std::int64_t{pid}}, {"image", process.image}});
     }
     process.mainTid = StartThread(pid, std::move(mainBody))->tid;
     cpu.Changed();
@@ -126,7 +128,7 @@ void Device::EndProcess(std::uint32_t pid, int exitCode, const char* endedBy) {
         std::vector<std::pair<std::string, EventValue>> fields = {{"pid", std::int64_t{pid}},
                                                                   {"code", std::int64_t{exitCode}}};
         if (endedBy != nullptr) fields.emplace_back("ended-by", std::string(endedBy));
-        Emit("process-exit", std::move(fields));
+        Emit(events::kProcessExit, std::move(fields));
     }
     cpu.Changed();
 }

@@ -16,6 +16,7 @@
 #include "sim/shell/key_click_setting.h"
 #include "sim/shell/menu_bar_window.h"
 #include "sim/shell/task_manager.h"
+#include "sim/text/event_names.h"
 #include "sim/window/window_cleanup.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
@@ -556,7 +557,7 @@ bool Driver::KeyClicksOn() const {
 }
 
 std::size_t Driver::SettingsChangeCount() const {
-    return Events("settings-change").size();
+    return Events(events::kSettingsChange).size();
 }
 
 void Driver::InjectFault(FaultSpec fault) {

@@ -3,6 +3,7 @@
 #include "sim/driver/driver.h"
 #include "sim/gdi/png_writer.h"
 #include "sim/screen/screen_composer.h"
+#include "sim/text/event_names.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_surface.h"
 
@@ -20,7 +21,7 @@ bool Driver::SaveScreenshot(const std::filesystem::path& path, std::string* erro
     if (shot != nullptr) *shot = std::move(screen);
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    device.Emit("shot", {{"file", path.string()}});
+    device.Emit(events::kShot, {{"file", path.string()}});
     return true;
 }
 
@@ -29,7 +30,7 @@ std::optional<Surface> Driver::WindowSurface(std::uintptr_t hwnd) const {
     std::lock_guard lock(device.mutex);
     DeviceWindow* window = sim::Windows(device).Window(reinterpret_cast<HWND>(hwnd));
     if (window == nullptr) return std::nullopt;
-    return SurfaceOf(*window);
+    return ClientPixels(device, *window);
 }
 
 std::optional<Surface> Driver::BitmapSurface(std::uintptr_t bitmap) const {

@@ -1,5 +1,7 @@
 #include "sim/hooks/hook_chain.h"
 
+#include "sim/text/event_names.h"
+
 namespace sim {
 
 namespace {
@@ -101,7 +103,7 @@ LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
     if (slow) {
         const std::uint32_t pid = (*hookCall->chain)[hookCall->position]->pid;
         const std::uint32_t now = device.Now();
-        device.Emit(now, "slow-hook",
+        device.Emit(now, events::kSlowHook,
                     {{"pid", std::int64_t{pid}}, {"ms", std::int64_t{now - started}}});
     }
     return 0;

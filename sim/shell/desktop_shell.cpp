@@ -4,6 +4,7 @@
 #include "sim/gdi/device_font.h"
 #include "sim/shell/home_screen.h"
 #include "sim/shell/key_click_setting.h"
+#include "sim/text/event_names.h"
 #include "sim/window/window_manager.h"
 
 namespace sim {
@@ -16,7 +17,7 @@ constexpr WPARAM kReloadSettings = 0xF2;
 LRESULT OnSettingChange(WPARAM wParam) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    device.Emit("settings-change", {{"wparam", static_cast<std::int64_t>(wParam)}});
+    device.Emit(events::kSettingsChange, {{"wparam", static_cast<std::int64_t>(wParam)}});
     if (wParam == kReloadSettings)
         device.Input().SetKeyClicksOn(KeyClickSettingOn(*device.registry));
     return 0;

@@ -2,6 +2,7 @@
 
 #include "sim/device/device.h"
 #include "sim/device/program_start.h"
+#include "sim/text/event_names.h"
 
 namespace sim {
 
@@ -15,9 +16,9 @@ void StartQuorvel() {
     std::lock_guard lock(device.mutex);
     std::string why = "the phone has no program image";
     if (device.programModule == nullptr || StartProgramCopy(device, SW_SHOW, &why) == 0) {
-        device.Emit("start-menu", {{"action", std::string("refused")},
-                                   {"item", StartMenuItems()[kQuorvel].name},
-                                   {"why", why}});
+        device.Emit(events::kStartMenu, {{"action", std::string("refused")},
+                                         {"item", StartMenuItems()[kQuorvel].name},
+                                         {"why", why}});
     }
 }
 

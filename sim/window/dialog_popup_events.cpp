@@ -1,5 +1,6 @@
 #include "sim/window/dialog_popup_events.h"
 
+#include "sim/text/event_names.h"
 #include "sim/window/window_manager.h"
 
 namespace sim {
@@ -46,7 +47,7 @@ void NotePaintEnded(Device& device, HWND handle) {
     dialog.shown = true;
     dialog.shownAt = device.Now();
     if (!Reported(device, *window)) return;
-    device.Emit(dialog.shownAt, "popup-show",
+    device.Emit(dialog.shownAt, events::kPopupShow,
                 {{"hwnd", HandleNumber(handle)},
                  {"text", Narrow(dialog.text)},
                  {"picture", std::int64_t{dialog.picture}}});
@@ -61,7 +62,7 @@ void NoteDialogClosed(Device& device, HWND handle) {
     if (!Reported(device, *window)) return;
     const std::uint32_t now = device.Now();
     device.Emit(
-        now, "popup-close",
+        now, events::kPopupClose,
         {{"hwnd", HandleNumber(handle)}, {"ms", static_cast<std::int64_t>(now - dialog.shownAt)}});
 }
 

@@ -1,5 +1,6 @@
 #include "sim/window/window_creation.h"
 
+#include "sim/text/event_names.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
@@ -53,14 +54,14 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     window = Windows(device).Add(std::move(window));
     HWND handle = window.handle;
     if (!device.Processes().IsSystem(call.pid())) {
-        device.Emit("window-create", {{"hwnd", HandleNumber(handle)},
-                                      {"pid", std::int64_t{call.pid()}},
-                                      {"class", Narrow(window.windowClass.name)},
-                                      {"title", Narrow(window.title)},
-                                      {"x", std::int64_t{window.x}},
-                                      {"y", std::int64_t{window.y}},
-                                      {"width", std::int64_t{window.width}},
-                                      {"height", std::int64_t{window.height}}});
+        device.Emit(events::kWindowCreate, {{"hwnd", HandleNumber(handle)},
+                                            {"pid", std::int64_t{call.pid()}},
+                                            {"class", Narrow(window.windowClass.name)},
+                                            {"title", Narrow(window.title)},
+                                            {"x", std::int64_t{window.x}},
+                                            {"y", std::int64_t{window.y}},
+                                            {"width", std::int64_t{window.width}},
+                                            {"height", std::int64_t{window.height}}});
     }
 
     CREATESTRUCTW create = {creation.param,

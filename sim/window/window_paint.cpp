@@ -3,6 +3,7 @@
 #include "sim/window/draw_target.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_surface.h"
 #include "sim/window/window_tree.h"
 
 namespace sim {
@@ -34,6 +35,8 @@ HDC BeginWindowPaint(ApiCall& call, HWND handle, PAINTSTRUCT* paint) {
     const bool erase = window->update.erase && !region.IsEmpty();
     window->update.region = RectRegion();
     window->update.erase = false;
+    // The frame first, as WM_NCPAINT would: a child's border lies in the surface it shares.
+    if (!region.IsEmpty()) DrawChildBorder(device, *window);
     HDC dc = device.gdi.AddPaintDc(call.pid(), handle, region);
     device.cpu.Changed();
     if (erase) SendErase(call, handle, dc);
