@@ -27,7 +27,7 @@ HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD thr
     hook->tid = call.thread().tid;
     Device& device = call.device();
     device.Input().Install(hook);
-    HHOOK handle = static_cast<HHOOK>(device.handles.Add(hook, call.pid()));
+    HHOOK handle = static_cast<HHOOK>(device.Handles().Add(hook, call.pid()));
     call.Detail(std::to_string(hookType) + ", " + std::to_string(threadId) + " -> " +
                 HandleText(handle));
     device.Emit(events::kHookInstall,
@@ -51,14 +51,14 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK handle) {
         return FALSE;
     }
     Device& device = call.device();
-    auto hook = device.handles.GetAs<HookObject>(handle, call.pid());
+    auto hook = device.Handles().GetAs<HookObject>(handle, call.pid());
     if (!hook) {
         call.SetLastError(ERROR_INVALID_HOOK_HANDLE);
         return FALSE;
     }
     hook->installed = false;
     device.Input().Remove(hook);
-    device.handles.Close(handle, call.pid());
+    device.Handles().Close(handle, call.pid());
     device.Emit(events::kHookRemove,
                 {{"pid", std::int64_t{call.pid()}}, {"hook", HandleNumber(handle)}});
     return TRUE;

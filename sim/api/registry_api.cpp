@@ -77,7 +77,7 @@ std::optional<KeyId> Resolve(ApiCall& call, HKEY handle) {
     if (std::optional<std::uint32_t> root = PredefinedRoot(handle)) {
         return RegistryStore::RootKey(*root);
     }
-    auto object = call.device().handles.GetAs<RegistryKeyObject>(handle, call.pid());
+    auto object = call.device().Handles().GetAs<RegistryKeyObject>(handle, call.pid());
     if (!object) return std::nullopt;
     return object->key;
 }
@@ -85,7 +85,7 @@ std::optional<KeyId> Resolve(ApiCall& call, HKEY handle) {
 HKEY AddKeyHandle(ApiCall& call, KeyId key) {
     auto object = std::make_shared<RegistryKeyObject>();
     object->key = key;
-    return static_cast<HKEY>(call.device().handles.Add(object, call.pid()));
+    return static_cast<HKEY>(call.device().Handles().Add(object, call.pid()));
 }
 
 std::u16string_view Text(LPCWSTR text) {
@@ -154,7 +154,7 @@ LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR key
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
     std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
-    RegistryStore& registry = *call.device().registry;
+    RegistryStore& registry = call.device().Registry();
     const KeyCreateResult created = registry.CreateKey(*base, Text(subKey), AsHostWork(call));
     if (created.status != kErrorSuccess) return created.status;
     *result = AddKeyHandle(call, created.key);
@@ -173,7 +173,7 @@ LONG WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM desired, PHKEY
     std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
     // Opening never creates a key.
-    const KeyOpenResult opened = call.device().registry->OpenKey(*base, Text(subKey));
+    const KeyOpenResult opened = call.device().Registry().OpenKey(*base, Text(subKey));
     if (opened.status != kErrorSuccess) return opened.status;
     *result = AddKeyHandle(call, opened.key);
     call.Detail(detail + " -> " + HandleText(*result));
@@ -194,8 +194,8 @@ LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDW
     // Too small a buffer: ERROR_MORE_DATA with the size needed, the buffer as it was.
     const std::span<std::uint8_t> buffer(data, data == nullptr ? 0 : *dataSize);
     DWORD storedType = 0;
-    const LONG status = call.device().registry->QueryValue(*opened, {}, Text(valueName),
-                                                           &storedType, buffer, dataSize);
+    const LONG status = call.device().Registry().QueryValue(*opened, {}, Text(valueName),
+                                                            &storedType, buffer, dataSize);
     if (type != nullptr && (status == ERROR_SUCCESS || status == ERROR_MORE_DATA)) {
         *type = storedType;
     }
@@ -216,7 +216,7 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
     if (data == nullptr && dataSize != 0) return kErrorNoAccess;
     if (data != nullptr && IsText(type)) dataSize = WithTerminatorCounted(data, dataSize);
     const std::span<const std::uint8_t> bytes(data, data == nullptr ? 0 : dataSize);
-    return call.device().registry->SetValue(
+    return call.device().Registry().SetValue(
         *opened, {}, Text(valueName), type, bytes, AsHostWork(call, [&](const KeyLocation& where) {
             auto fields = WhereFields(where);
             fields.emplace_back("value", Narrow(Text(valueName)));
@@ -232,7 +232,7 @@ LONG WINAPI RegCloseKey(HKEY key) {
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_INVALID_HANDLE)) return *failure;
     if (PredefinedRoot(key)) return ERROR_SUCCESS;  // the roots are never closed
     // Any handle of the process closes, a key or not, as with CloseHandle (Wine shows it).
-    if (!call.device().handles.Close(key, call.pid())) return ERROR_INVALID_HANDLE;
+    if (!call.device().Handles().Close(key, call.pid())) return ERROR_INVALID_HANDLE;
     call.device().cpu.Changed();
     return ERROR_SUCCESS;
 }
@@ -246,7 +246,7 @@ LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     // An empty path deletes the key itself; no path at all is refused.
     if (subKey == nullptr) return ERROR_INVALID_PARAMETER;
     // Where the key was, in its stored spelling, for the transcript.
-    return call.device().registry->DeleteKey(
+    return call.device().Registry().DeleteKey(
         *base, Text(subKey), AsHostWork(call, [&](const KeyLocation& where) {
             call.device().Emit(events::kRegistryDelete, WhereFields(where));
         }));
@@ -258,7 +258,7 @@ LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
     std::optional<KeyId> opened = Resolve(call, key);
     if (!opened) return ERROR_INVALID_HANDLE;
-    return call.device().registry->DeleteValue(
+    return call.device().Registry().DeleteValue(
         *opened, {}, Text(valueName), AsHostWork(call, [&](const KeyLocation& where) {
             auto fields = WhereFields(where);
             fields.emplace_back("value", Narrow(Text(valueName)));

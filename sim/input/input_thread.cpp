@@ -66,7 +66,7 @@ void Deliver(Device& device, const InputEvent& event) {
 }  // namespace
 
 void ProcessInputEvent(HookWaiter& waiter, const InputEvent& event) {
-    Device& device = Device::Get();
+    Device& device = waiter.device();
     bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
     KBDLLHOOKSTRUCT record = {};
     record.vkCode = event.vk;
@@ -97,7 +97,7 @@ DWORD RunInputThread() {
         // turn.
         device.cpu.Charge(lock, *self, "input");
         InputEvent event = device.Input().Take();
-        HookWaiter waiter(lock, *self);
+        HookWaiter waiter(device, lock, *self);
         ProcessInputEvent(waiter, event);
         device.Input().Finished();
         device.cpu.Changed();

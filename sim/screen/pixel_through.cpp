@@ -8,10 +8,10 @@
 namespace sim {
 
 std::optional<Rgb> PixelThrough(Device& device, HDC handle, int x, int y) {
-    const GdiObject* dc = device.gdi.FindDc(handle);
+    const GdiObject* dc = device.GdiObjects().FindDc(handle);
     if (dc == nullptr) return std::nullopt;
     if (!dc->DrawsIntoWindow()) {
-        const GdiObject* bitmap = device.gdi.Find(dc->bitmap, GdiKind::Bitmap);
+        const GdiObject* bitmap = device.GdiObjects().Find(dc->bitmap, GdiKind::Bitmap);
         if (bitmap == nullptr || !bitmap->pixels.Contains(x, y)) return std::nullopt;
         return bitmap->pixels.Pixel(x, y);
     }

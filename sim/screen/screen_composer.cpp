@@ -48,7 +48,7 @@ const DeviceWindow* SoftKeyOwner(const Device& device) {
 }
 
 void DrawStatusBar(Surface& screen, const Device& device, const TextRenderer& font) {
-    const DeviceProfile& profile = device.config.profile;
+    const DeviceProfile& profile = device.Config().profile;
     const int height = profile.statusBarHeight;
     if (height <= 0) return;
     screen.Fill({0, 0, profile.width, height}, kBarColour);
@@ -63,7 +63,7 @@ void DrawStatusBar(Surface& screen, const Device& device, const TextRenderer& fo
 }
 
 void DrawSoftKeyBar(Surface& screen, const Device& device, const TextRenderer& font) {
-    const DeviceProfile& profile = device.config.profile;
+    const DeviceProfile& profile = device.Config().profile;
     const int height = profile.softKeyBarHeight;
     if (height <= 0) return;
     const int top = profile.height - height;
@@ -128,7 +128,7 @@ void DrawWindows(Surface& screen, Device& device, bool topmost, const ClipRect& 
 }  // namespace
 
 Surface ComposeScreen(Device& device) {
-    const DeviceProfile& profile = device.config.profile;
+    const DeviceProfile& profile = device.Config().profile;
     Surface screen(profile.width, profile.height, kHomeScreenColour);
     const TextRenderer& font = DeviceFont(profile.fontPixelSize);
     // The soft-key bar is a window in front of every window that is not topmost and behind
@@ -141,7 +141,7 @@ Surface ComposeScreen(Device& device) {
 }
 
 std::optional<Rgb> ScreenPixel(Device& device, int x, int y) {
-    const DeviceProfile& profile = device.config.profile;
+    const DeviceProfile& profile = device.Config().profile;
     if (!ClipRect{0, 0, profile.width, profile.height}.Contains(x, y)) return std::nullopt;
     // The bars, and what a topmost window puts over the soft-key bar: only a whole screen
     // shows them.

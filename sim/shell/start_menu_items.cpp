@@ -15,7 +15,8 @@ void StartQuorvel() {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     std::string why = "the phone has no program image";
-    if (device.programModule == nullptr || StartProgramCopy(device, SW_SHOW, &why) == 0) {
+    if (device.Startup().ProgramModule() == nullptr ||
+        StartProgramCopy(device, SW_SHOW, &why) == 0) {
         device.Emit(events::kStartMenu, {{"action", std::string("refused")},
                                          {"item", StartMenuItems()[kQuorvel].name},
                                          {"why", why}});

@@ -85,7 +85,7 @@ void Ask(Device& device, Task task) {
     queue.waiting.push_back(std::move(task));
     if (!queue.started) {
         queue.started = true;
-        device.StartThread(device.shellPid, [] { return RunTaskManager(); });
+        device.StartThread(device.Startup().ShellPid(), [] { return RunTaskManager(); });
     }
     device.cpu.Changed();
 }

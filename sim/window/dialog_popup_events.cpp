@@ -9,7 +9,7 @@ namespace {
 
 // The dialog a paint DC draws into, while its popup has not been shown yet.
 DialogState* UnshownDialogOf(Device& device, HDC dc) {
-    const GdiObject* context = device.gdi.FindDc(dc);
+    const GdiObject* context = device.GdiObjects().FindDc(dc);
     if (context == nullptr || context->kind != GdiKind::PaintDc) return nullptr;
     DeviceWindow* window = Windows(device).Window(context->window);
     if (window == nullptr || !window->dialog || window->dialog->shown) return nullptr;
@@ -33,9 +33,9 @@ void NoteDrawnText(Device& device, HDC dc, std::u16string_view text) {
 void NoteDrawnPicture(Device& device, HDC destination, HDC source) {
     DialogState* dialog = UnshownDialogOf(device, destination);
     if (dialog == nullptr || dialog->picture >= 0) return;
-    const GdiObject* context = device.gdi.FindDc(source);
+    const GdiObject* context = device.GdiObjects().FindDc(source);
     if (context == nullptr) return;
-    const GdiObject* bitmap = device.gdi.Find(context->bitmap, GdiKind::Bitmap);
+    const GdiObject* bitmap = device.GdiObjects().Find(context->bitmap, GdiKind::Bitmap);
     if (bitmap != nullptr) dialog->picture = bitmap->pictureNumber;
 }
 

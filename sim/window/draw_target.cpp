@@ -27,14 +27,14 @@ void DrawWithin(Surface& target, const RectRegion& region,
 }  // namespace
 
 bool HasDrawTarget(Device& device, HDC handle) {
-    const GdiObject* dc = device.gdi.FindDc(handle);
+    const GdiObject* dc = device.GdiObjects().FindDc(handle);
     if (dc == nullptr) return false;
     if (dc->DrawsIntoWindow()) return Windows(device).Window(dc->window) != nullptr;
-    return device.gdi.Find(dc->bitmap, GdiKind::Bitmap) != nullptr;
+    return device.GdiObjects().Find(dc->bitmap, GdiKind::Bitmap) != nullptr;
 }
 
 const Surface* SourcePixels(Device& device, HDC handle, Surface& scratch) {
-    GdiObject* dc = device.gdi.FindDc(handle);
+    GdiObject* dc = device.GdiObjects().FindDc(handle);
     if (dc == nullptr) return nullptr;
     if (dc->DrawsIntoWindow()) {
         DeviceWindow* window = Windows(device).Window(dc->window);
@@ -42,15 +42,15 @@ const Surface* SourcePixels(Device& device, HDC handle, Surface& scratch) {
         scratch = ClientPixels(device, *window);
         return &scratch;
     }
-    GdiObject* bitmap = device.gdi.Find(dc->bitmap, GdiKind::Bitmap);
+    GdiObject* bitmap = device.GdiObjects().Find(dc->bitmap, GdiKind::Bitmap);
     return bitmap == nullptr ? nullptr : &bitmap->pixels;
 }
 
 bool DrawThrough(Device& device, HDC handle, const std::function<void(Surface&)>& draw) {
-    const GdiObject* dc = device.gdi.FindDc(handle);
+    const GdiObject* dc = device.GdiObjects().FindDc(handle);
     if (dc == nullptr) return false;
     if (!dc->DrawsIntoWindow()) {
-        GdiObject* bitmap = device.gdi.Find(dc->bitmap, GdiKind::Bitmap);
+        GdiObject* bitmap = device.GdiObjects().Find(dc->bitmap, GdiKind::Bitmap);
         if (bitmap == nullptr) return false;
         if (!dc->clip) {
             draw(bitmap->pixels);

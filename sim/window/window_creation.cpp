@@ -44,7 +44,7 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
         window.owner = TopLevelOf(device, creation.parent);
     }
     // Top-level windows placed by default fill the work area.
-    const ScreenRect& work = device.workArea;
+    const ScreenRect& work = device.WorkArea();
     bool defaultPlace = creation.x == CW_USEDEFAULT;
     bool defaultSize = creation.width == CW_USEDEFAULT;
     window.x = defaultPlace ? (child ? 0 : work.left) : creation.x;
