@@ -1,6 +1,7 @@
 #include "tools/quorvel_sim/script.h"
 
 #include <sstream>
+#include <utility>
 
 #include "sim/registry/registry_names.h"
 #include "sim/registry/registry_status.h"
@@ -336,12 +337,12 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::istream& input, ScriptEr
             // A UTF-8 byte order mark, as some editors write, is no part of the first step.
             if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
             if (std::optional<std::string> why = Utf16Mark(line)) {
-                *error = ScriptError{number, *why};
+                *error = ScriptError{number, std::move(*why)};
                 return std::nullopt;
             }
         }
         if (std::optional<std::string> why = ControlCharacter(line)) {
-            *error = ScriptError{number, *why};
+            *error = ScriptError{number, std::move(*why)};
             return std::nullopt;
         }
         if (read == LineRead::kTooLong) {
@@ -354,7 +355,7 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::istream& input, ScriptEr
         std::string message;
         std::optional<ScriptStep> step = ParseStep(line, words, number, &message);
         if (!step) {
-            *error = ScriptError{number, message};
+            *error = ScriptError{number, std::move(message)};
             return std::nullopt;
         }
         steps.push_back(*step);
