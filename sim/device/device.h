@@ -113,8 +113,9 @@ class Device {
   private:
     Device() = default;
 
-    ProcessTable processes_;
-    DeviceInput input_;
+    // Told of what comes into the queues: their waiters wait on the processor.
+    ProcessTable processes_{Waiters(cpu)};
+    DeviceInput input_{Waiters(cpu)};
     std::vector<EndingListener*> endingListeners_;
 };
 

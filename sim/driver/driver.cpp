@@ -129,7 +129,7 @@ bool DeviceIsIdle(Device& device) {
         const DeviceProcess* process = device.Processes().Process(thread->pid);
         if (process != nullptr && process->ended) continue;
         if (thread->state != ThreadState::WaitingForMessage) return false;
-        if (!thread->queue.sent.empty() || HasMessage(device, *thread)) return false;
+        if (thread->queue.HasSent() || HasMessage(device, *thread)) return false;
     }
     return true;
 }
@@ -281,14 +281,12 @@ void Driver::Press(std::uint8_t vk) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     device.Input().Queue(InputEvent{vk, 0, 0, 0, false});
-    device.cpu.Changed();
 }
 
 void Driver::Release(std::uint8_t vk) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     device.Input().Queue(InputEvent{vk, 0, KEYEVENTF_KEYUP, 0, false});
-    device.cpu.Changed();
 }
 
 void Driver::Tap(std::uint8_t vk) {
@@ -529,13 +527,12 @@ bool Driver::PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint6
     const DeviceWindow* window = sim::Windows(device).Window(handle);
     DeviceThread* thread = window != nullptr ? device.Processes().Thread(window->tid) : nullptr;
     if (thread == nullptr) return false;
-    thread->queue.posted.push_back(MSG{handle,
-                                       message,
-                                       static_cast<WPARAM>(wParam),
-                                       static_cast<LPARAM>(lParam),
-                                       device.TickCount(),
-                                       {0, 0}});
-    device.cpu.Changed();
+    thread->queue.Post(MSG{handle,
+                           message,
+                           static_cast<WPARAM>(wParam),
+                           static_cast<LPARAM>(lParam),
+                           device.TickCount(),
+                           {0, 0}});
     return true;
 }
 

@@ -58,8 +58,7 @@ void Deliver(Device& device, const InputEvent& event) {
     if (up) lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
     if (!up && wasDown) lParam |= LPARAM{1} << 30;
     const UINT message = up ? WM_KEYUP : WM_KEYDOWN;
-    thread->queue.input.push_back(
-        MSG{target, message, event.vk, lParam, device.TickCount(), {0, 0}});
+    thread->queue.PostInput(MSG{target, message, event.vk, lParam, device.TickCount(), {0, 0}});
 }
 
 }  // namespace
@@ -99,7 +98,6 @@ DWORD RunInputThread() {
         HookWaiter waiter(lock, *self);
         ProcessInputEvent(waiter, event);
         device.Input().Finished();
-        device.cpu.Changed();
     }
 }
 

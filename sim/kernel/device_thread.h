@@ -11,10 +11,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
 #include "sim/kernel/turn_signal.h"
+#include "sim/kernel/waiters.h"
 
 namespace sim {
 
@@ -42,12 +44,82 @@ struct SentMessage {
     std::shared_ptr<HookCall> hookCall;
 };
 
-struct MessageQueue {
-    std::deque<MSG> posted;
-    std::deque<MSG> input;  // key messages: taken after the posted ones
-    std::deque<std::shared_ptr<SentMessage>> sent;
-    bool quitPosted = false;
-    int quitCode = 0;
+// A thread's messages. Whatever comes in tells the processor, for the thread may wait for it;
+// only the thread itself takes messages out, and nobody waits for that.
+class MessageQueue {
+  public:
+    MessageQueue() = default;
+    explicit MessageQueue(Waiters waiters) : waiters_(waiters) {}
+
+    // --- In, from any thread -------------------------------------------------------------
+    void Post(const MSG& msg) {
+        posted_.push_back(msg);
+        waiters_.Tell();
+    }
+    // Key messages: taken after the posted ones. Not told here: an event's key messages are
+    // told once its delivery is done (DeviceInput::Finished, or the answer of the hook that
+    // made the event with keybd_event), and telling at each would reorder seeded schedules.
+    void PostInput(const MSG& msg) { input_.push_back(msg); }
+    void Send(std::shared_ptr<SentMessage> sent) {
+        sent_.push_back(std::move(sent));
+        waiters_.Tell();
+    }
+    void PostQuit(int code) {
+        quitPosted_ = true;
+        quitCode_ = code;
+        waiters_.Tell();
+    }
+
+    // --- Out, by the queue's thread --------------------------------------------------------
+    bool HasSent() const { return !sent_.empty(); }
+    // The oldest sent message, taken; null when none waits.
+    std::shared_ptr<SentMessage> TakeSent() {
+        if (sent_.empty()) return nullptr;
+        std::shared_ptr<SentMessage> sent = std::move(sent_.front());
+        sent_.pop_front();
+        return sent;
+    }
+    // A sent message its sender no longer waits for.
+    void Unsend(const std::shared_ptr<SentMessage>& sent) { std::erase(sent_, sent); }
+    // The first posted (or key) message that `matches` accepts, taken when `take`.
+    template <typename Matches>
+    std::optional<MSG> FirstPosted(Matches&& matches, bool take) {
+        return First(posted_, matches, take);
+    }
+    template <typename Matches>
+    std::optional<MSG> FirstInput(Matches&& matches, bool take) {
+        return First(input_, matches, take);
+    }
+    const std::deque<MSG>& Input() const { return input_; }
+    template <typename Matches>
+    void DropPosted(Matches&& matches) {
+        std::erase_if(posted_, matches);
+    }
+    // The quit code when a quit is posted, taken when `take`.
+    std::optional<int> Quit(bool take) {
+        if (!quitPosted_) return std::nullopt;
+        if (take) quitPosted_ = false;
+        return quitCode_;
+    }
+
+  private:
+    template <typename Matches>
+    static std::optional<MSG> First(std::deque<MSG>& from, Matches& matches, bool take) {
+        for (auto it = from.begin(); it != from.end(); ++it) {
+            if (!matches(*it)) continue;
+            const MSG msg = *it;
+            if (take) from.erase(it);
+            return msg;
+        }
+        return std::nullopt;
+    }
+
+    Waiters waiters_;
+    std::deque<MSG> posted_;
+    std::deque<MSG> input_;
+    std::deque<std::shared_ptr<SentMessage>> sent_;
+    bool quitPosted_ = false;
+    int quitCode_ = 0;
 };
 
 struct DeviceThread {

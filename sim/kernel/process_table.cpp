@@ -11,6 +11,7 @@ DeviceProcess& ProcessTable::AddProcess() {
 
 std::shared_ptr<DeviceThread> ProcessTable::AddThread(std::uint32_t pid) {
     auto thread = std::make_shared<DeviceThread>();
+    thread->queue = MessageQueue(waiters_);
     thread->tid = nextTid_++;
     thread->pid = pid;
     threads_[thread->tid] = thread;

@@ -17,6 +17,10 @@ using ThreadMap = std::map<std::uint32_t, std::shared_ptr<DeviceThread>>;
 
 class ProcessTable {
   public:
+    ProcessTable() = default;
+    // Each thread's queue tells `waiters` of what comes in.
+    explicit ProcessTable(Waiters waiters) : waiters_(waiters) {}
+
     // A new process record under the next pid; the caller fills in the rest.
     DeviceProcess& AddProcess();
     // A new thread record of `pid` under the next tid.
@@ -42,6 +46,7 @@ class ProcessTable {
     void ParkThreadsOf(std::uint32_t pid, const DeviceThread* caller);
 
   private:
+    Waiters waiters_;
     ProcessMap processes_;
     ThreadMap threads_;
     std::uint32_t nextPid_ = 1;

@@ -21,8 +21,7 @@ void NotifyWindow(Device& device, ApiCall* call, HWND handle, UINT message, WPAR
     }
     auto sent = std::make_shared<SentMessage>();
     *sent = SentMessage{handle, message, wParam, lParam, 0, false, nullptr};
-    target->queue.sent.push_back(sent);
-    device.cpu.Changed();
+    target->queue.Send(sent);
 }
 
 HWND TopLevelOf(const Device& device, HWND handle) {
