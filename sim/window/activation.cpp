@@ -91,7 +91,7 @@ void TellApplication(Device& device, ApiCall* call, const DeviceThread& thread, 
 void MakeForeground(Device& device, ApiCall* call, HWND handle) {
     const DeviceWindow* window = Windows(device).Window(handle);
     if (handle != nullptr && (window == nullptr || !window->IsTopLevel())) return;
-    if (window != nullptr && Windows(device).PlaceWindow(handle, HWND_TOP)) device.cpu.Changed();
+    if (window != nullptr) Windows(device).PlaceWindow(handle, HWND_TOP);
     DeviceThread* newThread = window == nullptr ? nullptr : device.Processes().Thread(window->tid);
     DeviceThread* oldThread = device.Processes().Thread(Windows(device).ForegroundThread());
     Windows(device).SetForegroundThread(newThread == nullptr ? 0 : newThread->tid);
