@@ -42,6 +42,15 @@ struct SentMessage {
     // Set: a call of one of the thread's hook procedures instead of a message. Both kinds
     // share one queue, so that the thread takes them in the order they came.
     std::shared_ptr<HookCall> hookCall;
+    // Those of the queue it was sent to (MessageQueue::Send), told of the answer: the
+    // sender waits for it.
+    Waiters waiters;
+
+    void Answer(LRESULT value) {
+        result = value;
+        done = true;
+        waiters.Tell();
+    }
 };
 
 // A thread's messages. Whatever comes in tells the processor, for the thread may wait for it;
@@ -61,6 +70,7 @@ class MessageQueue {
     // made the event with keybd_event), and telling at each would reorder seeded schedules.
     void PostInput(const MSG& msg) { input_.push_back(msg); }
     void Send(std::shared_ptr<SentMessage> sent) {
+        sent->waiters = waiters_;
         sent_.push_back(std::move(sent));
         waiters_.Tell();
     }

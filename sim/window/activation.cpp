@@ -20,7 +20,7 @@ void NotifyWindow(Device& device, ApiCall* call, HWND handle, UINT message, WPAR
         return;
     }
     auto sent = std::make_shared<SentMessage>();
-    *sent = SentMessage{handle, message, wParam, lParam, 0, false, nullptr};
+    *sent = SentMessage{handle, message, wParam, lParam, 0, false, nullptr, {}};
     target->queue.Send(sent);
 }
 

@@ -67,10 +67,8 @@ void ServeSentMessages(ApiCall& call) {
             ServeHookCall(call, sent->hookCall);
             continue;
         }
-        sent->result =
-            CallWindowProcedure(call, sent->window, sent->message, sent->wParam, sent->lParam);
-        sent->done = true;
-        call.device().cpu.Changed();
+        sent->Answer(
+            CallWindowProcedure(call, sent->window, sent->message, sent->wParam, sent->lParam));
     }
 }
 
