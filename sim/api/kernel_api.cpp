@@ -69,8 +69,7 @@ void WINAPI Sleep(DWORD milliseconds) {
     call.Detail(std::to_string(milliseconds));
     DeviceThread& thread = call.thread();
     ThreadState before = thread.state;
-    thread.state = ThreadState::Sleeping;
-    call.device().cpu.Changed();
+    thread.Enter(ThreadState::Sleeping);
     if (milliseconds == 0) {
         call.device().cpu.Yield(call.lock(), thread);
     } else {

@@ -59,7 +59,7 @@ LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
 
     DeviceThread& self = waiter.thread();
     const ThreadState before = self.state;
-    if (waiter.call() != nullptr) self.state = ThreadState::WaitingForReply;
+    if (waiter.call() != nullptr) self.Enter(ThreadState::WaitingForReply);
     ++self.hookWaits;
     const std::uint32_t started = device.Now();
     std::uint64_t deadline = device.cpu.NowUs() + kHookTimeoutUs;

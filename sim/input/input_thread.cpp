@@ -87,7 +87,7 @@ DWORD RunInputThread() {
     std::unique_lock lock(device.mutex);
     for (;;) {
         while (!device.Input().HasWaiting()) {
-            self->state = ThreadState::WaitingForMessage;
+            self->Enter(ThreadState::WaitingForMessage);
             device.cpu.Block(lock, *self, [&] { return device.Input().HasWaiting(); });
         }
         self->state = ThreadState::Running;

@@ -138,6 +138,14 @@ struct DeviceThread {
     int priority = THREAD_PRIORITY_NORMAL;
     DWORD lastError = 0;
     ThreadState state = ThreadState::Running;
+    // Into a wait, or parked for good: told to the processor, for the driver's wait for idle
+    // and a sender's or a hook caller's wait look for it. Back to running is a plain
+    // assignment: nobody waits for a thread to be busy.
+    void Enter(ThreadState waitOrParked) {
+        state = waitOrParked;
+        waiters.Tell();
+    }
+    Waiters waiters;  // the processor's (ProcessTable::AddThread)
     MessageQueue queue;
     // The filter of the message wait the thread is in (WaitingForMessage).
     HWND waitWindow = nullptr;

@@ -42,7 +42,8 @@ class ProcessTable {
     // Marks a running process ended; null when it is unknown or has ended already.
     DeviceProcess* MarkEnded(std::uint32_t pid, int exitCode);
     // Every thread of the ended process that has not exited never runs program code again,
-    // but for `caller` (may be null), which is ending it and goes on until it returns.
+    // but for `caller` (may be null), which is ending it and goes on until it returns. Told
+    // to the processor: a sender's wait ends with its receiver.
     void ParkThreadsOf(std::uint32_t pid, const DeviceThread* caller);
 
   private:

@@ -93,7 +93,7 @@ LRESULT SendToWindow(ApiCall& call, HWND handle, UINT message, WPARAM wParam, LP
 
     DeviceThread& self = call.thread();
     ThreadState before = self.state;
-    self.state = ThreadState::WaitingForReply;
+    self.Enter(ThreadState::WaitingForReply);
     auto gone = [target] {
         return target->state == ThreadState::Exited || target->state == ThreadState::Parked;
     };
@@ -176,8 +176,7 @@ bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filt
             thread.waitWindow = filter;
             thread.waitMin = filterMin;
             thread.waitMax = filterMax;
-            thread.state = ThreadState::WaitingForMessage;
-            device.cpu.Changed();
+            thread.Enter(ThreadState::WaitingForMessage);
         }
         call.Wait([&] { return thread.queue.HasSent() || HasMessage(device, thread); });
     }
