@@ -60,7 +60,6 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    call.device().cpu.Changed();
     return TRUE;
 }
 

@@ -66,7 +66,7 @@ class Device {
     CallTrace trace;
     FaultInjector faults;
 
-    HandleTable handles;
+    HandleTable handles{Waiters(cpu)};
     std::map<std::u16string, std::weak_ptr<MutexObject>> namedMutexes;
     std::unique_ptr<RegistryStore> registry;  // opened from the state directory at boot
 
