@@ -106,7 +106,7 @@ DWORD WINAPI ResumeThread(HANDLE thread) {
     }
     DeviceThread& resumed = *named;
     const DWORD before = resumed.suspendCount;
-    if (before > 0 && --resumed.suspendCount == 0) call.device().cpu.Changed();
+    resumed.ResumeOnce();
     return before;
 }
 

@@ -159,7 +159,11 @@ struct DeviceThread {
     // How many hook answers it is waiting for (nested waits count each).
     int hookWaits = 0;
     DWORD exitCode = 0;
-    DWORD suspendCount = 0;       // above 0: it waits for ResumeThread before its body begins
+    DWORD suspendCount = 0;  // above 0: it waits for ResumeThread before its body begins
+    // ResumeThread's count down: at 0 its body may begin, which is told to the processor.
+    void ResumeOnce() {
+        if (suspendCount > 0 && --suspendCount == 0) waiters.Tell();
+    }
     std::uint32_t randState = 1;  // the runtime's generator, as if seeded with 1
     // What it waits for, in the words of a report on threads that wait for good; empty
     // while it waits for nothing in particular.

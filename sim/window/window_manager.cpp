@@ -80,6 +80,13 @@ bool WindowManager::PlaceWindow(HWND handle, HWND insertAfter) {
     return true;
 }
 
+void WindowManager::SetMenuBar(DeviceWindow& owner, DeviceWindow& bar,
+                               std::vector<SoftKey> softKeys) {
+    bar.softKeys = std::move(softKeys);
+    owner.menuBar = bar.handle;
+    device_.cpu.Changed();
+}
+
 void WindowManager::SetHomeScreen(HWND handle) {
     homeScreen_ = handle;
     device_.cpu.Changed();

@@ -38,6 +38,9 @@ class WindowManager {
     const std::vector<HWND>& ZOrderFrontFirst() const { return zOrder_.FrontFirst(); }
     // See ZOrder::Place; a change of the order is told to the processor.
     bool PlaceWindow(HWND handle, HWND insertAfter);
+    // `bar` shows `softKeys` as the menu bar of `owner` (a window may be its own bar); told to
+    // the processor, for the screen's soft-key bar shows them.
+    void SetMenuBar(DeviceWindow& owner, DeviceWindow& bar, std::vector<SoftKey> softKeys);
     // A window being destroyed leaves the z-order before it goes.
     void TakeOutOfZOrder(HWND handle) { zOrder_.Remove(handle); }
 
