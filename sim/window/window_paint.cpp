@@ -4,6 +4,7 @@
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_surface.h"
 #include "sim/window/window_tree.h"
 
 namespace sim {
@@ -33,7 +34,9 @@ HDC BeginWindowPaint(ApiCall& call, HWND handle, PAINTSTRUCT* paint) {
     DeviceWindow* window = Windows(device).Window(handle);
     const RectRegion region = ShowingRegion(device, *window);
     const bool erase = TakeUpdate(device, *window) && !region.IsEmpty();
-    HDC dc = device.gdi.AddPaintDc(call.pid(), handle, region);
+    // The frame first, as WM_NCPAINT would: a child's border lies in the surface it shares.
+    if (!region.IsEmpty()) DrawChildBorder(device, *window);
+    HDC dc = device.GdiObjects().AddPaintDc(call.pid(), handle, region);
     if (erase) SendErase(call, handle, dc);
     BOOL leftToErase = FALSE;
     if (DeviceWindow* still = Windows(device).Window(handle)) {
@@ -49,7 +52,7 @@ HDC BeginWindowPaint(ApiCall& call, HWND handle, PAINTSTRUCT* paint) {
 }
 
 void EndWindowPaint(ApiCall& call, const PAINTSTRUCT& paint) {
-    call.device().gdi.EndPaintDc(paint.hdc);
+    call.device().GdiObjects().EndPaintDc(paint.hdc);
 }
 
 void EraseNow(ApiCall& call, HWND handle) {
@@ -59,9 +62,9 @@ void EraseNow(ApiCall& call, HWND handle) {
     const RectRegion region = ShowingRegion(device, *window);
     window->update.erase = false;
     if (region.IsEmpty()) return;
-    HDC dc = device.gdi.AddPaintDc(call.pid(), handle, region);
+    HDC dc = device.GdiObjects().AddPaintDc(call.pid(), handle, region);
     SendErase(call, handle, dc);
-    device.gdi.EndPaintDc(dc);
+    device.GdiObjects().EndPaintDc(dc);
 }
 
 void PaintTreeNow(ApiCall& call, HWND handle) {
@@ -78,7 +81,8 @@ LRESULT EraseWithClassBrush(ApiCall& call, HWND handle, HDC dc) {
     Device& device = call.device();
     const DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr) return 0;
-    const GdiObject* brush = device.gdi.Find(window->windowClass.background, GdiKind::Brush);
+    const GdiObject* brush =
+        device.GdiObjects().Find(window->windowClass.background, GdiKind::Brush);
     if (brush == nullptr) return 0;
     // The null brush erases nothing, and says it erased.
     if (brush->colour) {
