@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
 #include "sim/device/call_trace.h"
 #include "sim/device/ending_listener.h"
 #include "sim/device/event_log.h"
@@ -33,6 +32,7 @@
 #include "sim/kernel/device_thread.h"
 #include "sim/kernel/handle_table.h"
 #include "sim/kernel/process_table.h"
+#include "sim/platform/device_platform.h"
 #include "sim/registry/registry_store.h"
 #include "sim/text/unicode_text.h"
 
