@@ -38,12 +38,11 @@ bool HoldsOurSilence() {
 }
 
 // A save on a toggle thread may meet a restore on the main thread: the copy goes a whole
-// character at a time.
+// character at a time. The compiler's atomics, since the web build's libc++ 13 has no
+// std::atomic_ref.
 void CopyText(WCHAR* to, const WCHAR* from) {
     for (DWORD i = 0; i < kKeyClickScriptCapacity; ++i) {
-        std::atomic_ref<WCHAR>(to[i]).store(
-            std::atomic_ref<WCHAR>(const_cast<WCHAR&>(from[i])).load(std::memory_order_relaxed),
-            std::memory_order_relaxed);
+        __atomic_store_n(&to[i], __atomic_load_n(&from[i], __ATOMIC_RELAXED), __ATOMIC_RELAXED);
     }
 }
 
