@@ -6,6 +6,9 @@
 # was with one library.
 set(QUORVEL_DEVICE_ROOMS_DIR ${CMAKE_BINARY_DIR}/device_rooms)
 set(QUORVEL_DEVICE_ROOMS "")
+# Rooms are small: batches of up to 16 sources a room compile the device in fewer batches, and
+# with less work, than 8 did for the whole of it in one library.
+set(QUORVEL_DEVICE_UNITY_BATCH 16)
 
 # quorvel_device_room(ROOM [USES ROOM...] [LIBRARIES LIBRARY...])
 function(quorvel_device_room room)
@@ -23,7 +26,7 @@ function(quorvel_device_room room)
     target_compile_options(${target} PRIVATE ${QUORVEL_WARNINGS})
     target_precompile_headers(${target} REUSE_FROM quorvel_device_pch)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUORVEL_UNITY}
-      UNITY_BUILD_BATCH_SIZE ${QUORVEL_UNITY_BATCH})
+      UNITY_BUILD_BATCH_SIZE ${QUORVEL_DEVICE_UNITY_BATCH})
   else()
     add_library(${target} INTERFACE)
     set(scope INTERFACE)
