@@ -19,6 +19,7 @@
 
 #include "bench_device.h"
 #include "sim/driver/driver.h"
+#include "sim/text/event_names.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ sim::Driver& Device() {
 }
 
 bool IsBrowserReleaseOfSix(const sim::DeviceEvent& event) {
-    return event.event == "key" && event.Int("vk") == '6' && event.Text("msg") == "up" &&
-           event.Text("class") == "IExplore";
+    return event.event == sim::events::kKey && event.Int("vk") == '6' &&
+           event.Text("msg") == "up" && event.Text("class") == "IExplore";
 }
 
 // Whether the browser has received the release of 6 later than device millisecond `after`,

@@ -12,24 +12,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <iostream>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sim/device/profile.h"
-#include "tools/quorvel_sim/script.h"
 #include "tools/quorvel_sim/window/face_layout.h"
-#include "tools/quorvel_sim/window/face_painter.h"
-#include "tools/quorvel_sim/window/held_keys.h"
-#include "tools/quorvel_sim/window/key_hit.h"
+#include "tools/quorvel_sim/window/phone_session.h"
 #include "tools/quorvel_sim/window/phone_window.h"
-#include "tools/quorvel_sim/window/program_watch.h"
-#include "tools/quorvel_sim/window/shot_names.h"
-#include "tools/quorvel_sim/window/window_title.h"
 
 namespace {
 
@@ -161,109 +152,79 @@ namespace runner::window {
 
 namespace {
 
-using Clock = HeldKeys::Clock;
-constexpr std::chrono::milliseconds kFrameInterval{33};
 // How long the loop sleeps at most before it looks at the page's queue again.
 constexpr std::chrono::milliseconds kQueueLook{4};
 
-std::u16string CaptionOf(const sim::DeviceProfile& profile) {
-    const std::string size = std::to_string(profile.width) + "x" + std::to_string(profile.height);
-    const std::string text = profile.name == size ? size : profile.name + "  " + size;
-    return std::u16string(text.begin(), text.end());
+void SetTitle(const std::string& title) {
+    const std::size_t n = std::min(title.size(), sizeof frame.title - 1);
+    std::copy_n(title.data(), n, frame.title);
+    frame.title[n] = '\0';
+    ++frame.titleSequence;
+}
+
+// Into the buffer the page is not reading.
+void PutFrame(const sim::Surface& out) {
+    const std::uint32_t next = frame.sequence.load() + 1;
+    std::vector<std::uint32_t>& buffer = frame.buffers[next & 1];
+    buffer.assign(out.Pixels().begin(), out.Pixels().end());
+    frame.pixels[next & 1] = buffer.data();
+    frame.width = out.Width();
+    frame.height = out.Height();
+    frame.sequence = next;
 }
 
 class PageLoop {
   public:
     PageLoop(sim::Driver& device, std::uint32_t program, int scale, SessionRecording* recording)
-        : device_(device),
-          recording_(recording),
-          face_(LayoutFace(device.Profile().width, device.Profile().height, scale)),
-          watch_(device, program) {}
+        : session_(device, program, scale, recording) {}
 
     bool Run() {
-        SetTitle(WindowTitle(watch_.Read()));
-        device_.SetPace(sim::Pace::Fast);
-        wallStart_ = Clock::now();
-        deviceStart_ = device_.Now();
-        PublishKeys(face_);
+        SetTitle(session_.Title());
+        session_.Start();
+        PublishKeys(session_.Face());
         frame.open = true;
-        Clock::time_point nextFrame = wallStart_;
-        while (!quit_ && !(recording_ != nullptr && recording_->Failed())) {
-            RunToWallClock();
+        while (!quit_ && session_.Going()) {
+            session_.RunToWallClock();
             while (std::optional<PageEvent> event = TakeEvent()) Handle(*event);
-            const Clock::time_point now = Clock::now();
-            if (std::optional<std::uint8_t> vk = held_.TakeRepeat(now)) Press(*vk, true);
-            if (now >= nextFrame) {
-                Refresh();
-                nextFrame = now + kFrameInterval;
-            }
-            Draw();
-            Clock::time_point wake = std::min(nextFrame, Clock::now() + kQueueLook);
-            if (std::optional<Clock::time_point> repeat = held_.NextRepeat()) {
-                wake = std::min(wake, *repeat);
-            }
-            std::this_thread::sleep_until(wake);
+            const PhoneSession::Clock::time_point wake = session_.AfterEvents();
+            if (std::optional<std::string> title = session_.TakeTitle()) SetTitle(*title);
+            if (const sim::Surface* out = session_.TakeFrame()) PutFrame(*out);
+            std::this_thread::sleep_until(std::min(wake, PhoneSession::Clock::now() + kQueueLook));
         }
         frame.open = false;
-        for (std::uint8_t vk : held_.LetGoAll()) Release(vk);
-        if (recording_ != nullptr) recording_->End();
+        session_.End();
         return true;
     }
 
   private:
-    void RunToWallClock() {
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - wallStart_);
-        const std::int64_t due = std::int64_t{deviceStart_} + elapsed.count() - 1;
-        const std::int64_t behind = due - std::int64_t{device_.Now()};
-        if (behind <= 0) return;
-        const auto ms = static_cast<std::uint32_t>(std::min<std::int64_t>(behind, kLongestWaitMs));
-        const bool idle =
-            recording_ != nullptr && recording_->Joins() && device_.WaitIdle(sim::Milliseconds(0));
-        device_.Run(sim::Milliseconds(ms));
-        if (recording_ != nullptr) recording_->Ran(ms, idle);
-    }
-
     void Handle(const PageEvent& event) {
         switch (event.type) {
             case kMouseDown:
-                if (!mouseKey_) {
-                    if (const FaceKey* key = KeyAtPixel(face_, event.a, event.b)) {
-                        mouseKey_ = key->vk;
-                        Hold(key->vk);
-                    }
-                }
+                session_.MouseDown(event.a, event.b);
                 break;
             case kMouseUp:
-                if (mouseKey_) {
-                    LetGo(*mouseKey_);
-                    mouseKey_.reset();
-                }
+                session_.MouseUp();
                 break;
             case kKeyDown:
-                if (!keyboardKeys_.contains(event.a)) {
-                    keyboardKeys_.insert(event.a);
-                    Hold(static_cast<std::uint8_t>(event.a));
-                }
+                // The page sends the phone's keys: each is its own source.
+                session_.KeyDown(event.a, static_cast<std::uint8_t>(event.a));
                 break;
             case kKeyUp:
-                if (keyboardKeys_.erase(event.a) != 0) LetGo(static_cast<std::uint8_t>(event.a));
+                session_.KeyUp(event.a);
                 break;
             case kKeyboardLost:
-                for (int vk : keyboardKeys_) LetGo(static_cast<std::uint8_t>(vk));
-                keyboardKeys_.clear();
+                session_.KeyboardLost();
                 break;
             case kScreenshot:
-                SaveScreenshot();
+                session_.SaveScreenshot();
                 break;
             case kClose:
                 quit_ = true;
                 break;
             case kScale:
                 if (event.a == 1 || event.a == 2) {
-                    face_ = LayoutFace(device_.Profile().width, device_.Profile().height, event.a);
-                    PublishKeys(face_);
-                    paintedHeld_.reset();
+                    session_.Rescale(event.a);
+                    PublishKeys(session_.Face());
                 }
                 break;
             default:
@@ -271,91 +232,8 @@ class PageLoop {
         }
     }
 
-    void Hold(std::uint8_t vk) {
-        const FaceKey* key = KeyOf(face_, vk);
-        if (held_.Hold(vk, key != nullptr && key->repeats, Clock::now())) Press(vk, false);
-    }
-    void LetGo(std::uint8_t vk) {
-        if (held_.LetGo(vk)) Release(vk);
-    }
-    void Press(std::uint8_t vk, bool repeat) {
-        device_.Press(vk);
-        if (recording_ != nullptr) recording_->Pressed(vk, repeat);
-    }
-    void Release(std::uint8_t vk) {
-        device_.Release(vk);
-        if (recording_ != nullptr) recording_->Released(vk);
-    }
-
-    void SaveScreenshot() {
-        const std::filesystem::path path = NextShotPath({});
-        std::string why;
-        if (device_.SaveScreenshot(path, &why)) {
-            if (recording_ != nullptr) recording_->Shot(path.string());
-            // The page takes the file by this line.
-            std::cerr << "quorvel-sim: screenshot " << path.string() << "\n";
-        } else {
-            std::cerr << "quorvel-sim: no screenshot: "
-                      << (why.empty() ? "cannot write " + path.string() : why) << "\n";
-        }
-    }
-
-    void Refresh() {
-        sim::Surface screen = device_.Screenshot();
-        if (screen != screen_) {
-            screen_ = std::move(screen);
-            dirty_ = true;
-        }
-        ProgramState state = watch_.Read();
-        if (state != state_) {
-            SetTitle(WindowTitle(state));
-            state_ = std::move(state);
-        }
-    }
-
-    void Draw() {
-        std::vector<std::uint8_t> held = held_.Held();
-        if (held != paintedHeld_) {
-            faceImage_ = PaintFace(face_, held, CaptionOf(device_.Profile()));
-            paintedHeld_ = std::move(held);
-            dirty_ = true;
-        }
-        if (!dirty_) return;
-        sim::Surface out = faceImage_;
-        PutScreen(out, face_, screen_);
-        // Into the buffer the page is not reading.
-        const std::uint32_t next = frame.sequence.load() + 1;
-        std::vector<std::uint32_t>& buffer = frame.buffers[next & 1];
-        buffer.assign(out.Pixels().begin(), out.Pixels().end());
-        frame.pixels[next & 1] = buffer.data();
-        frame.width = out.Width();
-        frame.height = out.Height();
-        frame.sequence = next;
-        dirty_ = false;
-    }
-
-    void SetTitle(const std::string& title) {
-        const std::size_t n = std::min(title.size(), sizeof frame.title - 1);
-        std::copy_n(title.data(), n, frame.title);
-        frame.title[n] = '\0';
-        ++frame.titleSequence;
-    }
-
-    sim::Driver& device_;
-    SessionRecording* recording_;
-    Clock::time_point wallStart_{};
-    std::uint32_t deviceStart_ = 0;
-    FaceLayout face_;
-    ProgramWatch watch_;
-    HeldKeys held_;
-    std::optional<std::uint8_t> mouseKey_;
-    std::set<int> keyboardKeys_;
+    PhoneSession session_;
     bool quit_ = false;
-    sim::Surface screen_;
-    std::optional<ProgramState> state_;
-    std::optional<std::vector<std::uint8_t>> paintedHeld_;
-    sim::Surface faceImage_;
-    bool dirty_ = true;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "event_log.h"
+#include "sim/text/event_names.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ HHOOK WINAPI CoreSetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE module, DW
     HHOOK hook = SetWindowsHookExW(type, proc, module, threadId);
     if (hook != nullptr && type == WH_KEYBOARD_LL) {
         Remember(hook);
-        Tell("hook-install", hook);
+        Tell(sim::events::kHookInstall, hook);
     }
     return hook;
 }
@@ -66,7 +67,7 @@ LRESULT WINAPI CoreCallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lP
 
 BOOL WINAPI CoreUnhookWindowsHookEx(HHOOK hook) {
     const BOOL removed = UnhookWindowsHookEx(hook);
-    if (removed && Forget(hook)) Tell("hook-remove", hook);
+    if (removed && Forget(hook)) Tell(sim::events::kHookRemove, hook);
     return removed;
 }
 

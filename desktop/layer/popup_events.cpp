@@ -8,6 +8,7 @@
 // (platform_windows.h) for what is drawn.
 #include "event_log.h"
 #include "layer.h"
+#include "sim/text/event_names.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void PaintEnded(HWND dialog) {
     }
     popup->shown = true;
     popup->shownAt = GetTickCount64();
-    desktop::EventLine line("popup-show");
+    desktop::EventLine line(sim::events::kPopupShow);
     line.Number("hwnd", desktop::HandleNumber(dialog))
         .Text("text", popup->text)
         .Number("picture", popup->picture);
@@ -71,7 +72,7 @@ void Closed(HWND dialog) {
     popup->closed = true;
     const auto ms = static_cast<std::int64_t>(GetTickCount64() - popup->shownAt);
     ReleaseSRWLockExclusive(&popupsLock);
-    desktop::EventLine("popup-close")
+    desktop::EventLine(sim::events::kPopupClose)
         .Number("hwnd", desktop::HandleNumber(dialog))
         .Number("ms", ms)
         .Write();

@@ -10,6 +10,7 @@
 // - A bar is shown and hidden with its owner.
 #include "event_log.h"
 #include "layer.h"
+#include "sim/text/event_names.h"
 #include "sim/text/keypad_names.h"
 
 namespace {
@@ -23,7 +24,7 @@ void TellKey(const MSG& msg) {
     if (msg.wParam == kMarkerKey) return;
     WCHAR windowClass[64];
     if (GetClassNameW(msg.hwnd, windowClass, 64) == 0) windowClass[0] = 0;
-    desktop::EventLine line("key");
+    desktop::EventLine line(sim::events::kKey);
     line.Number("hwnd", desktop::HandleNumber(msg.hwnd))
         .Text("class", windowClass)
         .Text("msg", msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN ? "down" : "up")

@@ -3,6 +3,7 @@
 // nothing left to do also waits for a thread that has not made its window yet.
 #include "event_log.h"
 #include "layer.h"
+#include "sim/text/event_names.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ DWORD WINAPI RunLoggedThread(LPVOID given) {
     const ThreadStart start = *static_cast<ThreadStart*>(given);
     HeapFree(GetProcessHeap(), 0, given);
     const DWORD code = start.procedure(start.parameter);
-    WriteThreadEvent("thread-end");
+    WriteThreadEvent(sim::events::kThreadEnd);
     return code;
 }
 
@@ -34,12 +35,12 @@ extern "C" HANDLE WINAPI DesktopCreateThread(LPSECURITY_ATTRIBUTES security, SIZ
         return nullptr;
     }
     *start = ThreadStart{procedure, parameter};
-    WriteThreadEvent("thread-start");
+    WriteThreadEvent(sim::events::kThreadStart);
     HANDLE thread = CreateThread(security, stackSize, RunLoggedThread, start, flags, threadId);
     if (thread == nullptr) {
         const DWORD error = GetLastError();
         HeapFree(GetProcessHeap(), 0, start);
-        WriteThreadEvent("thread-end");
+        WriteThreadEvent(sim::events::kThreadEnd);
         SetLastError(error);
     }
     return thread;

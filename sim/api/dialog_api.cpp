@@ -51,7 +51,7 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialo
 
     auto state = std::make_shared<DialogState>();
     state->proc = dialogProc;
-    state->units = BaseUnitsFor(device.config.profile,
+    state->units = BaseUnitsFor(device.Config().profile,
                                 (parsed->style & DS_SETFONT) != 0 ? parsed->pointSize : 0);
     // Placed in the owner's client area, or on the screen when there is none.
     const int originX = ownerWindow == nullptr ? 0 : ownerWindow->x;
@@ -121,13 +121,13 @@ BOOL WINAPI SHInitDialog(PSHINITDLGINFO info) {
         return FALSE;
     }
     if ((info->dwMask & SHIDIM_FLAGS) == 0) return TRUE;
-    const DeviceProfile& profile = device.config.profile;
+    const DeviceProfile& profile = device.Config().profile;
     RECT place;
     if ((info->dwFlags & SHIDIF_SIZEDLGFULLSCREEN) != 0) {
         // Everything below the status bar, the soft-key bar's room included.
         place = RECT{0, profile.statusBarHeight, profile.width, profile.height};
     } else if ((info->dwFlags & SHIDIF_SIZEDLG) != 0) {
-        const ScreenRect& work = device.workArea;
+        const ScreenRect& work = device.WorkArea();
         place = RECT{work.left, work.top, work.right, work.bottom};
     } else {
         return TRUE;

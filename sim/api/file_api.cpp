@@ -24,7 +24,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
         return FALSE;
     }
     DWORD error = ERROR_SUCCESS;
-    if (!call.device().files.Delete(fileName, &error)) {
+    if (!call.device().Files().Delete(fileName, &error)) {
         call.SetLastError(error);
         return FALSE;
     }
@@ -43,7 +43,7 @@ std::FILE* fopen(const char* path, const char* mode) {
     }
     // The runtime's narrow names are the device's code page; UTF-8 here.
     DWORD error = ERROR_SUCCESS;
-    void* stream = call.device().files.Open(call.pid(), Widen(path), mode, &error);
+    void* stream = call.device().Files().Open(call.pid(), Widen(path), mode, &error);
     if (stream == nullptr) call.SetLastError(error);
     return static_cast<std::FILE*>(stream);
 }
@@ -52,14 +52,14 @@ std::size_t fwrite(const void* data, std::size_t size, std::size_t count, std::F
     ApiCall call("fwrite");
     call.Detail(std::to_string(size) + ", " + std::to_string(count) + ", " + HandleText(file));
     if (call.Failed(ERROR_ACCESS_DENIED)) return 0;
-    return call.device().files.Write(call.pid(), file, data, size, count);
+    return call.device().Files().Write(call.pid(), file, data, size, count);
 }
 
 int fclose(std::FILE* file) {
     ApiCall call("fclose");
     call.Detail(HandleText(file));
     // A failing close still lets go of the stream.
-    bool closed = call.device().files.Close(call.pid(), file);
+    bool closed = call.device().Files().Close(call.pid(), file);
     if (call.Failed(ERROR_ACCESS_DENIED)) return kEof;
     return closed ? 0 : kEof;
 }

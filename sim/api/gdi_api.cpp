@@ -12,9 +12,9 @@ namespace {
 
 // Whether `dc` draws into a bitmap of one bit a pixel.
 bool IsMonochrome(Device& device, HDC dc) {
-    const GdiObject* context = device.gdi.FindDc(dc);
+    const GdiObject* context = device.GdiObjects().FindDc(dc);
     if (context == nullptr || context->DrawsIntoWindow()) return false;
-    const GdiObject* bitmap = device.gdi.Find(context->bitmap, GdiKind::Bitmap);
+    const GdiObject* bitmap = device.GdiObjects().Find(context->bitmap, GdiKind::Bitmap);
     return bitmap != nullptr && bitmap->monochrome;
 }
 
@@ -24,7 +24,7 @@ HGDIOBJ WINAPI GetStockObject(int object) {
     ApiCall call("GetStockObject");
     call.Detail(std::to_string(object));
     if (call.Failed(ERROR_INVALID_PARAMETER)) return nullptr;
-    HGDIOBJ stock = call.device().gdi.Stock(object);
+    HGDIOBJ stock = call.device().GdiObjects().Stock(object);
     if (stock == nullptr) call.SetLastError(ERROR_INVALID_PARAMETER);
     return stock;
 }
@@ -35,11 +35,11 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
     if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return nullptr;
     Device& device = call.device();
     // Null means compatible with the screen.
-    if (dc != nullptr && device.gdi.FindDc(dc) == nullptr) {
+    if (dc != nullptr && device.GdiObjects().FindDc(dc) == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    return device.gdi.AddMemoryDc(call.pid());
+    return device.GdiObjects().AddMemoryDc(call.pid());
 }
 
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
@@ -47,7 +47,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     call.Detail(HandleText(dc) + ", " + HandleText(object));
     if (call.Failed(ERROR_INVALID_HANDLE)) return nullptr;
     DWORD error = ERROR_SUCCESS;
-    HGDIOBJ previous = call.device().gdi.Select(dc, object, &error);
+    HGDIOBJ previous = call.device().GdiObjects().Select(dc, object, &error);
     if (previous == nullptr) call.SetLastError(error);
     return previous;
 }
@@ -63,9 +63,10 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
     if (call.Failed(ERROR_INVALID_HANDLE)) return FALSE;
     Device& device = call.device();
     const RasterOperation operation{static_cast<std::uint8_t>(rop >> 16)};
-    const Surface* from = operation.UsesSource() ? DrawTargetOf(device, source) : nullptr;
-    if (DrawTargetOf(device, destination) == nullptr ||
-        (operation.UsesSource() && from == nullptr)) {
+    Surface sourceCopy;
+    const Surface* from =
+        operation.UsesSource() ? SourcePixels(device, source, sourceCopy) : nullptr;
+    if (!HasDrawTarget(device, destination) || (operation.UsesSource() && from == nullptr)) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -74,8 +75,8 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
     Surface converted;
     if (from != nullptr && IsMonochrome(device, source) != toMonochrome) {
         converted = *from;
-        const GdiObject& to = *device.gdi.FindDc(destination);
-        const GdiObject& of = *device.gdi.FindDc(source);
+        const GdiObject& to = *device.GdiObjects().FindDc(destination);
+        const GdiObject& of = *device.GdiObjects().FindDc(source);
         for (int row = 0; row < converted.Height(); ++row) {
             for (Rgb& pixel : converted.Row(row)) {
                 // Black is the destination's text colour, white its background; the other way,
@@ -93,8 +94,8 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
     } else {
         Rgb pattern = kBlack;
         if (operation.UsesPattern()) {
-            const GdiObject* brush =
-                device.gdi.Find(device.gdi.FindDc(destination)->brush, GdiKind::Brush);
+            const GdiObject* brush = device.GdiObjects().Find(
+                device.GdiObjects().FindDc(destination)->brush, GdiKind::Brush);
             // The null brush paints nothing.
             if (brush == nullptr || !brush->colour) return TRUE;
             pattern = *brush->colour;
@@ -118,16 +119,16 @@ HDC WINAPI GetDC(HWND handle) {
         call.SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    return device.gdi.AddWindowDc(call.pid(), handle);
+    return device.GdiObjects().AddWindowDc(call.pid(), handle);
 }
 
 int WINAPI ReleaseDC(HWND handle, HDC dc) {
     ApiCall call("ReleaseDC");
     call.Detail(HandleText(handle) + ", " + HandleText(dc));
     Device& device = call.device();
-    if (device.gdi.ReleaseWindowDc(dc)) return 1;
+    if (device.GdiObjects().ReleaseWindowDc(dc)) return 1;
     // A paint DC stays until EndPaint.
-    const GdiObject* object = device.gdi.FindDc(dc);
+    const GdiObject* object = device.GdiObjects().FindDc(dc);
     return object != nullptr && object->kind == GdiKind::PaintDc ? 1 : 0;
 }
 
@@ -145,7 +146,7 @@ BOOL WINAPI DeleteDC(HDC dc) {
     call.Detail(HandleText(dc));
     if (call.Failed(ERROR_INVALID_HANDLE)) return FALSE;
     DWORD error = ERROR_SUCCESS;
-    if (!call.device().gdi.DeleteDc(dc, &error)) {
+    if (!call.device().GdiObjects().DeleteDc(dc, &error)) {
         call.SetLastError(error);
         return FALSE;
     }
@@ -157,7 +158,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
     call.Detail(HandleText(object));
     if (call.Failed(ERROR_INVALID_HANDLE)) return FALSE;
     DWORD error = ERROR_SUCCESS;
-    if (!call.device().gdi.DeleteObject(object, &error)) {
+    if (!call.device().GdiObjects().DeleteObject(object, &error)) {
         // An object still selected into a DC fails without an error code.
         if (error != ERROR_SUCCESS) call.SetLastError(error);
         return FALSE;

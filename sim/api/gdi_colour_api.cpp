@@ -19,7 +19,7 @@ COLORREF ToColorRef(Rgb colour) {
 
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
     ApiCall call("SetTextColor");
-    GdiObject* context = call.device().gdi.FindDc(dc);
+    GdiObject* context = call.device().GdiObjects().FindDc(dc);
     if (context == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return CLR_INVALID;
@@ -31,7 +31,7 @@ COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
 
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour) {
     ApiCall call("SetBkColor");
-    GdiObject* context = call.device().gdi.FindDc(dc);
+    GdiObject* context = call.device().GdiObjects().FindDc(dc);
     if (context == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return CLR_INVALID;
@@ -47,7 +47,7 @@ int WINAPI SetBkMode(HDC dc, int mode) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    GdiObject* context = call.device().gdi.FindDc(dc);
+    GdiObject* context = call.device().GdiObjects().FindDc(dc);
     if (context == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return 0;
@@ -60,14 +60,14 @@ int WINAPI SetBkMode(HDC dc, int mode) {
 HBRUSH WINAPI CreateSolidBrush(COLORREF colour) {
     ApiCall call("CreateSolidBrush");
     if (call.Failed(ERROR_NOT_ENOUGH_MEMORY)) return nullptr;
-    return call.device().gdi.AddBrush(call.pid(), FromColorRef(colour));
+    return call.device().GdiObjects().AddBrush(call.pid(), FromColorRef(colour));
 }
 
 int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     ApiCall call("FillRect");
     Device& device = call.device();
-    const GdiObject* fill = device.gdi.Find(brush, GdiKind::Brush);
-    if (DrawTargetOf(device, dc) == nullptr || rect == nullptr || fill == nullptr) {
+    const GdiObject* fill = device.GdiObjects().Find(brush, GdiKind::Brush);
+    if (!HasDrawTarget(device, dc) || rect == nullptr || fill == nullptr) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

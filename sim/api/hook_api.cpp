@@ -3,6 +3,7 @@
 #include "sim/device/api_call.h"
 #include "sim/hooks/hook_chain.h"
 #include "sim/input/input_thread.h"
+#include "sim/text/event_names.h"
 #include "sim/window/window_procedure.h"
 
 using namespace sim;
@@ -26,10 +27,10 @@ HHOOK WINAPI SetWindowsHookExW(int hookType, HOOKPROC proc, HINSTANCE, DWORD thr
     hook->tid = call.thread().tid;
     Device& device = call.device();
     device.Input().Install(hook);
-    HHOOK handle = static_cast<HHOOK>(device.handles.Add(hook, call.pid()));
+    HHOOK handle = static_cast<HHOOK>(device.Handles().Add(hook, call.pid()));
     call.Detail(std::to_string(hookType) + ", " + std::to_string(threadId) + " -> " +
                 HandleText(handle));
-    device.Emit("hook-install",
+    device.Emit(events::kHookInstall,
                 {{"pid", std::int64_t{call.pid()}}, {"hook", HandleNumber(handle)}});
     return handle;
 }
@@ -50,15 +51,16 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK handle) {
         return FALSE;
     }
     Device& device = call.device();
-    auto hook = device.handles.GetAs<HookObject>(handle, call.pid());
+    auto hook = device.Handles().GetAs<HookObject>(handle, call.pid());
     if (!hook) {
         call.SetLastError(ERROR_INVALID_HOOK_HANDLE);
         return FALSE;
     }
     hook->installed = false;
     device.Input().Remove(hook);
-    device.handles.Close(handle, call.pid());
-    device.Emit("hook-remove", {{"pid", std::int64_t{call.pid()}}, {"hook", HandleNumber(handle)}});
+    device.Handles().Close(handle, call.pid());
+    device.Emit(events::kHookRemove,
+                {{"pid", std::int64_t{call.pid()}}, {"hook", HandleNumber(handle)}});
     return TRUE;
 }
 

@@ -13,8 +13,7 @@ namespace {
 constexpr DWORD kErrorInvalidData = 13;
 
 const DeviceModule* ModuleOf(ApiCall& call, HINSTANCE instance) {
-    auto it = call.device().modules.find(instance);
-    return it == call.device().modules.end() ? nullptr : &it->second;
+    return call.device().Modules().Find(instance);
 }
 
 const ResourceEntry* FindEntry(const DeviceModule* module, const ResourceKey& type,
@@ -37,9 +36,9 @@ HBITMAP AddBitmap(ApiCall& call, std::optional<Surface> pixels) {
         call.SetLastError(kErrorInvalidData);
         return nullptr;
     }
-    HBITMAP bitmap = call.device().gdi.AddBitmap(call.pid(), std::move(*pixels));
+    HBITMAP bitmap = call.device().GdiObjects().AddBitmap(call.pid(), std::move(*pixels));
     // Numbered in the order the process decoded them, so observers can tell pictures apart.
-    call.device().gdi.Find(bitmap)->pictureNumber = call.process().picturesDecoded++;
+    call.device().GdiObjects().Find(bitmap)->pictureNumber = call.process().picturesDecoded++;
     return bitmap;
 }
 
@@ -71,7 +70,7 @@ HBITMAP WINAPI SHLoadImageFile(LPCWSTR fileName) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    DeviceFiles& files = call.device().files;
+    DeviceFiles& files = call.device().Files();
     ResolvedPath path = files.Resolve(fileName);
     if (!path.ok()) {
         call.SetLastError(path.error);

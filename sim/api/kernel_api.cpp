@@ -9,7 +9,7 @@ namespace {
 // handle is no thread's. The lock held, the handle's thread stays while the call runs.
 DeviceThread* ThreadNamed(ApiCall& call, HANDLE handle) {
     if (reinterpret_cast<std::intptr_t>(handle) == -2) return &call.thread();
-    auto object = call.device().handles.GetAs<ThreadObject>(handle, call.pid());
+    auto object = call.device().Handles().GetAs<ThreadObject>(handle, call.pid());
     return object ? object->thread.get() : nullptr;
 }
 
@@ -24,17 +24,15 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL, LPCWSTR name) {
     std::shared_ptr<MutexObject> mutex;
     bool existed = false;
     if (name != nullptr && name[0] != 0) {
-        // Names are case-sensitive on this device.
-        auto it = device.namedMutexes.find(name);
-        if (it != device.namedMutexes.end()) mutex = it->second.lock();
+        mutex = device.Handles().NamedMutex(name);
         existed = mutex != nullptr;
     }
     if (!mutex) {
         mutex = std::make_shared<MutexObject>();
         mutex->name = FromWide(name);
-        if (!mutex->name.empty()) device.namedMutexes[mutex->name] = mutex;
+        device.Handles().NameMutex(mutex);
     }
-    HANDLE handle = device.handles.Add(mutex, call.pid());
+    HANDLE handle = device.Handles().Add(mutex, call.pid());
     call.SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
 }
@@ -56,7 +54,7 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
     // The pseudo handles of the calling process (-1) and thread (-2): nothing to close.
     const auto value = reinterpret_cast<std::intptr_t>(handle);
     if (value == -1 || value == -2) return TRUE;
-    if (!call.device().handles.Close(handle, call.pid())) {
+    if (!call.device().Handles().Close(handle, call.pid())) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -95,7 +93,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE 
     object->thread = thread;
     if (threadId != nullptr) *threadId = thread->tid;
     call.Detail(std::to_string(thread->tid));
-    return device.handles.Add(object, call.pid());
+    return device.Handles().Add(object, call.pid());
 }
 
 DWORD WINAPI ResumeThread(HANDLE thread) {
@@ -158,12 +156,7 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) {
         // A path names the same library as its file name.
         auto slash = name.find_last_of(u"\\/");
         if (slash != std::u16string::npos) name = name.substr(slash + 1);
-        for (const auto& [handle, module] : call.device().modules) {
-            if (EqualsIgnoringCase(module.name, name) ||
-                EqualsIgnoringCase(module.name, name + u".dll")) {
-                return handle;
-            }
-        }
+        if (HMODULE handle = call.device().Modules().Named(name)) return handle;
     }
     call.SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
@@ -173,14 +166,14 @@ FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR procName) {
     ApiCall call("GetProcAddressW");
     call.Detail(HandleText(module) + ", " + TextArg(procName));
     if (call.Failed(ERROR_PROC_NOT_FOUND)) return nullptr;
-    auto it = call.device().modules.find(module);
-    if (it == call.device().modules.end()) {
+    const DeviceModule* loaded = call.device().Modules().Find(module);
+    if (loaded == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
     if (procName != nullptr && !IS_INTRESOURCE(procName)) {
-        auto exported = it->second.exports.find(procName);
-        if (exported != it->second.exports.end()) return exported->second;
+        auto exported = loaded->exports.find(procName);
+        if (exported != loaded->exports.end()) return exported->second;
     }
     call.SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;

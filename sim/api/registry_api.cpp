@@ -12,6 +12,7 @@
 #include "sim/device/api_call.h"
 #include "sim/kernel/registry_key_object.h"
 #include "sim/registry/registry_names.h"
+#include "sim/text/event_names.h"
 
 using namespace sim;
 
@@ -75,7 +76,7 @@ std::optional<KeyId> Resolve(ApiCall& call, HKEY handle) {
     if (std::optional<std::uint32_t> root = PredefinedRoot(handle)) {
         return RegistryStore::RootKey(*root);
     }
-    auto object = call.device().handles.GetAs<RegistryKeyObject>(handle, call.pid());
+    auto object = call.device().Handles().GetAs<RegistryKeyObject>(handle, call.pid());
     if (!object) return std::nullopt;
     return object->key;
 }
@@ -83,7 +84,7 @@ std::optional<KeyId> Resolve(ApiCall& call, HKEY handle) {
 HKEY AddKeyHandle(ApiCall& call, KeyId key) {
     auto object = std::make_shared<RegistryKeyObject>();
     object->key = key;
-    return static_cast<HKEY>(call.device().handles.Add(object, call.pid()));
+    return static_cast<HKEY>(call.device().Handles().Add(object, call.pid()));
 }
 
 std::u16string_view Text(LPCWSTR text) {
@@ -145,7 +146,7 @@ LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR key
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
     std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
-    RegistryStore& registry = *call.device().registry;
+    RegistryStore& registry = call.device().Registry();
     const KeyCreateResult created =
         call.HostWork([&] { return registry.CreateKey(*base, Text(subKey)); });
     if (created.status != kErrorSuccess) return created.status;
@@ -165,7 +166,7 @@ LONG WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM desired, PHKEY
     std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
     // Opening never creates a key.
-    const KeyOpenResult opened = call.device().registry->OpenKey(*base, Text(subKey));
+    const KeyOpenResult opened = call.device().Registry().OpenKey(*base, Text(subKey));
     if (opened.status != kErrorSuccess) return opened.status;
     *result = AddKeyHandle(call, opened.key);
     call.Detail(detail + " -> " + HandleText(*result));
@@ -186,8 +187,8 @@ LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDW
     // Too small a buffer: ERROR_MORE_DATA with the size needed, the buffer as it was.
     const std::span<std::uint8_t> buffer(data, data == nullptr ? 0 : *dataSize);
     DWORD storedType = 0;
-    const LONG status =
-        call.device().registry->QueryValue(*opened, Text(valueName), &storedType, buffer, dataSize);
+    const LONG status = call.device().Registry().QueryValue(*opened, Text(valueName), &storedType,
+                                                            buffer, dataSize);
     if (type != nullptr && (status == ERROR_SUCCESS || status == ERROR_MORE_DATA)) {
         *type = storedType;
     }
@@ -208,7 +209,7 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
     if (data == nullptr && dataSize != 0) return kErrorNoAccess;
     if (data != nullptr && IsText(type)) dataSize = WithTerminatorCounted(data, dataSize);
     const std::span<const std::uint8_t> bytes(data, data == nullptr ? 0 : dataSize);
-    RegistryStore& registry = *call.device().registry;
+    RegistryStore& registry = call.device().Registry();
     std::unique_lock<std::recursive_mutex> changes;
     const RegStatus status = call.HostWork([&] {
         changes = registry.HoldChanges();
@@ -220,7 +221,7 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
         fields.emplace_back("value", Narrow(Text(valueName)));
         fields.emplace_back("type", std::int64_t{type});
         fields.emplace_back("data", DataText(type, bytes));
-        call.device().Emit("registry-write", std::move(fields));
+        call.device().Emit(events::kRegistryWrite, std::move(fields));
     }
     return ERROR_SUCCESS;
 }
@@ -231,7 +232,7 @@ LONG WINAPI RegCloseKey(HKEY key) {
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_INVALID_HANDLE)) return *failure;
     if (PredefinedRoot(key)) return ERROR_SUCCESS;  // the roots are never closed
     // Any handle of the process closes, a key or not, as with CloseHandle (Wine shows it).
-    if (!call.device().handles.Close(key, call.pid())) return ERROR_INVALID_HANDLE;
+    if (!call.device().Handles().Close(key, call.pid())) return ERROR_INVALID_HANDLE;
     call.device().cpu.Changed();
     return ERROR_SUCCESS;
 }
@@ -244,7 +245,7 @@ LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     if (!base) return ERROR_INVALID_HANDLE;
     // An empty path deletes the key itself; no path at all is refused.
     if (subKey == nullptr) return ERROR_INVALID_PARAMETER;
-    RegistryStore& registry = *call.device().registry;
+    RegistryStore& registry = call.device().Registry();
     std::unique_lock<std::recursive_mutex> changes;
     std::optional<KeyLocation> where;
     const RegStatus status = call.HostWork([&] {
@@ -255,7 +256,7 @@ LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
         return registry.DeleteKey(*base, Text(subKey));
     });
     if (status != kErrorSuccess) return status;
-    if (where) call.device().Emit("registry-delete", WhereFields(*where));
+    if (where) call.device().Emit(events::kRegistryDelete, WhereFields(*where));
     return ERROR_SUCCESS;
 }
 
@@ -265,7 +266,7 @@ LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
     std::optional<KeyId> opened = Resolve(call, key);
     if (!opened) return ERROR_INVALID_HANDLE;
-    RegistryStore& registry = *call.device().registry;
+    RegistryStore& registry = call.device().Registry();
     std::unique_lock<std::recursive_mutex> changes;
     std::optional<KeyLocation> where;
     const RegStatus status = call.HostWork([&] {
@@ -277,7 +278,7 @@ LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     if (where) {
         auto fields = WhereFields(*where);
         fields.emplace_back("value", Narrow(Text(valueName)));
-        call.device().Emit("registry-delete", std::move(fields));
+        call.device().Emit(events::kRegistryDelete, std::move(fields));
     }
     return ERROR_SUCCESS;
 }

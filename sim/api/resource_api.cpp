@@ -7,8 +7,7 @@ namespace {
 
 DeviceModule* ModuleOf(ApiCall& call, HMODULE module) {
     if (module == nullptr) module = call.process().module;
-    auto it = call.device().modules.find(module);
-    return it == call.device().modules.end() ? nullptr : &it->second;
+    return call.device().Modules().Find(module);
 }
 
 const ResourceEntry* EntryOf(DeviceModule* module, HRSRC resource) {
@@ -27,12 +26,7 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
     if (call.Failed(ERROR_MOD_NOT_FOUND)) return nullptr;
     if (moduleName == nullptr) return call.process().module;
     // A name without its extension is a library's, as LoadLibraryW takes it.
-    const std::u16string name = moduleName;
-    for (const auto& [handle, module] : call.device().modules) {
-        if (EqualsIgnoringCase(module.name, name) ||
-            EqualsIgnoringCase(module.name, name + u".dll"))
-            return handle;
-    }
+    if (HMODULE handle = call.device().Modules().Named(moduleName)) return handle;
     call.SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
 }

@@ -35,10 +35,7 @@ HWND MainWindowOf(Device& device, std::uint32_t pid) {
 }
 
 HMODULE BrowserModule(const Device& device) {
-    for (const auto& [handle, module] : device.modules) {
-        if (EqualsIgnoringCase(module.name, u"iexplore.exe")) return handle;
-    }
-    return nullptr;
+    return device.Modules().Named(u"iexplore.exe");
 }
 
 // The work area's window, and at its first page Back goes back as the phone's shell does.
@@ -94,7 +91,7 @@ BOOL WINAPI ShellExecuteEx(LPSHELLEXECUTEINFO info) {
     if ((info->fMask & SEE_MASK_NOCLOSEPROCESS) != 0) {
         auto process = std::make_shared<ProcessObject>();
         process->pid = pid;
-        info->hProcess = device.handles.Add(process, call.pid());
+        info->hProcess = device.Handles().Add(process, call.pid());
     }
     info->hInstApp = reinterpret_cast<HINSTANCE>(kStarted);
     return TRUE;

@@ -122,7 +122,7 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format)
                 std::to_string(length) + ", " + RectText(rect) + ", " + FormatText(format));
     if (call.Failed(ERROR_INVALID_HANDLE)) return 0;
     Device& device = call.device();
-    const GdiObject* context = device.gdi.FindDc(dc);
+    const GdiObject* context = device.GdiObjects().FindDc(dc);
     if (context == nullptr) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return 0;
@@ -131,7 +131,7 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format)
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const TextRenderer& font = DeviceFont(device.config.profile.fontPixelSize);
+    const TextRenderer& font = DeviceFont(device.Config().profile.fontPixelSize);
     const int lineHeight = font.LineHeight();
     if (view.empty()) {
         // No text is one empty line; DT_CALCRECT makes the rectangle that line's.
@@ -151,7 +151,7 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format)
         rect->bottom = rect->top + linesHeight;
         return linesHeight;
     }
-    if (DrawTargetOf(device, dc) == nullptr) {
+    if (!HasDrawTarget(device, dc)) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }

@@ -20,7 +20,7 @@ bool IsDesktopWindow(ApiCall& call, HWND handle) {
 }
 
 RECT WholeScreen(ApiCall& call) {
-    const DeviceProfile& profile = call.device().config.profile;
+    const DeviceProfile& profile = call.device().Config().profile;
     return RECT{0, 0, profile.width, profile.height};
 }
 
@@ -166,7 +166,7 @@ BOOL WINAPI SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT) {
         call.SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const ScreenRect& work = call.device().workArea;
+    const ScreenRect& work = call.device().WorkArea();
     *static_cast<RECT*>(pvParam) = RECT{work.left, work.top, work.right, work.bottom};
     return TRUE;
 }

@@ -42,17 +42,18 @@ ApiCall::ApiCall(const char* function) : device_(Device::Get()), lock_(device_.m
     }
     device_.cpu.Charge(lock_, *thread_, function);
     ParkIfEnded();
-    traceIndex_ = device_.trace.Entries().size();
+    traceIndex_ = device_.Trace().Entries().size();
     TraceEntry entry;
     entry.pid = thread_->pid;
     entry.tid = thread_->tid;
     entry.t = device_.Now();
     entry.function = function;
     entry.at = std::chrono::steady_clock::now();
-    if (device_.trace.KeepsCallStacks()) entry.stack = CallStack();
-    device_.trace.Record(std::move(entry));
-    std::optional<FaultOutcome> fault = device_.faults.Check(function, thread_->pid);
-    const std::uint32_t delayMs = (fault ? fault->delayMs : 0) + device_.storage.DelayOf(function);
+    if (device_.Trace().KeepsCallStacks()) entry.stack = CallStack();
+    device_.Trace().Record(std::move(entry));
+    std::optional<FaultOutcome> fault = device_.Faults().Check(function, thread_->pid);
+    const std::uint32_t delayMs =
+        (fault ? fault->delayMs : 0) + device_.Storage().DelayOf(function);
     if (fault && fault->delayMs == 0 && fault->leavesError) {
         leavesError_ = fault->leavesError;
     } else if (fault && fault->delayMs == 0) {
@@ -68,19 +69,19 @@ ApiCall::~ApiCall() {
     // Still under the lock: the lock is released after this. Last of all, after whatever the
     // call set, the error a fault leaves behind.
     if (leavesError_) thread_->lastError = *leavesError_;
-    device_.trace.Finish(traceIndex_);
+    device_.Trace().Finish(traceIndex_);
 }
 
 bool ApiCall::Failed(DWORD usualError) {
     if (!fault_) return false;
     thread_->lastError = *fault_ != 0 ? *fault_ : usualError;
-    device_.trace.MarkFailed(traceIndex_);
+    device_.Trace().MarkFailed(traceIndex_);
     return true;
 }
 
 void ApiCall::Detail(std::string detail) {
     // Entries past the trace's bound are only counted.
-    device_.trace.SetDetail(traceIndex_, std::move(detail));
+    device_.Trace().SetDetail(traceIndex_, std::move(detail));
 }
 
 void ApiCall::Wait(DeviceCpu::WakeTest wake, std::optional<std::uint64_t> untilUs) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "sim/text/event_names.h"
+
 namespace sim {
 
 namespace {
@@ -24,18 +26,22 @@ std::u16string FromWide(const WCHAR* text) {
     return text == nullptr ? u"" : std::u16string(text);
 }
 
-Device& Device::Boot(const DeviceConfig& config) {
+Device::Device(const DeviceConfig& config, std::unique_ptr<RegistryStore> registry)
+    : config_(config),
+      workArea_(config.profile.WorkArea()),
+      startup_(config.program),
+      registry_(std::move(registry)) {
+    cpu.Configure(config.pace, config.scheduleSeed, config.watchdog);
+    files_.SetRoot(config.stateDir / "files");
+}
+
+Device& Device::Boot(const DeviceConfig& config, std::unique_ptr<RegistryStore> registry) {
     if (theDevice != nullptr) {
         std::fprintf(stderr, "device: booted twice in one host process\n");
         std::abort();
     }
     // Never destroyed: device threads may outlive every other object of the host process.
-    theDevice = new Device();
-    theDevice->config = config;
-    theDevice->programImages = ProgramImages(config.program);
-    theDevice->workArea = config.profile.WorkArea();
-    theDevice->cpu.Configure(config.pace, config.scheduleSeed, config.watchdog);
-    theDevice->files.SetRoot(config.stateDir / "files");
+    theDevice = new Device(config, std::move(registry));
     return *theDevice;
 }
 
@@ -51,17 +57,13 @@ bool Device::Booted() {
     return theDevice != nullptr;
 }
 
-std::uint32_t Device::Now() const {
-    return static_cast<std::uint32_t>(cpu.NowUs() / 1000);
-}
-
 void Device::Emit(std::string event, std::vector<std::pair<std::string, EventValue>> fields) {
     Emit(Now(), std::move(event), std::move(fields));
 }
 
 void Device::Emit(std::uint32_t t, std::string event,
                   std::vector<std::pair<std::string, EventValue>> fields) {
-    events.Add(DeviceEvent{t, std::move(event), std::move(fields)});
+    events_.Add(DeviceEvent{t, std::move(event), std::move(fields)});
 }
 
 std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::function<DWORD()> body,
@@ -107,7 +109,7 @@ std::uint32_t Device::StartProcess(std::string image, HMODULE module, bool syste
     process.module = module;
     process.system = system;
     if (!system) {
-        Emit("process-start", {{"pid", std::int64_t{pid}}, {"image", process.image}});
+        Emit(events::kProcessStart, {{"pid", std::int64_t{pid}}, {"image", process.image}});
     }
     process.mainTid = StartThread(pid, std::move(mainBody))->tid;
     cpu.Changed();
@@ -117,16 +119,16 @@ std::uint32_t Device::StartProcess(std::string image, HMODULE module, bool syste
 void Device::EndProcess(std::uint32_t pid, int exitCode, const char* endedBy) {
     DeviceProcess* process = processes_.MarkEnded(pid, exitCode);
     if (process == nullptr) return;
-    handles.CloseAllOf(pid);
-    gdi.ReleaseAllOf(pid);
-    files.CloseAllOf(pid);
+    handles_.CloseAllOf(pid);
+    gdi_.ReleaseAllOf(pid);
+    files_.CloseAllOf(pid);
     for (EndingListener* listener : endingListeners_) listener->ProcessEnded(pid);
     processes_.ParkThreadsOf(pid, CurrentThread());
     if (!process->system) {
         std::vector<std::pair<std::string, EventValue>> fields = {{"pid", std::int64_t{pid}},
                                                                   {"code", std::int64_t{exitCode}}};
         if (endedBy != nullptr) fields.emplace_back("ended-by", std::string(endedBy));
-        Emit("process-exit", std::move(fields));
+        Emit(events::kProcessExit, std::move(fields));
     }
     cpu.Changed();
 }

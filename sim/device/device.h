@@ -1,7 +1,10 @@
-// The simulated Smartphone: all of its state, guarded by one lock.
+// The simulated Smartphone: all of its state, each part in the owner that keeps it, guarded
+// by one lock.
 //
 // One device per host process. Window, dialog and hook procedures are never called with
-// the lock held.
+// the lock held. Get() is for ApiCall and for the device's own code on device threads (the
+// shell, the input thread, its window procedures); the driver keeps the device its boot
+// returned.
 #pragma once
 
 #include <chrono>
@@ -16,21 +19,22 @@
 #include <vector>
 
 #include "sim/device/call_trace.h"
+#include "sim/device/device_startup.h"
 #include "sim/device/ending_listener.h"
 #include "sim/device/event_log.h"
 #include "sim/device/fault_injector.h"
 #include "sim/device/profile.h"
 #include "sim/device/program_image.h"
-#include "sim/device/program_images.h"
 #include "sim/files/device_files.h"
 #include "sim/files/storage_card.h"
 #include "sim/gdi/gdi_object_table.h"
+#include "sim/kernel/device_clock.h"
 #include "sim/kernel/device_cpu.h"
 #include "sim/kernel/device_input.h"
-#include "sim/kernel/device_module.h"
 #include "sim/kernel/device_process.h"
 #include "sim/kernel/device_thread.h"
 #include "sim/kernel/handle_table.h"
+#include "sim/kernel/module_table.h"
 #include "sim/kernel/process_table.h"
 #include "sim/platform/device_platform.h"
 #include "sim/registry/registry_store.h"
@@ -49,8 +53,9 @@ struct DeviceConfig {
 
 class Device {
   public:
-    // Boots the one device of this host process; aborts when called twice.
-    static Device& Boot(const DeviceConfig& config);
+    // Boots the one device of this host process, on the registry opened from its state
+    // directory; aborts when called twice.
+    static Device& Boot(const DeviceConfig& config, std::unique_ptr<RegistryStore> registry);
     static Device& Get();
     static bool Booted();
 
@@ -58,31 +63,45 @@ class Device {
     // The one processor and the clock; told of every change a waiter may look for.
     DeviceCpu cpu;
 
-    DeviceConfig config;
-    ScreenRect workArea;
-    std::uint32_t tickOffset = 0;
+    // --- What it was booted with -----------------------------------------------------------
+    const DeviceConfig& Config() const { return config_; }
+    // The screen less the status and soft-key bars, unless a test set another (lock held).
+    const ScreenRect& WorkArea() const { return workArea_; }
+    void SetWorkArea(const ScreenRect& workArea) { workArea_ = workArea; }
 
-    EventLog events;
-    CallTrace trace;
-    FaultInjector faults;
-
-    HandleTable handles;
-    std::map<std::u16string, std::weak_ptr<MutexObject>> namedMutexes;
-    std::unique_ptr<RegistryStore> registry;  // opened from the state directory at boot
-
-    std::map<HMODULE, DeviceModule> modules;
-    HMODULE programModule = nullptr;
-    ProgramImages programImages;  // each running copy of the program on one of its own
-
-    GdiObjectTable gdi;
-    DeviceFiles files;  // below <stateDir>/files
-    StorageCard storage;
-
-    std::uint32_t shellPid = 0;
+    // --- What the driver watches and sets: the events, the trace of platform calls, the
+    // faults to inject (lock held, but where their headers say otherwise) -----------------
+    EventLog& Events() { return events_; }
+    CallTrace& Trace() { return trace_; }
+    FaultInjector& Faults() { return faults_; }
 
     // --- Time --------------------------------------------------------------------------
-    std::uint32_t Now() const;  // milliseconds since boot
-    DWORD TickCount() const { return Now() + tickOffset; }
+    DeviceClock& Clock() { return clock_; }
+    std::uint32_t Now() const { return clock_.Now(); }  // milliseconds since boot
+    DWORD TickCount() const { return clock_.TickCount(); }
+
+    // --- What the boot set up (lock held) ------------------------------------------------
+    DeviceStartup& Startup() { return startup_; }
+
+    // --- Kernel handles and the named objects (lock held) --------------------------------
+    HandleTable& Handles() { return handles_; }
+    const HandleTable& Handles() const { return handles_; }
+
+    // --- Loaded modules (lock held) --------------------------------------------------------
+    ModuleTable& Modules() { return modules_; }
+    const ModuleTable& Modules() const { return modules_; }
+
+    // --- The registry: keeps its own lock, so used with the device lock or without ------
+    RegistryStore& Registry() { return *registry_; }
+
+    // --- GDI objects: bitmaps, brushes, drawing contexts (lock held) ---------------------
+    GdiObjectTable& GdiObjects() { return gdi_; }
+    const GdiObjectTable& GdiObjects() const { return gdi_; }
+
+    // --- Files: the device's file system below <stateDir>/files, and its storage (lock held)
+    DeviceFiles& Files() { return files_; }
+    StorageCard& Storage() { return storage_; }
+    const StorageCard& Storage() const { return storage_; }
 
     // --- Events ------------------------------------------------------------------------
     void Emit(std::string event, std::vector<std::pair<std::string, EventValue>> fields);
@@ -111,8 +130,21 @@ class Device {
     void AddEndingListener(EndingListener& listener) { endingListeners_.push_back(&listener); }
 
   private:
-    Device() = default;
+    Device(const DeviceConfig& config, std::unique_ptr<RegistryStore> registry);
 
+    DeviceConfig config_;
+    ScreenRect workArea_;
+    EventLog events_;
+    CallTrace trace_;
+    FaultInjector faults_;
+    DeviceClock clock_{cpu};
+    DeviceStartup startup_;
+    HandleTable handles_;
+    ModuleTable modules_;
+    std::unique_ptr<RegistryStore> registry_;
+    GdiObjectTable gdi_;
+    DeviceFiles files_;
+    StorageCard storage_;
     ProcessTable processes_;
     DeviceInput input_;
     std::vector<EndingListener*> endingListeners_;

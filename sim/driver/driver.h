@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,8 @@
 #include "sim/registry/registry_status.h"
 
 namespace sim {
+
+class Device;
 
 struct DriverOptions {
     std::string profile = "qvga";
@@ -56,7 +59,8 @@ using Milliseconds = std::chrono::milliseconds;
 
 class Driver {
   public:
-    // Boots the device of this host process. A bad option aborts with a message.
+    // Boots the device of this host process (driver_boot.cpp). A bad option aborts with a
+    // message.
     explicit Driver(const DriverOptions& options, const Schedule& schedule = {});
     ~Driver();
     Driver(const Driver&) = delete;
@@ -84,6 +88,10 @@ class Driver {
     void Press(std::uint8_t vk);
     void Release(std::uint8_t vk);
     void Tap(std::uint8_t vk);
+    // Posts a message to a window's thread, as another program would; false for no such
+    // window.
+    bool PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint64_t wParam,
+                      std::int64_t lParam);
 
     // --- Waiting -------------------------------------------------------------------------
     // The device runs only while the driver waits on it: between waits it stands still, so
@@ -145,7 +153,7 @@ class Driver {
     std::optional<PopupInfo> WaitForPopup(std::size_t index, Milliseconds timeout) const;
     std::optional<PopupInfo> WaitForPopupClosed(std::size_t index, Milliseconds timeout) const;
 
-    // --- Registry ------------------------------------------------------------------------
+    // --- Registry (driver_registry.cpp) --------------------------------------------------
     // Roots by their 32-bit values (kRootCurrentUser is 0x80000001); paths as the device takes
     // them. Writes create the key path, go straight to the registry (no transcript event, no
     // notification) and, like the device's own settings, apply the click setting at once.
@@ -164,10 +172,6 @@ class Driver {
     // WM_SETTINGCHANGE with `wParam` to the desktop window, as a settings program announces
     // its change; posted, since the driver is no device thread.
     void NotifySettingsChange(std::uint32_t wParam);
-    // Posts a message to a window's thread, as another program would; false for no such
-    // window.
-    bool PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint64_t wParam,
-                      std::int64_t lParam);
     std::optional<RegistryValue> GetRegistryValue(std::uint32_t root, std::u16string_view path,
                                                   std::u16string_view name) const;
     bool RegistryKeyExists(std::uint32_t root, std::u16string_view path) const;
@@ -175,6 +179,7 @@ class Driver {
     bool KeyClicksOn() const;
     // Settings-change notifications that reached the desktop window.
     std::size_t SettingsChangeCount() const;
+
     // --- Screen and drawing (driver_screen.cpp) ------------------------------------------
     // What a person would see on the phone now.
     Surface Screenshot() const;
@@ -225,9 +230,17 @@ class Driver {
     void Shutdown();
 
   private:
+    // Makes the state folder, opens the registry, boots the device and waits until the shell
+    // shows its Home screen; the device it booted.
+    Device& Boot(const DriverOptions& options, const Schedule& schedule);
+    // The device lock, held for as long as the lock lives.
+    std::unique_lock<std::mutex> Lock() const;
+
+    // Set by Boot, before device_.
     std::filesystem::path stateDir_;
     bool ownsStateDir_ = false;
     bool shutDown_ = false;
+    Device& device_;
 };
 
 }  // namespace sim

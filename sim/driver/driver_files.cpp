@@ -5,21 +5,18 @@
 namespace sim {
 
 bool Driver::WriteDeviceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    Device& device = Device::Get();
-    std::lock_guard lock(device.mutex);
-    return device.files.WriteWhole(Widen(path), bytes);
+    const auto lock = Lock();
+    return device_.Files().WriteWhole(Widen(path), bytes);
 }
 
 std::optional<std::vector<std::uint8_t>> Driver::ReadDeviceFile(const std::string& path) const {
-    Device& device = Device::Get();
-    std::lock_guard lock(device.mutex);
-    return device.files.ReadWhole(Widen(path));
+    const auto lock = Lock();
+    return device_.Files().ReadWhole(Widen(path));
 }
 
 bool Driver::DeviceFileExists(const std::string& path) const {
-    Device& device = Device::Get();
-    std::lock_guard lock(device.mutex);
-    return device.files.IsFile(Widen(path));
+    const auto lock = Lock();
+    return device_.Files().IsFile(Widen(path));
 }
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 // The driver's view of popups, from the popup-show and popup-close events.
 #include "sim/device/device.h"
 #include "sim/driver/driver.h"
+#include "sim/text/event_names.h"
 
 namespace sim {
 
@@ -8,14 +9,14 @@ std::vector<PopupInfo> Driver::Popups() const {
     std::vector<PopupInfo> popups;
     for (const DeviceEvent& event : Events()) {
         const auto hwnd = static_cast<std::uintptr_t>(event.Int("hwnd", 0));
-        if (event.event == "popup-show") {
+        if (event.event == events::kPopupShow) {
             PopupInfo popup;
             popup.hwnd = hwnd;
             popup.text = event.Text("text");
             popup.picture = static_cast<int>(event.Int("picture"));
             popup.shownAt = event.t;
             popups.push_back(std::move(popup));
-        } else if (event.event == "popup-close") {
+        } else if (event.event == events::kPopupClose) {
             for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
                 if (it->hwnd != hwnd || it->closed) continue;
                 it->closed = true;

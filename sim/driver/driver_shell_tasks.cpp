@@ -5,21 +5,18 @@
 namespace sim {
 
 void Driver::CloseApplication(const std::string& windowClass) {
-    Device& device = Device::Get();
-    std::lock_guard lock(device.mutex);
-    RequestClose(device, windowClass);
+    const auto lock = Lock();
+    RequestClose(device_, windowClass);
 }
 
 void Driver::LowMemory() {
-    Device& device = Device::Get();
-    std::lock_guard lock(device.mutex);
-    RequestLowMemory(device);
+    const auto lock = Lock();
+    RequestLowMemory(device_);
 }
 
 void Driver::SetStorageDelay(std::uint32_t milliseconds) {
-    Device& device = Device::Get();
-    std::lock_guard lock(device.mutex);
-    device.storage.SetReadDelay(milliseconds);
+    const auto lock = Lock();
+    device_.Storage().SetReadDelay(milliseconds);
 }
 
 }  // namespace sim

@@ -73,6 +73,18 @@ void RectRegion::IntersectWith(const ClipRect& rect) {
     rects_ = std::move(inside);
 }
 
+void RectRegion::IntersectWith(const RectRegion& other) {
+    // Pieces of two disjoint sets are disjoint too.
+    std::vector<ClipRect> inside;
+    for (const ClipRect& held : rects_) {
+        for (const ClipRect& rect : other.rects_) {
+            const ClipRect overlap = Intersect(held, rect);
+            if (!overlap.IsEmpty()) inside.push_back(overlap);
+        }
+    }
+    rects_ = std::move(inside);
+}
+
 RectRegion RectRegion::Offset(int dx, int dy) const {
     RectRegion moved;
     for (const ClipRect& rect : rects_) {

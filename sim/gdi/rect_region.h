@@ -23,6 +23,7 @@ class RectRegion {
     void Add(const ClipRect& rect);
     void Subtract(const ClipRect& rect);
     void IntersectWith(const ClipRect& rect);
+    void IntersectWith(const RectRegion& other);
     // The same pixels, moved by (dx, dy).
     RectRegion Offset(int dx, int dy) const;
 

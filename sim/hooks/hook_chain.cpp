@@ -1,5 +1,7 @@
 #include "sim/hooks/hook_chain.h"
 
+#include "sim/text/event_names.h"
+
 namespace sim {
 
 namespace {
@@ -52,7 +54,7 @@ LRESULT CallHere(ApiCall& call, const std::shared_ptr<HookCall>& hookCall) {
 // that only the hook that is slow is passed over.
 LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
                  const std::shared_ptr<HookCall>& hookCall) {
-    Device& device = Device::Get();
+    Device& device = waiter.device();
     auto sent = std::make_shared<SentMessage>();
     sent->hookCall = hookCall;
     owner.queue.sent.push_back(sent);
@@ -101,7 +103,7 @@ LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
     if (slow) {
         const std::uint32_t pid = (*hookCall->chain)[hookCall->position]->pid;
         const std::uint32_t now = device.Now();
-        device.Emit(now, "slow-hook",
+        device.Emit(now, events::kSlowHook,
                     {{"pid", std::int64_t{pid}}, {"ms", std::int64_t{now - started}}});
     }
     return 0;
@@ -111,7 +113,7 @@ LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
 // is left.
 LRESULT CallHooksFrom(HookWaiter& waiter, const std::shared_ptr<const HookChain>& chain,
                       std::size_t start, int code, WPARAM wParam, const KBDLLHOOKSTRUCT& record) {
-    Device& device = Device::Get();
+    Device& device = waiter.device();
     for (std::size_t i = start; i < chain->size(); ++i) {
         const std::shared_ptr<HookObject>& hook = (*chain)[i];
         if (!hook->installed) continue;
@@ -145,12 +147,12 @@ void HookWaiter::Wait(const DeviceCpu::WakeTest& wake, std::optional<std::uint64
     if (call_ != nullptr) {
         call_->Wait(wake, untilUs);
     } else {
-        Device::Get().cpu.Block(lock_, thread_, wake, untilUs);
+        device_.cpu.Block(lock_, thread_, wake, untilUs);
     }
 }
 
 LRESULT RunHookChain(HookWaiter& waiter, int code, WPARAM wParam, const KBDLLHOOKSTRUCT& record) {
-    auto chain = std::make_shared<const HookChain>(Device::Get().Input().Hooks());
+    auto chain = std::make_shared<const HookChain>(waiter.device().Input().Hooks());
     return CallHooksFrom(waiter, chain, 0, code, wParam, record);
 }
 

@@ -20,10 +20,15 @@ class HookWaiter {
   public:
     using ServeSent = void (*)(ApiCall& call);
     HookWaiter(ApiCall& call, ServeSent serveSent)
-        : lock_(call.lock()), thread_(call.thread()), call_(&call), serveSent_(serveSent) {}
-    HookWaiter(std::unique_lock<std::mutex>& lock, DeviceThread& inputThread)
-        : lock_(lock), thread_(inputThread), call_(nullptr) {}
+        : device_(call.device()),
+          lock_(call.lock()),
+          thread_(call.thread()),
+          call_(&call),
+          serveSent_(serveSent) {}
+    HookWaiter(Device& device, std::unique_lock<std::mutex>& lock, DeviceThread& inputThread)
+        : device_(device), lock_(lock), thread_(inputThread), call_(nullptr) {}
 
+    Device& device() { return device_; }
     DeviceThread& thread() { return thread_; }
     ApiCall* call() { return call_; }
     void Serve();
@@ -31,6 +36,7 @@ class HookWaiter {
     void Wait(const DeviceCpu::WakeTest& wake, std::optional<std::uint64_t> untilUs);
 
   private:
+    Device& device_;
     std::unique_lock<std::mutex>& lock_;
     DeviceThread& thread_;
     ApiCall* call_;

@@ -3,6 +3,7 @@
 #include "sim/device/device.h"
 #include "sim/device/key_event_fields.h"
 #include "sim/hooks/hook_chain.h"
+#include "sim/text/event_names.h"
 #include "sim/window/window_manager.h"
 
 namespace sim {
@@ -44,7 +45,7 @@ HWND KeyTarget(Device& device, BYTE vk) {
 void Deliver(Device& device, const InputEvent& event) {
     bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
     if (!up && (event.flags & KEYEVENTF_SILENT) == 0 && device.Input().KeyClicksOn()) {
-        device.Emit("click", {{"vk", std::int64_t{event.vk}}});
+        device.Emit(events::kClick, {{"vk", std::int64_t{event.vk}}});
     }
     // Bit 30 of a press tells whether the key was down already (a repeat).
     const bool wasDown = device.Input().SetKeyDown(event.vk, !up);
@@ -65,7 +66,7 @@ void Deliver(Device& device, const InputEvent& event) {
 }  // namespace
 
 void ProcessInputEvent(HookWaiter& waiter, const InputEvent& event) {
-    Device& device = Device::Get();
+    Device& device = waiter.device();
     bool up = (event.flags & KEYEVENTF_KEYUP) != 0;
     KBDLLHOOKSTRUCT record = {};
     record.vkCode = event.vk;
@@ -78,7 +79,7 @@ void ProcessInputEvent(HookWaiter& waiter, const InputEvent& event) {
     if (consumed == 0) {
         Deliver(device, event);
     } else {
-        device.Emit("key-consumed", ConsumedKeyFields(!up, event.vk));
+        device.Emit(events::kKeyConsumed, ConsumedKeyFields(!up, event.vk));
     }
 }
 
@@ -96,7 +97,7 @@ DWORD RunInputThread() {
         // turn.
         device.cpu.Charge(lock, *self, "input");
         InputEvent event = device.Input().Take();
-        HookWaiter waiter(lock, *self);
+        HookWaiter waiter(device, lock, *self);
         ProcessInputEvent(waiter, event);
         device.Input().Finished();
         device.cpu.Changed();

@@ -34,4 +34,13 @@ std::size_t HandleTable::CountOf(std::uint32_t pid) const {
     return count;
 }
 
+std::shared_ptr<MutexObject> HandleTable::NamedMutex(const std::u16string& name) const {
+    auto it = namedMutexes_.find(name);
+    return it == namedMutexes_.end() ? nullptr : it->second.lock();
+}
+
+void HandleTable::NameMutex(const std::shared_ptr<MutexObject>& mutex) {
+    if (!mutex->name.empty()) namedMutexes_[mutex->name] = mutex;
+}
+
 }  // namespace sim

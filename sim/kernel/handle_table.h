@@ -1,9 +1,11 @@
-// Kernel handles: each belongs to one process and is closed when that process ends.
+// Kernel handles: each belongs to one process and is closed when that process ends; and the
+// named objects, which a name finds for as long as some handle keeps them.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "sim/kernel/kernel_object.h"
 
@@ -23,12 +25,19 @@ class HandleTable {
         return std::dynamic_pointer_cast<T>(Get(handle, pid));
     }
 
+    // The mutex of that name while a handle keeps it, else null. Names are case-sensitive on
+    // this device.
+    std::shared_ptr<MutexObject> NamedMutex(const std::u16string& name) const;
+    // Makes `mutex` the one its name finds; a mutex without a name is found by none.
+    void NameMutex(const std::shared_ptr<MutexObject>& mutex);
+
   private:
     struct Entry {
         std::shared_ptr<KernelObject> object;
         std::uint32_t pid;
     };
     std::map<std::uintptr_t, Entry> entries_;
+    std::map<std::u16string, std::weak_ptr<MutexObject>> namedMutexes_;
     std::uintptr_t next_ = 0x1000;
 };
 

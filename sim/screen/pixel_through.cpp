@@ -2,15 +2,16 @@
 
 #include "sim/screen/screen_composer.h"
 #include "sim/window/window_manager.h"
+#include "sim/window/window_surface.h"
 #include "sim/window/window_tree.h"
 
 namespace sim {
 
 std::optional<Rgb> PixelThrough(Device& device, HDC handle, int x, int y) {
-    const GdiObject* dc = device.gdi.FindDc(handle);
+    const GdiObject* dc = device.GdiObjects().FindDc(handle);
     if (dc == nullptr) return std::nullopt;
     if (!dc->DrawsIntoWindow()) {
-        const GdiObject* bitmap = device.gdi.Find(dc->bitmap, GdiKind::Bitmap);
+        const GdiObject* bitmap = device.GdiObjects().Find(dc->bitmap, GdiKind::Bitmap);
         if (bitmap == nullptr || !bitmap->pixels.Contains(x, y)) return std::nullopt;
         return bitmap->pixels.Pixel(x, y);
     }
@@ -19,11 +20,10 @@ std::optional<Rgb> PixelThrough(Device& device, HDC handle, int x, int y) {
     if (window == nullptr || !VisibleClientArea(device, *window).Contains(x, y)) {
         return std::nullopt;
     }
-    DeviceWindow* top = window;
-    while (!top->IsTopLevel()) top = Windows(device).Window(top->parent);
-    const ScreenPoint origin = ClientOrigin(device, *window);
-    const ScreenPoint topOrigin = ClientOrigin(device, *top);
-    return WindowTreePixel(device, *top, origin.x - topOrigin.x + x, origin.y - topOrigin.y + y);
+    // What the surface holds there, whichever window of the tree drew it last.
+    const TreePlace place = PlaceInTree(device, *window);
+    if (place.top == nullptr) return std::nullopt;
+    return TopLevelPixel(*place.top, place.x + x, place.y + y);
 }
 
 }  // namespace sim

@@ -5,7 +5,6 @@
 #include "sim/gdi/device_font.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_surface.h"
-#include "sim/window/window_tree.h"
 
 namespace sim {
 
@@ -49,7 +48,7 @@ const DeviceWindow* SoftKeyOwner(const Device& device) {
 }
 
 void DrawStatusBar(Surface& screen, const Device& device, const TextRenderer& font) {
-    const DeviceProfile& profile = device.config.profile;
+    const DeviceProfile& profile = device.Config().profile;
     const int height = profile.statusBarHeight;
     if (height <= 0) return;
     screen.Fill({0, 0, profile.width, height}, kBarColour);
@@ -64,7 +63,7 @@ void DrawStatusBar(Surface& screen, const Device& device, const TextRenderer& fo
 }
 
 void DrawSoftKeyBar(Surface& screen, const Device& device, const TextRenderer& font) {
-    const DeviceProfile& profile = device.config.profile;
+    const DeviceProfile& profile = device.Config().profile;
     const int height = profile.softKeyBarHeight;
     if (height <= 0) return;
     const int top = profile.height - height;
@@ -99,14 +98,11 @@ ClipRect BelowTheStatusBar(const DeviceProfile& profile) {
     return {0, profile.statusBarHeight, profile.width, profile.height};
 }
 
-// A thin border is drawn in the window frame's colour.
-constexpr Rgb kBorderColour = kBlack;
-
-// Draws the window at (x, y), its border and then its client area, then its visible
-// children over it from the back to the front, each within the window's client area and
-// within `clip`.
-void DrawWindowTree(Surface& screen, Device& device, DeviceWindow& window, int x, int y,
-                    const ClipRect& clip) {
+// Draws the top-level window at (x, y), its border and then its client area, within `clip`.
+// Its children lie in its surface: they drew there, as the window did.
+void DrawTopLevelWindow(Surface& screen, DeviceWindow& window, const ClipRect& clip) {
+    int x = window.x;
+    int y = window.y;
     if (window.Border() != 0) {
         screen.Fill(Intersect(clip, {x, y, x + window.width, y + window.height}), kBorderColour);
         x += window.Border();
@@ -117,12 +113,6 @@ void DrawWindowTree(Surface& screen, Device& device, DeviceWindow& window, int x
     if (inside.IsEmpty()) return;
     const Surface& surface = SurfaceOf(window);
     Blit(screen, x, y, surface.Width(), surface.Height(), surface, 0, 0, inside);
-    const std::vector<HWND> children = ChildrenFrontFirst(device, window.handle);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        DeviceWindow* child = Windows(device).Window(*it);
-        if (child == nullptr || !child->visible || child->destroying) continue;
-        DrawWindowTree(screen, device, *child, x + child->x, y + child->y, inside);
-    }
 }
 
 // Draws the top-level windows of one band (topmost or not) from the back to the front.
@@ -131,56 +121,14 @@ void DrawWindows(Surface& screen, Device& device, bool topmost, const ClipRect& 
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         DeviceWindow* window = Windows(device).Window(*it);
         if (!ComposedAtTopLevel(window) || window->topmost != topmost) continue;
-        DrawWindowTree(screen, device, *window, window->x, window->y, clip);
+        DrawTopLevelWindow(screen, *window, clip);
     }
-}
-
-// The front-most window of the tree showing at the point of `top`'s client area, and the
-// point in that window's client area; none when the point is outside `top`. A point on a
-// child's border is on no client area.
-struct WindowPoint {
-    DeviceWindow* window = nullptr;
-    int x = 0;
-    int y = 0;
-    bool onBorder = false;
-
-    std::optional<Rgb> Pixel() const {
-        if (window == nullptr) return std::nullopt;
-        if (onBorder) return kBorderColour;
-        return SurfaceOf(*window).Pixel(x, y);
-    }
-};
-
-WindowPoint WindowOfTreeAt(Device& device, DeviceWindow& top, int x, int y) {
-    if (!ClipRect{0, 0, top.ClientWidth(), top.ClientHeight()}.Contains(x, y)) return {};
-    WindowPoint found{&top, x, y};
-    // Down through the children that hold the point, front first.
-    for (bool deeper = true; deeper;) {
-        deeper = false;
-        for (HWND handle : ChildrenFrontFirst(device, found.window->handle)) {
-            DeviceWindow* child = Windows(device).Window(handle);
-            if (!child->visible || child->destroying) continue;
-            if (!ClipRect{child->x, child->y, child->x + child->width, child->y + child->height}
-                     .Contains(found.x, found.y)) {
-                continue;
-            }
-            const int cx = found.x - child->x - child->Border();
-            const int cy = found.y - child->y - child->Border();
-            if (!ClipRect{0, 0, child->ClientWidth(), child->ClientHeight()}.Contains(cx, cy)) {
-                return WindowPoint{child, cx, cy, true};
-            }
-            found = WindowPoint{child, cx, cy};
-            deeper = true;
-            break;
-        }
-    }
-    return found;
 }
 
 }  // namespace
 
 Surface ComposeScreen(Device& device) {
-    const DeviceProfile& profile = device.config.profile;
+    const DeviceProfile& profile = device.Config().profile;
     Surface screen(profile.width, profile.height, kHomeScreenColour);
     const TextRenderer& font = DeviceFont(profile.fontPixelSize);
     // The soft-key bar is a window in front of every window that is not topmost and behind
@@ -193,7 +141,7 @@ Surface ComposeScreen(Device& device) {
 }
 
 std::optional<Rgb> ScreenPixel(Device& device, int x, int y) {
-    const DeviceProfile& profile = device.config.profile;
+    const DeviceProfile& profile = device.Config().profile;
     if (!ClipRect{0, 0, profile.width, profile.height}.Contains(x, y)) return std::nullopt;
     // The bars, and what a topmost window puts over the soft-key bar: only a whole screen
     // shows them.
@@ -205,16 +153,16 @@ std::optional<Rgb> ScreenPixel(Device& device, int x, int y) {
                  .Contains(x, y)) {
             continue;
         }
-        const WindowPoint found = WindowOfTreeAt(device, *window, x - window->x - window->Border(),
-                                                 y - window->y - window->Border());
-        if (found.window == nullptr) return kBorderColour;  // on its border
-        return found.Pixel();
+        const std::optional<Rgb> pixel = TopLevelPixel(*window, x - window->x - window->Border(),
+                                                       y - window->y - window->Border());
+        return pixel ? *pixel : kBorderColour;  // none: on its border
     }
     return kHomeScreenColour;
 }
 
-std::optional<Rgb> WindowTreePixel(Device& device, DeviceWindow& top, int x, int y) {
-    return WindowOfTreeAt(device, top, x, y).Pixel();
+std::optional<Rgb> TopLevelPixel(DeviceWindow& top, int x, int y) {
+    if (!ClipRect{0, 0, top.ClientWidth(), top.ClientHeight()}.Contains(x, y)) return std::nullopt;
+    return SurfaceOf(top).Pixel(x, y);
 }
 
 }  // namespace sim

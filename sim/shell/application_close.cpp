@@ -1,5 +1,6 @@
 #include "sim/shell/application_close.h"
 
+#include "sim/text/event_names.h"
 #include "sim/text/unicode_text.h"
 #include "sim/window/window_manager.h"
 
@@ -28,7 +29,7 @@ void CloseApplication(Device& device, std::unique_lock<std::mutex>& lock, Device
     if (target == nullptr) return;
     const std::uint32_t pid = target->pid;
     const std::string windowClass = Narrow(target->windowClass.name);
-    device.Emit("close",
+    device.Emit(events::kClose,
                 {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(window))},
                  {"class", windowClass},
                  {"pid", std::int64_t{pid}}});
@@ -42,9 +43,9 @@ void CloseApplication(Device& device, std::unique_lock<std::mutex>& lock, Device
     self.waitingFor.clear();
     const bool closed = ProcessGone(device, pid);
     if (!closed) device.EndProcess(pid, kEndedExitCode, "task-manager");
-    device.Emit("close-outcome", {{"class", windowClass},
-                                  {"pid", std::int64_t{pid}},
-                                  {"outcome", std::string(closed ? "closed" : "ended")}});
+    device.Emit(events::kCloseOutcome, {{"class", windowClass},
+                                        {"pid", std::int64_t{pid}},
+                                        {"outcome", std::string(closed ? "closed" : "ended")}});
 }
 
 }  // namespace sim

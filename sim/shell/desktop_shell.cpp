@@ -4,6 +4,7 @@
 #include "sim/gdi/device_font.h"
 #include "sim/shell/home_screen.h"
 #include "sim/shell/key_click_setting.h"
+#include "sim/text/event_names.h"
 #include "sim/window/window_manager.h"
 
 namespace sim {
@@ -16,9 +17,9 @@ constexpr WPARAM kReloadSettings = 0xF2;
 LRESULT OnSettingChange(WPARAM wParam) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
-    device.Emit("settings-change", {{"wparam", static_cast<std::int64_t>(wParam)}});
+    device.Emit(events::kSettingsChange, {{"wparam", static_cast<std::int64_t>(wParam)}});
     if (wParam == kReloadSettings)
-        device.Input().SetKeyClicksOn(KeyClickSettingOn(*device.registry));
+        device.Input().SetKeyClicksOn(KeyClickSettingOn(device.Registry()));
     return 0;
 }
 
@@ -61,12 +62,12 @@ DWORD RunDesktopShell() {
     {
         Device& device = Device::Get();
         std::lock_guard lock(device.mutex);
-        device.Input().SetKeyClicksOn(KeyClickSettingOn(*device.registry));  // the setting at boot
+        device.Input().SetKeyClicksOn(KeyClickSettingOn(device.Registry()));  // the setting at boot
         Windows(device).SetHomeScreen(desktop);
         device.cpu.Changed();
     }
     // Off the boot's path: the first program's text is drawn well after this.
-    PreloadDeviceFont(Device::Get().config.profile.fontPixelSize);
+    PreloadDeviceFont(Device::Get().Config().profile.fontPixelSize);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);

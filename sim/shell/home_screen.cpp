@@ -58,7 +58,7 @@ void PaintHomeScreen(HWND home) {
             Surface& surface = SurfaceOf(*window);
             surface.Fill(surface.Bounds(), kHomeScreenColour);
             paintedMinute = device.Now() / kHomeMsPerMinute;
-            DrawClock(surface, device.Now(), device.config.profile.fontPixelSize);
+            DrawClock(surface, device.Now(), device.Config().profile.fontPixelSize);
         }
     }
     EndPaint(home, &paint);

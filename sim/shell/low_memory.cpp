@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/shell/application_close.h"
+#include "sim/text/event_names.h"
 #include "sim/text/unicode_text.h"
 #include "sim/window/window_manager.h"
 
@@ -46,7 +47,7 @@ std::vector<Application> ApplicationsByUse(Device& device) {
 }
 
 void RelieveLowMemory(Device& device, std::unique_lock<std::mutex>& lock, DeviceThread& self) {
-    device.Emit("low-memory", {});
+    device.Emit(events::kLowMemory, {});
     const DeviceWindow* front = Windows(device).Window(Windows(device).Foreground());
     const std::uint32_t frontPid = front != nullptr ? front->pid : 0;
     std::vector<Application> behind = ApplicationsByUse(device);
@@ -56,7 +57,7 @@ void RelieveLowMemory(Device& device, std::unique_lock<std::mutex>& lock, Device
     for (const Application& app : behind) {
         if (!app.visible) continue;
         device.Emit(
-            "hibernate",
+            events::kHibernate,
             {{"hwnd", static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(app.window))},
              {"class", app.windowClass},
              {"pid", std::int64_t{app.pid}}});

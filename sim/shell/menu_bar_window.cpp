@@ -74,12 +74,12 @@ BOOL WINAPI SHCreateMenuBar(PSHMENUBARINFO info) {
     }
     std::vector<SoftKey> buttons;
     if ((info->dwFlags & SHCMBF_EMPTYBAR) == 0) {
-        auto module = device.modules.find(info->hInstRes);
-        if (module == device.modules.end() || !module->second.resources) {
+        const DeviceModule* module = device.Modules().Find(info->hInstRes);
+        if (module == nullptr || !module->resources) {
             call.SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
             return FALSE;
         }
-        const ResourceFile& resources = *module->second.resources;
+        const ResourceFile& resources = *module->resources;
         auto id = static_cast<std::uint16_t>(info->nToolBarId);
         const ResourceEntry* data = resources.Find(ResourceKey::Number(kResourceTypeRcdata),
                                                    ResourceKey::Number(id));  // RT_RCDATA
@@ -106,7 +106,7 @@ BOOL WINAPI SHCreateMenuBar(PSHMENUBARINFO info) {
                 SoftKey{button.command, label ? std::u16string(*label) : std::u16string()});
         }
     }
-    const DeviceProfile& profile = device.config.profile;
+    const DeviceProfile& profile = device.Config().profile;
     HWND bar = CreateDeviceWindow(
         call, WindowCreation{0, kMenuBarClass, u"", 0, 0, profile.height - profile.softKeyBarHeight,
                              profile.width, profile.softKeyBarHeight, info->hwndParent, nullptr,

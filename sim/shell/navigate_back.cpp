@@ -2,6 +2,7 @@
 
 #include "sim/device/device.h"
 #include "sim/device/key_event_fields.h"
+#include "sim/text/event_names.h"
 #include "sim/text/unicode_text.h"
 #include "sim/window/window_manager.h"
 
@@ -42,7 +43,7 @@ void NavigateBack(HWND from) {
         next = Windows(device).NextForegroundCandidate(leaving);
         EventFields fields = WindowFields(device, "from", leaving);
         for (auto& field : WindowFields(device, "to", next)) fields.push_back(std::move(field));
-        device.Emit("navigate-back", std::move(fields));
+        device.Emit(events::kNavigateBack, std::move(fields));
     }
     if (next != nullptr) SetForegroundWindow(next);
 }

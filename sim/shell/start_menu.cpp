@@ -5,6 +5,7 @@
 #include "sim/device/device.h"
 #include "sim/shell/own_soft_keys.h"
 #include "sim/shell/start_menu_items.h"
+#include "sim/text/event_names.h"
 
 namespace sim {
 
@@ -19,9 +20,9 @@ void Tell(const char* action, const std::string& item = std::string()) {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     if (item.empty()) {
-        device.Emit("start-menu", {{"action", std::string(action)}});
+        device.Emit(events::kStartMenu, {{"action", std::string(action)}});
     } else {
-        device.Emit("start-menu", {{"action", std::string(action)}, {"item", item}});
+        device.Emit(events::kStartMenu, {{"action", std::string(action)}, {"item", item}});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "sim/device/device.h"
 #include "sim/device/program_start.h"
+#include "sim/text/event_names.h"
 
 namespace sim {
 
@@ -14,10 +15,11 @@ void StartQuorvel() {
     Device& device = Device::Get();
     std::lock_guard lock(device.mutex);
     std::string why = "the phone has no program image";
-    if (device.programModule == nullptr || StartProgramCopy(device, SW_SHOW, &why) == 0) {
-        device.Emit("start-menu", {{"action", std::string("refused")},
-                                   {"item", StartMenuItems()[kQuorvel].name},
-                                   {"why", why}});
+    if (device.Startup().ProgramModule() == nullptr ||
+        StartProgramCopy(device, SW_SHOW, &why) == 0) {
+        device.Emit(events::kStartMenu, {{"action", std::string("refused")},
+                                         {"item", StartMenuItems()[kQuorvel].name},
+                                         {"why", why}});
     }
 }
 

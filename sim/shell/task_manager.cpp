@@ -5,6 +5,7 @@
 
 #include "sim/shell/application_close.h"
 #include "sim/shell/low_memory.h"
+#include "sim/text/event_names.h"
 #include "sim/text/unicode_text.h"
 #include "sim/window/window_manager.h"
 
@@ -49,7 +50,7 @@ void Do(Device& device, std::unique_lock<std::mutex>& lock, DeviceThread& self, 
     }
     HWND window = ApplicationWindowOf(device, *task.closeClass);
     if (window == nullptr) {
-        device.Emit("close-outcome",
+        device.Emit(events::kCloseOutcome,
                     {{"class", *task.closeClass}, {"outcome", std::string("no-window")}});
         return;
     }
@@ -84,7 +85,7 @@ void Ask(Device& device, Task task) {
     queue.waiting.push_back(std::move(task));
     if (!queue.started) {
         queue.started = true;
-        device.StartThread(device.shellPid, [] { return RunTaskManager(); });
+        device.StartThread(device.Startup().ShellPid(), [] { return RunTaskManager(); });
     }
     device.cpu.Changed();
 }

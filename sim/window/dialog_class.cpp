@@ -12,7 +12,7 @@ const WindowClass& DialogClass(Device& device) {
     dialog.name = kDialogClassName;
     dialog.proc = DialogWindowProc;
     // The phone's dialogs are white.
-    dialog.background = static_cast<HBRUSH>(device.gdi.Stock(WHITE_BRUSH));
+    dialog.background = static_cast<HBRUSH>(device.GdiObjects().Stock(WHITE_BRUSH));
     return Windows(device).Classes().Register(dialog);
 }
 

@@ -1,5 +1,6 @@
 #include "sim/window/dialog_popup_events.h"
 
+#include "sim/text/event_names.h"
 #include "sim/window/window_manager.h"
 
 namespace sim {
@@ -8,7 +9,7 @@ namespace {
 
 // The dialog a paint DC draws into, while its popup has not been shown yet.
 DialogState* UnshownDialogOf(Device& device, HDC dc) {
-    const GdiObject* context = device.gdi.FindDc(dc);
+    const GdiObject* context = device.GdiObjects().FindDc(dc);
     if (context == nullptr || context->kind != GdiKind::PaintDc) return nullptr;
     DeviceWindow* window = Windows(device).Window(context->window);
     if (window == nullptr || !window->dialog || window->dialog->shown) return nullptr;
@@ -32,9 +33,9 @@ void NoteDrawnText(Device& device, HDC dc, std::u16string_view text) {
 void NoteDrawnPicture(Device& device, HDC destination, HDC source) {
     DialogState* dialog = UnshownDialogOf(device, destination);
     if (dialog == nullptr || dialog->picture >= 0) return;
-    const GdiObject* context = device.gdi.FindDc(source);
+    const GdiObject* context = device.GdiObjects().FindDc(source);
     if (context == nullptr) return;
-    const GdiObject* bitmap = device.gdi.Find(context->bitmap, GdiKind::Bitmap);
+    const GdiObject* bitmap = device.GdiObjects().Find(context->bitmap, GdiKind::Bitmap);
     if (bitmap != nullptr) dialog->picture = bitmap->pictureNumber;
 }
 
@@ -46,7 +47,7 @@ void NotePaintEnded(Device& device, HWND handle) {
     dialog.shown = true;
     dialog.shownAt = device.Now();
     if (!Reported(device, *window)) return;
-    device.Emit(dialog.shownAt, "popup-show",
+    device.Emit(dialog.shownAt, events::kPopupShow,
                 {{"hwnd", HandleNumber(handle)},
                  {"text", Narrow(dialog.text)},
                  {"picture", std::int64_t{dialog.picture}}});
@@ -61,7 +62,7 @@ void NoteDialogClosed(Device& device, HWND handle) {
     if (!Reported(device, *window)) return;
     const std::uint32_t now = device.Now();
     device.Emit(
-        now, "popup-close",
+        now, events::kPopupClose,
         {{"hwnd", HandleNumber(handle)}, {"ms", static_cast<std::int64_t>(now - dialog.shownAt)}});
 }
 

@@ -7,13 +7,19 @@
 
 namespace sim {
 
-// The surface `dc` draws into: its window's for a paint or window DC, its bitmap's for a
-// memory DC. Null when `dc` is no DC, draws into the screen, or its window is gone. Lock
-// held.
-Surface* DrawTargetOf(Device& device, HDC dc);
+// Whether `dc` draws anywhere: a paint or window DC whose window is there, or a memory DC
+// with its bitmap. False for what is no DC and for a DC of the screen. Lock held.
+bool HasDrawTarget(Device& device, HDC dc);
 
-// Draws through `dc`: `draw` gets the DC's surface, and every pixel outside the DC's clip
-// is kept as it was. False (and nothing drawn) when `dc` has no surface. Lock held.
+// The pixels `dc` reads from as a source: a memory DC's bitmap, or a copy in `scratch` of its
+// window's client area as the window's top-level surface holds it. Null when `dc` has no
+// target. Lock held.
+const Surface* SourcePixels(Device& device, HDC dc, Surface& scratch);
+
+// Draws through `dc`: `draw` gets a surface in the DC's own coordinates (a memory DC's bitmap,
+// or the window's client area), and only what lies within the DC's clip, and for a window DC
+// within what the window's styles let it draw into (DrawnRegion), is kept. False (and nothing
+// drawn) when `dc` has no target. Lock held.
 bool DrawThrough(Device& device, HDC dc, const std::function<void(Surface&)>& draw);
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 #include "sim/window/window_creation.h"
 
+#include "sim/text/event_names.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
@@ -43,7 +44,7 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
         window.owner = TopLevelOf(device, creation.parent);
     }
     // Top-level windows placed by default fill the work area.
-    const ScreenRect& work = device.workArea;
+    const ScreenRect& work = device.WorkArea();
     bool defaultPlace = creation.x == CW_USEDEFAULT;
     bool defaultSize = creation.width == CW_USEDEFAULT;
     window.x = defaultPlace ? (child ? 0 : work.left) : creation.x;
@@ -53,14 +54,14 @@ HWND CreateDeviceWindow(ApiCall& call, const WindowCreation& creation) {
     window = Windows(device).Add(std::move(window));
     HWND handle = window.handle;
     if (!device.Processes().IsSystem(call.pid())) {
-        device.Emit("window-create", {{"hwnd", HandleNumber(handle)},
-                                      {"pid", std::int64_t{call.pid()}},
-                                      {"class", Narrow(window.windowClass.name)},
-                                      {"title", Narrow(window.title)},
-                                      {"x", std::int64_t{window.x}},
-                                      {"y", std::int64_t{window.y}},
-                                      {"width", std::int64_t{window.width}},
-                                      {"height", std::int64_t{window.height}}});
+        device.Emit(events::kWindowCreate, {{"hwnd", HandleNumber(handle)},
+                                            {"pid", std::int64_t{call.pid()}},
+                                            {"class", Narrow(window.windowClass.name)},
+                                            {"title", Narrow(window.title)},
+                                            {"x", std::int64_t{window.x}},
+                                            {"y", std::int64_t{window.y}},
+                                            {"width", std::int64_t{window.width}},
+                                            {"height", std::int64_t{window.height}}});
     }
 
     CREATESTRUCTW create = {creation.param,

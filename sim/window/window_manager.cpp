@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sim/text/event_names.h"
+
 namespace sim {
 
 namespace {
@@ -81,7 +83,7 @@ void WindowManager::SetForeground(HWND handle) {
     if (window != nullptr && window->owner != nullptr) {
         if (DeviceWindow* owner = Window(window->owner)) owner->lastActivePopup = handle;
     }
-    device_.Emit("foreground",
+    device_.Emit(events::kForeground,
                  {{"hwnd", HandleNumber(handle)},
                   {"class", window == nullptr ? std::string() : Narrow(window->windowClass.name)}});
     device_.cpu.Changed();

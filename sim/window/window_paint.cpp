@@ -3,6 +3,7 @@
 #include "sim/window/draw_target.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
+#include "sim/window/window_surface.h"
 #include "sim/window/window_tree.h"
 
 namespace sim {
@@ -34,7 +35,9 @@ HDC BeginWindowPaint(ApiCall& call, HWND handle, PAINTSTRUCT* paint) {
     const bool erase = window->update.erase && !region.IsEmpty();
     window->update.region = RectRegion();
     window->update.erase = false;
-    HDC dc = device.gdi.AddPaintDc(call.pid(), handle, region);
+    // The frame first, as WM_NCPAINT would: a child's border lies in the surface it shares.
+    if (!region.IsEmpty()) DrawChildBorder(device, *window);
+    HDC dc = device.GdiObjects().AddPaintDc(call.pid(), handle, region);
     device.cpu.Changed();
     if (erase) SendErase(call, handle, dc);
     BOOL leftToErase = FALSE;
@@ -51,7 +54,7 @@ HDC BeginWindowPaint(ApiCall& call, HWND handle, PAINTSTRUCT* paint) {
 }
 
 void EndWindowPaint(ApiCall& call, const PAINTSTRUCT& paint) {
-    call.device().gdi.EndPaintDc(paint.hdc);
+    call.device().GdiObjects().EndPaintDc(paint.hdc);
 }
 
 void EraseNow(ApiCall& call, HWND handle) {
@@ -61,9 +64,9 @@ void EraseNow(ApiCall& call, HWND handle) {
     const RectRegion region = ShowingRegion(device, *window);
     window->update.erase = false;
     if (region.IsEmpty()) return;
-    HDC dc = device.gdi.AddPaintDc(call.pid(), handle, region);
+    HDC dc = device.GdiObjects().AddPaintDc(call.pid(), handle, region);
     SendErase(call, handle, dc);
-    device.gdi.EndPaintDc(dc);
+    device.GdiObjects().EndPaintDc(dc);
 }
 
 void PaintTreeNow(ApiCall& call, HWND handle) {
@@ -80,7 +83,8 @@ LRESULT EraseWithClassBrush(ApiCall& call, HWND handle, HDC dc) {
     Device& device = call.device();
     const DeviceWindow* window = Windows(device).Window(handle);
     if (window == nullptr) return 0;
-    const GdiObject* brush = device.gdi.Find(window->windowClass.background, GdiKind::Brush);
+    const GdiObject* brush =
+        device.GdiObjects().Find(window->windowClass.background, GdiKind::Brush);
     if (brush == nullptr) return 0;
     // The null brush erases nothing, and says it erased.
     if (brush->colour) {

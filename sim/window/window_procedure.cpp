@@ -2,6 +2,7 @@
 
 #include "sim/device/key_event_fields.h"
 #include "sim/hooks/hook_chain.h"
+#include "sim/text/event_names.h"
 #include "sim/window/dialog_popup_events.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_removal.h"
@@ -18,11 +19,12 @@ void ReportReceived(Device& device, const DeviceWindow& window, UINT message, WP
         message == WM_SYSKEYUP) {
         const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         const bool system = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
-        device.Emit("key", WindowKeyFields(window.handle, Narrow(window.windowClass.name), down,
-                                           static_cast<std::uint32_t>(wParam), system));
+        device.Emit(events::kKey,
+                    WindowKeyFields(window.handle, Narrow(window.windowClass.name), down,
+                                    static_cast<std::uint32_t>(wParam), system));
     } else if (message == WM_COMMAND && !device.Processes().IsSystem(window.pid)) {
-        device.Emit("command", {{"hwnd", HandleNumber(window.handle)},
-                                {"id", static_cast<std::int64_t>(wParam)}});
+        device.Emit(events::kCommand, {{"hwnd", HandleNumber(window.handle)},
+                                       {"id", static_cast<std::int64_t>(wParam)}});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "sim/window/window_removal.h"
 
 #include "sim/device/key_event_fields.h"
+#include "sim/text/event_names.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_manager.h"
 
@@ -15,9 +16,10 @@ void ReportUnreadKeys(Device& device, const DeviceWindow& window) {
     if (thread == nullptr) return;
     for (const MSG& msg : thread->queue.input) {
         if (msg.hwnd != window.handle) continue;
-        device.Emit("key-discarded", WindowKeyFields(window.handle, Narrow(window.windowClass.name),
-                                                     msg.message == WM_KEYDOWN,
-                                                     static_cast<std::uint32_t>(msg.wParam)));
+        device.Emit(
+            events::kKeyDiscarded,
+            WindowKeyFields(window.handle, Narrow(window.windowClass.name),
+                            msg.message == WM_KEYDOWN, static_cast<std::uint32_t>(msg.wParam)));
     }
 }
 
@@ -35,7 +37,7 @@ void RemoveWindow(Device& device, HWND handle) {
     const bool report = !device.Processes().IsSystem(window->pid);
     if (report) ReportUnreadKeys(device, *window);
     windows.Erase(handle);
-    if (report) device.Emit("window-destroy", {{"hwnd", HandleNumber(handle)}});
+    if (report) device.Emit(events::kWindowDestroy, {{"hwnd", HandleNumber(handle)}});
     if (wasForeground) MakeForeground(device, nullptr, next);
     device.cpu.Changed();
 }

@@ -1,7 +1,9 @@
 #include "sim/window/window_show.h"
 
 #include <optional>
+#include <vector>
 
+#include "sim/text/event_names.h"
 #include "sim/window/activation.h"
 #include "sim/window/window_invalidation.h"
 #include "sim/window/window_manager.h"
@@ -19,7 +21,7 @@ void ShowState(Device& device, DeviceWindow& window, bool visible) {
     if (window.visible == visible) return;
     window.visible = visible;
     if (!device.Processes().IsSystem(window.pid)) {
-        device.Emit(visible ? "window-show" : "window-hide",
+        device.Emit(visible ? events::kWindowShow : events::kWindowHide,
                     {{"hwnd", HandleNumber(window.handle)}});
     }
     if (visible) InvalidateTree(device, window);
@@ -77,6 +79,36 @@ bool Activates(const DeviceWindow& window) {
 std::optional<ClipRect> PlaceInParent(const DeviceWindow& window) {
     if (window.IsTopLevel() || !window.visible) return std::nullopt;
     return ClipRect{window.x, window.y, window.x + window.width, window.y + window.height};
+}
+
+// What each child of a parent may draw into, before a change of their order.
+struct SiblingRegion {
+    HWND handle;
+    RectRegion region;
+};
+std::vector<SiblingRegion> SiblingRegions(Device& device, const DeviceWindow& window) {
+    std::vector<SiblingRegion> regions;
+    if (window.IsTopLevel()) return regions;
+    for (HWND handle : ChildrenFrontFirst(device, window.parent)) {
+        if (DeviceWindow* sibling = Windows(device).Window(handle)) {
+            regions.push_back({handle, DrawnRegion(device, *sibling)});
+        }
+    }
+    return regions;
+}
+
+// A sibling that clips its siblings paints again what the new order no longer covers of it.
+void InvalidateUncoveredSiblings(Device& device, const std::vector<SiblingRegion>& before) {
+    for (const SiblingRegion& was : before) {
+        DeviceWindow* sibling = Windows(device).Window(was.handle);
+        if (sibling == nullptr) continue;
+        RectRegion uncovered = DrawnRegion(device, *sibling);
+        for (const ClipRect& rect : was.region.Rects()) uncovered.Subtract(rect);
+        for (const ClipRect& rect : uncovered.Rects()) {
+            const RECT area{rect.left, rect.top, rect.right, rect.bottom};
+            Invalidate(device, *sibling, &area, true);
+        }
+    }
 }
 
 // The part of its parent that a child no longer covers is painted again.
@@ -214,6 +246,8 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
         (flags & SWP_NOMOVE) == 0 && (window->x != position.x || window->y != position.y);
     const bool sized = (flags & SWP_NOSIZE) == 0 &&
                        (window->width != position.cx || window->height != position.cy);
+    const ClipRect before{window->x, window->y, window->x + window->width,
+                          window->y + window->height};
     if (moved) {
         window->x = position.x;
         window->y = position.y;
@@ -223,21 +257,31 @@ void PositionDeviceWindow(ApiCall& call, HWND handle, HWND insertAfter, int x, i
         const int oldHeight = window->ClientHeight();
         window->width = position.cx;
         window->height = position.cy;
-        SurfaceOf(*window);  // the surface of the new size, keeping what it showed
+        // The surface of the new size, keeping what it showed.
+        if (window->IsTopLevel()) SurfaceOf(*window);
         if ((flags & SWP_NOREDRAW) == 0) InvalidateGrowth(device, *window, oldWidth, oldHeight);
+    }
+    // A child's pixels lie in its top-level window's surface: they go along to the new place,
+    // so that a moved child has nothing to paint.
+    if (moved && !window->IsTopLevel()) {
+        CarryChildPixels(device, *window, before);
     }
     // After window-create, the transcript's place of a window is true at every moment.
     if ((moved || sized) && !device.Processes().IsSystem(window->pid)) {
-        device.Emit("window-place", {{"hwnd", HandleNumber(handle)},
-                                     {"x", std::int64_t{window->x}},
-                                     {"y", std::int64_t{window->y}},
-                                     {"width", std::int64_t{window->width}},
-                                     {"height", std::int64_t{window->height}}});
+        device.Emit(events::kWindowPlace, {{"hwnd", HandleNumber(handle)},
+                                           {"x", std::int64_t{window->x}},
+                                           {"y", std::int64_t{window->y}},
+                                           {"width", std::int64_t{window->width}},
+                                           {"height", std::int64_t{window->height}}});
     }
+    const std::vector<SiblingRegion> siblingsBefore = (flags & (SWP_NOZORDER | SWP_NOREDRAW)) == 0
+                                                          ? SiblingRegions(device, *window)
+                                                          : std::vector<SiblingRegion>{};
     const bool ordered =
         (flags & SWP_NOZORDER) == 0 &&
         (window->IsTopLevel() ? Windows(device).PlaceWindow(handle, position.hwndInsertAfter)
                               : PlaceChild(device, handle, position.hwndInsertAfter));
+    if (ordered) InvalidateUncoveredSiblings(device, siblingsBefore);
     const bool show = (flags & SWP_SHOWWINDOW) != 0 && !window->visible;
     const bool hide = (flags & SWP_HIDEWINDOW) != 0 && window->visible;
     if (show || hide) ShowState(device, *window, show);

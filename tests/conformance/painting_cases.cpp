@@ -456,6 +456,90 @@ CONFORMANCE_CASE(Painting, OverlappingSiblingsShowTheFirstCreatedOnTop) {
     DestroyWindow(parent);
 }
 
+namespace {
+
+// What (x, y) of the screen shows once the windows have been brought to the screen.
+COLORREF ScreenPixelOnceShown(int x, int y, COLORREF expected) {
+    COLORREF pixel = CLR_INVALID;
+    host::PumpUntil([&] {
+        HDC screen = GetDC(nullptr);
+        pixel = GetPixel(screen, x, y);
+        ReleaseDC(nullptr, screen);
+        return pixel == expected;
+    });
+    return pixel;
+}
+
+}  // namespace
+
+// A window's DC draws on its children unless the window clips them: the parent and its
+// children share the pixels of the screen, and what was drawn last shows. A hidden child
+// clips nothing.
+CONFORMANCE_CASE(Painting, AParentDrawsOverItsChildrenUnlessItClipsThem) {
+    struct Case {
+        DWORD style;
+        COLORREF overChild;  // what the child's place shows after the parent filled everything
+    };
+    for (const Case& c : {Case{0, kGray}, Case{WS_CLIPCHILDREN, kBlack}}) {
+        HWND parent = CreatePaintingWindow(WHITE_BRUSH, WS_POPUP | WS_VISIBLE | c.style, nullptr, 0,
+                                           40, 100, 100);
+        HWND child =
+            CreatePaintingWindow(BLACK_BRUSH, WS_CHILD | WS_VISIBLE, parent, 10, 10, 30, 30);
+        HWND hidden = CreatePaintingWindow(BLACK_BRUSH, WS_CHILD, parent, 60, 10, 20, 20);
+        REQUIRE(parent != nullptr && child != nullptr && hidden != nullptr);
+        REQUIRE(Settle({parent, child}));
+        CHECK_EQ(kBlack, PixelOf(parent, 15, 15));
+        FillNow(parent, GRAY_BRUSH);
+        const std::string style = c.style == 0 ? "without WS_CLIPCHILDREN" : "WS_CLIPCHILDREN";
+        if (!CHECK_EQ(c.overChild, PixelOf(parent, 15, 15))) {
+            conformance::Fail(__FILE__, __LINE__, style);
+        }
+        CHECK_EQ(c.overChild, PixelOf(child, 5, 5));
+        CHECK_EQ(c.overChild, ScreenPixelOnceShown(15, 55, c.overChild));
+        CHECK_EQ(kGray, PixelOf(parent, 5, 5));
+        CHECK_EQ(kGray, PixelOf(parent, 65, 15));  // where the hidden child lies
+        DestroyWindow(parent);
+    }
+}
+
+// A child's DC draws on the siblings in front of it unless it clips its siblings; the one in
+// front never draws on those behind it.
+CONFORMANCE_CASE(Painting, ALowerSiblingDrawsOverTheSiblingsInFrontUnlessItClipsThem) {
+    struct Case {
+        DWORD style;         // of the sibling behind
+        COLORREF onOverlap;  // what the overlap shows after the sibling behind filled itself
+    };
+    for (const Case& c : {Case{0, kGray}, Case{WS_CLIPSIBLINGS, kBlack}}) {
+        HWND parent = CreateShownWindow(WHITE_BRUSH);
+        HWND front =
+            CreatePaintingWindow(BLACK_BRUSH, WS_CHILD | WS_VISIBLE, parent, 10, 10, 30, 30);
+        HWND behind = CreatePaintingWindow(LTGRAY_BRUSH, WS_CHILD | WS_VISIBLE | c.style, parent,
+                                           30, 30, 30, 30);
+        REQUIRE(parent != nullptr && front != nullptr && behind != nullptr);
+        REQUIRE(Settle({parent, front, behind}));
+        // The one in front painted again shows whole, whatever the one behind did.
+        InvalidateRect(front, nullptr, TRUE);
+        UpdateWindow(front);
+        CHECK_EQ(kBlack, PixelOf(parent, 35, 35));
+        CHECK_EQ(kLightGray, PixelOf(parent, 55, 55));
+        FillNow(behind, GRAY_BRUSH);
+        const std::string style = c.style == 0 ? "without WS_CLIPSIBLINGS" : "WS_CLIPSIBLINGS";
+        if (!CHECK_EQ(c.onOverlap, PixelOf(parent, 35, 35))) {
+            conformance::Fail(__FILE__, __LINE__, style);
+        }
+        CHECK_EQ(c.onOverlap, PixelOf(front, 25, 25));
+        CHECK_EQ(c.onOverlap, PixelOf(behind, 5, 5));
+        CHECK_EQ(c.onOverlap, ScreenPixelOnceShown(35, 75, c.onOverlap));
+        CHECK_EQ(kGray, PixelOf(parent, 55, 55));
+        // The one in front draws only on itself, over the one behind.
+        FillNow(front, WHITE_BRUSH);
+        CHECK_EQ(kWhite, PixelOf(behind, 5, 5));
+        CHECK_EQ(kGray, PixelOf(behind, 15, 15));
+        CHECK_EQ(kWhite, PixelOf(parent, 5, 5));  // the parent's own pixel, left as it was
+        DestroyWindow(parent);
+    }
+}
+
 // A parent's invalid area reaches its children, and theirs, unless it clips its children;
 // UpdateWindow paints the parent, then its children, front first.
 CONFORMANCE_CASE(Painting, InvalidatingAParentReachesItsChildrenUnlessItClipsThem) {
@@ -991,6 +1075,46 @@ CONFORMANCE_CASE(Painting, AMovedChildHasNothingToPaint) {
     DestroyWindow(parent);
 }
 
+// A moved child takes its pixels along, even those no paint of its own made; its old place is
+// its parent's to paint.
+CONFORMANCE_CASE(Painting, AMovedChildTakesItsPixelsAlong) {
+    HWND parent = CreateShownWindow(WHITE_BRUSH);
+    HWND child = CreatePaintingWindow(BLACK_BRUSH, WS_CHILD | WS_VISIBLE, parent, 10, 10, 30, 30);
+    REQUIRE(parent != nullptr && child != nullptr);
+    REQUIRE(Settle({parent, child}));
+    HDC dc = GetDC(child);
+    RECT corner = {0, 0, 10, 10};
+    FillRect(dc, &corner, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    ReleaseDC(child, dc);
+    SetWindowPos(child, nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CHECK_EQ(kGray, PixelOf(child, 5, 5));
+    CHECK_EQ(kBlack, PixelOf(child, 20, 20));
+    CHECK_EQ(kGray, PixelOf(parent, 55, 55));
+    REQUIRE(Settle({parent, child}));
+    CHECK_EQ(kWhite, PixelOf(parent, 15, 15));
+    CHECK_EQ(kGray, PixelOf(child, 5, 5));
+    DestroyWindow(parent);
+}
+
+// A child brought in front of its siblings paints again what they covered of it.
+CONFORMANCE_CASE(Painting, AChildBroughtToTheFrontPaintsWhatItsSiblingsCovered) {
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    HWND parent = CreateShownWindow(WHITE_BRUSH);
+    HWND front = CreatePaintingWindow(BLACK_BRUSH, style, parent, 10, 10, 30, 30);
+    HWND behind = CreatePaintingWindow(GRAY_BRUSH, style, parent, 30, 30, 30, 30);
+    REQUIRE(parent != nullptr && front != nullptr && behind != nullptr);
+    REQUIRE(Settle({parent, front, behind}));
+    CHECK_EQ(kBlack, PixelOf(parent, 35, 35));
+    SetWindowPos(behind, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CHECK(!NeedsPaint(front));
+    RECT update = {};
+    CHECK_EQ(TRUE, GetUpdateRect(behind, &update, FALSE));
+    CHECK_RECT(0, 0, 10, 10, update);
+    REQUIRE(Settle({parent, front, behind}));
+    CHECK_EQ(kGray, PixelOf(parent, 35, 35));
+    DestroyWindow(parent);
+}
+
 // A thin border lies around the client area, which starts a pixel in on each side.
 CONFORMANCE_CASE(Painting, ABorderLiesAroundTheClientArea) {
     HWND window = CreatePaintingWindow(GRAY_BRUSH, WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, 0,
@@ -1014,6 +1138,18 @@ CONFORMANCE_CASE(Painting, ABorderLiesAroundTheClientArea) {
     CHECK_EQ(border, GetPixel(screen, 99, 99));
     CHECK_EQ(border, GetPixel(screen, 50, 40));
     CHECK_EQ(border, GetPixel(screen, 0, 70));
+    // A child's thin border is drawn in the same colour, where the child's parent reads it too.
+    HWND bordered = CreatePaintingWindow(BLACK_BRUSH, WS_CHILD | WS_VISIBLE | WS_BORDER, window, 50,
+                                         20, 20, 20);
+    REQUIRE(bordered != nullptr);
+    REQUIRE(Settle({window, bordered}));
+    CHECK(host::PumpUntil([&] { return GetPixel(screen, 51, 61) == border; }));
+    CHECK_EQ(border, GetPixel(screen, 70, 80));
+    CHECK_EQ(kBlack, GetPixel(screen, 52, 62));
+    CHECK_EQ(border, PixelOf(window, 50, 20));
+    CHECK_EQ(kBlack, PixelOf(bordered, 0, 0));
+    CHECK_EQ(kBlack, PixelOf(bordered, 17, 17));
+    CHECK_EQ(kGray, PixelOf(window, 71, 41));
     ReleaseDC(nullptr, screen);
     DestroyWindow(window);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "sim/text/event_names.h"
 #include "support/device_harness.h"
 #include "support/device_test.h"
 #include "support/pixels.h"
@@ -72,7 +73,7 @@ TEST_F(BrowserTest, OpenStartsTheBrowserInFrontFillingTheWorkArea) {
     EXPECT_EQ(27, window->y);
     EXPECT_EQ(240, window->width);
     EXPECT_EQ(266, window->height);
-    std::vector<sim::DeviceEvent> starts = device_.Events("process-start");
+    std::vector<sim::DeviceEvent> starts = device_.Events(sim::events::kProcessStart);
     ASSERT_FALSE(starts.empty());
     EXPECT_EQ("\\Windows\\iexplore.exe", starts.back().Text("image"));
     EXPECT_EQ(window->pid, device_.Browser()->pid);
@@ -93,7 +94,7 @@ TEST_F(BrowserTest, ASecondLaunchBringsTheRunningBrowserForward) {
     ASSERT_TRUE(BrowserShown());
     EXPECT_EQ(browserPid, device_.Browser()->pid);
     int browsers = 0;
-    for (const sim::DeviceEvent& start : device_.Events("process-start")) {
+    for (const sim::DeviceEvent& start : device_.Events(sim::events::kProcessStart)) {
         if (start.Text("image") == "\\Windows\\iexplore.exe") ++browsers;
     }
     EXPECT_EQ(1, browsers);
@@ -119,7 +120,7 @@ TEST_F(BrowserTest, WhatTheShellCannotOpenFailsWithThePlatformsError) {
         EXPECT_EQ(nullptr, launch.process);
     }
     EXPECT_FALSE(device_.FindWindow("IExplore"));
-    for (const sim::DeviceEvent& start : device_.Events("process-start")) {
+    for (const sim::DeviceEvent& start : device_.Events(sim::events::kProcessStart)) {
         EXPECT_NE("\\Windows\\iexplore.exe", start.Text("image"));
     }
 }
@@ -149,7 +150,7 @@ TEST_F(BrowserTest, KeysMoveThePageAndEnterFollowsTheFocusedLink) {
 
     // Every key message it received is in the transcript.
     std::vector<std::string> keys;
-    for (const sim::DeviceEvent& key : device_.Events("key")) {
+    for (const sim::DeviceEvent& key : device_.Events(sim::events::kKey)) {
         if (key.Text("class") == "IExplore")
             keys.push_back(key.Text("msg") + " " + std::to_string(key.Int("vk")));
     }
@@ -186,7 +187,8 @@ TEST_F(BrowserTest, ItEndsWithTheDevice) {
     std::uint32_t pid = device_.Browser()->pid;
     device_.Shutdown();
     EXPECT_FALSE(device_.IsRunning(pid));
-    std::vector<sim::DeviceEvent> exits = quorvel_test::EventsOf(device_, "process-exit", pid);
+    std::vector<sim::DeviceEvent> exits =
+        quorvel_test::EventsOf(device_, sim::events::kProcessExit, pid);
     ASSERT_EQ(1u, exits.size());
     EXPECT_EQ("shutdown", exits[0].Text("ended-by"));
 }

@@ -223,7 +223,10 @@ TEST(DeviceCpuWatchdogTest, AThreadThatNeverMakesAPlatformCallEndsTheRunNamingIt
                                sim::Schedule{.watchdog = std::chrono::milliseconds(300)});
             device.StartInProgram([] {
                 GetTickCount();
-                for (;;) go.store(true);
+                // A load each time round: a loop of stores only may be folded into one
+                // store and then dropped as a loop that does nothing (clang does).
+                while (!go.load() || go.load()) {
+                }
                 return 0;
             });
             device.WaitIdle(kPatience);

@@ -149,9 +149,9 @@ TEST_F(PaintTest, DrawingIntoTheDcOfAWindowThatIsGoneFails) {
     });
 }
 
-// A child paints into a surface of its own: its parent's paint does not reach it, and the
-// parent's surface holds the parent's pixels under the child too.
-TEST_F(PaintTest, AChildPaintsIntoASurfaceOfItsOwn) {
+// A child paints into its part of its top-level window's surface: the parent's paint, which
+// comes first, lies under it, and the driver's surface of the child is that part.
+TEST_F(PaintTest, AChildPaintsIntoItsPartOfItsTopLevelWindowsSurface) {
     Surface parentSurface, childSurface;
     RunInDevice(driver, [&] {
         HWND parent = CreateTestWindow({0, 27, 40, 30, GRAY_BRUSH});
@@ -169,7 +169,9 @@ TEST_F(PaintTest, AChildPaintsIntoASurfaceOfItsOwn) {
         parentSurface = SurfaceOfWindow(driver, parent);
         childSurface = SurfaceOfWindow(driver, child);
     });
-    EXPECT_EQ(parentSurface, Surface(40, 30, kWhite));
+    Surface expected(40, 30, kWhite);
+    expected.Fill({10, 5, 30, 15}, kBlack);
+    EXPECT_EQ(parentSurface, expected);
     EXPECT_EQ(childSurface, Surface(20, 10, kBlack));
 }
 

@@ -90,20 +90,20 @@ TEST_F(ScreenTest, WindowsStayBetweenTheBars) {
 }
 
 // Children lie over their parent, placed in its client area and clipped to it (and to the
-// windows it lies in), siblings from the back to the front (the first created on top);
+// windows it lies in); siblings that clip their siblings show the first created on top;
 // hidden ones, and whatever lies in them, are not drawn.
 TEST_F(ScreenTest, ChildrenAreDrawnOverTheirParentWithinIt) {
     const Surface bare = driver.Screenshot();
     Surface screen, parentHidden;
     RunInDevice(driver, [&] {
+        const DWORD sibling = WS_VISIBLE | WS_CLIPSIBLINGS;
         HWND parent = CreateTestWindow({20, 40, 200, 200, GRAY_BRUSH});
-        HWND top = CreateTestWindow({10, 10, 60, 60, BLACK_BRUSH, parent});
+        HWND top = CreateTestWindow({10, 10, 60, 60, BLACK_BRUSH, parent, sibling});
         const HWND windows[] = {
-            parent,
-            top,
-            CreateTestWindow({5, 5, 10, 10, WHITE_BRUSH, top}),          // in the child
-            CreateTestWindow({50, 50, 100, 40, WHITE_BRUSH, parent}),    // under the first child
-            CreateTestWindow({180, 150, 60, 80, LTGRAY_BRUSH, parent}),  // past the corner
+            parent, top, CreateTestWindow({5, 5, 10, 10, WHITE_BRUSH, top}),  // in the child
+            // under the first child
+            CreateTestWindow({50, 50, 100, 40, WHITE_BRUSH, parent, sibling}),
+            CreateTestWindow({180, 150, 60, 80, LTGRAY_BRUSH, parent, sibling}),  // past the corner
         };
         HWND hidden = CreateTestWindow({100, 10, 50, 30, DKGRAY_BRUSH, parent, 0});
         // Visible, but in a hidden window.

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
+#include "sim/text/event_names.h"
+
 namespace sim {
 namespace {
 
 DeviceEvent Numbered(std::uint32_t t) {
-    return DeviceEvent{t, "key", {{"vk", std::int64_t{t}}}};
+    return DeviceEvent{t, sim::events::kKey, {{"vk", std::int64_t{t}}}};
 }
 
 TEST(EventLogTest, KeepsEveryEventUnlessToldOtherwise) {

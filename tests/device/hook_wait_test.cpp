@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_hooks.h"
 #include "support/device_test.h"
 
@@ -116,7 +117,7 @@ TEST_F(HookWaitTest, HookWhoseThreadDoesNotPumpIsPassedOverReportedAndKeepsItsPl
     ASSERT_TRUE(
         device_.WaitUntil([&] { return HasKey(device_, receiver->hwnd, "down 49"); }, kPatience));
     EXPECT_GE(static_cast<std::int64_t>(device_.Now() - pressed), kHookTimeoutMs);
-    std::vector<sim::DeviceEvent> slow = EventsOf(device_, "slow-hook", pid);
+    std::vector<sim::DeviceEvent> slow = EventsOf(device_, sim::events::kSlowHook, pid);
     ASSERT_EQ(slow.size(), 1u);
     EXPECT_GE(slow[0].Int("ms"), kHookTimeoutMs);
 
@@ -126,7 +127,7 @@ TEST_F(HookWaitTest, HookWhoseThreadDoesNotPumpIsPassedOverReportedAndKeepsItsPl
     ASSERT_TRUE(device_.WaitIdle(kPatience));
     EXPECT_EQ(log.Calls(), (std::vector<std::string>{"1 up"}));
     EXPECT_TRUE(HasKey(device_, receiver->hwnd, "up 49"));
-    EXPECT_EQ(EventsOf(device_, "slow-hook", pid).size(), 1u);
+    EXPECT_EQ(EventsOf(device_, sim::events::kSlowHook, pid).size(), 1u);
     device_.Shutdown();
     idleLog = nullptr;
 }
@@ -181,9 +182,9 @@ TEST_F(HookWaitTest, OnlyTheHookThatIsSlowIsReportedNotTheHooksWaitingForIt) {
     std::size_t seen = 0;
     EXPECT_EQ(KeysOf(device_, receiver->hwnd, &seen),
               (std::vector<std::string>{"down 49", "up 49"}));
-    EXPECT_EQ(EventsOf(device_, "slow-hook", slowPid).size(), 1u);
-    EXPECT_TRUE(EventsOf(device_, "slow-hook", waitingPid).empty());
-    EXPECT_EQ(device_.Events("slow-hook").size(), 1u);
+    EXPECT_EQ(EventsOf(device_, sim::events::kSlowHook, slowPid).size(), 1u);
+    EXPECT_TRUE(EventsOf(device_, sim::events::kSlowHook, waitingPid).empty());
+    EXPECT_EQ(device_.Events(sim::events::kSlowHook).size(), 1u);
     device_.Shutdown();
 }
 
@@ -223,7 +224,7 @@ TEST_F(HookWaitTest, HookProceduresRunWithoutTheDeviceLock) {
     ASSERT_TRUE(device_.WaitUntil([&] { return inHook.load(); }, kPatience));
     // Both take the device lock.
     EXPECT_TRUE(device_.FindWindow("Receiver").has_value());
-    EXPECT_FALSE(device_.Events("process-start").empty());
+    EXPECT_FALSE(device_.Events(sim::events::kProcessStart).empty());
     lookedAtDevice = true;
     ASSERT_TRUE(device_.WaitIdle(kPatience));
     EXPECT_TRUE(sawLook);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_hooks.h"
 #include "support/device_test.h"
 
@@ -108,14 +109,14 @@ TEST_F(InputTest, SoftKeysReachTheMenuBarWhichSendsTheButtonsCommands) {
     std::size_t ownerKeys = 0, barKeys = 0;
     device_.Press(VK_TSOFT1);
     ASSERT_TRUE(device_.WaitIdle(kPatience));
-    EXPECT_TRUE(device_.Events("command").empty()) << "a soft key acts when released";
+    EXPECT_TRUE(device_.Events(sim::events::kCommand).empty()) << "a soft key acts when released";
     device_.Release(VK_TSOFT1);
     device_.Tap(VK_TSOFT2);
     device_.Tap('5');
     ASSERT_TRUE(device_.WaitIdle(kPatience));
 
     EXPECT_EQ(received, (std::vector<WPARAM>{40001, 40004}));
-    std::vector<sim::DeviceEvent> sent = device_.Events("command");
+    std::vector<sim::DeviceEvent> sent = device_.Events(sim::events::kCommand);
     ASSERT_EQ(sent.size(), 2u);
     for (const sim::DeviceEvent& command : sent) {
         EXPECT_EQ(command.Int("hwnd"), static_cast<std::int64_t>(owner->hwnd));

@@ -6,6 +6,7 @@
 #include "sim/driver/driver.h"
 #include "sim/image/quorvel_program.h"
 #include "sim/registry/registry_store.h"
+#include "sim/text/event_names.h"
 #include "support/in_program.h"
 #include "support/registry_bytes.h"
 #include "support/scratch_dir.h"
@@ -34,7 +35,8 @@ void Notify(WPARAM wParam) {
 
 std::vector<std::int64_t> Clicks(const sim::Driver& driver) {
     std::vector<std::int64_t> keys;
-    for (const sim::DeviceEvent& event : driver.Events("click")) keys.push_back(event.Int("vk"));
+    for (const sim::DeviceEvent& event : driver.Events(sim::events::kClick))
+        keys.push_back(event.Int("vk"));
     return keys;
 }
 
@@ -62,7 +64,7 @@ TEST_F(KeyClickSettingTest, NotificationTwoFortyTwoMakesTheDesktopReadTheSetting
     EXPECT_TRUE(driver_.KeyClicksOn());
 
     std::vector<std::int64_t> notified;
-    for (const sim::DeviceEvent& event : driver_.Events("settings-change")) {
+    for (const sim::DeviceEvent& event : driver_.Events(sim::events::kSettingsChange)) {
         notified.push_back(event.Int("wparam"));
     }
     EXPECT_EQ(notified, (std::vector<std::int64_t>{0, 242, 242}));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -120,13 +121,13 @@ TEST_F(MessageFidelityTest, KeysQueuedForAWindowThatIsDestroyedAreReportedAsDisc
     checkpoints.Release(1);
     ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
     std::vector<std::string> discarded;
-    for (const sim::DeviceEvent& event : device_.Events("key-discarded")) {
+    for (const sim::DeviceEvent& event : device_.Events(sim::events::kKeyDiscarded)) {
         EXPECT_EQ(static_cast<std::int64_t>(handle.load()), event.Int("hwnd"));
         EXPECT_EQ("Unread", event.Text("class"));
         discarded.push_back(event.Text("msg") + " " + std::to_string(event.Int("vk")));
     }
     EXPECT_EQ((std::vector<std::string>{"down 55", "up 55"}), discarded);
-    EXPECT_TRUE(device_.Events("key").empty());
+    EXPECT_TRUE(device_.Events(sim::events::kKey).empty());
 }
 
 }  // namespace

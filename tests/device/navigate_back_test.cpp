@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -16,7 +17,7 @@ using NavigateBackTest = quorvel_test::DeviceTest;
 
 std::vector<std::string> KeyClasses(const sim::Driver& device, std::uint32_t vk) {
     std::vector<std::string> classes;
-    for (const sim::DeviceEvent& key : device.Events("key")) {
+    for (const sim::DeviceEvent& key : device.Events(sim::events::kKey)) {
         if (key.Int("vk") == vk) classes.push_back(key.Text("class") + " " + key.Text("msg"));
     }
     return classes;
@@ -42,7 +43,7 @@ TEST_F(NavigateBackTest, TheBarTakesItAndTheWindowGoesBehindTheOthers) {
     // Still shown, behind the Home screen.
     EXPECT_EQ(ClassesFrontFirst(device_),
               (std::vector<std::string>{"DesktopExplorerWindow", "HelloApp"}));
-    const std::vector<sim::DeviceEvent> back = device_.Events("navigate-back");
+    const std::vector<sim::DeviceEvent> back = device_.Events(sim::events::kNavigateBack);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].Text("from-class"), "HelloApp");
     EXPECT_EQ(back[0].Text("to-class"), "DesktopExplorerWindow");
@@ -50,7 +51,7 @@ TEST_F(NavigateBackTest, TheBarTakesItAndTheWindowGoesBehindTheOthers) {
     device_.Tap(VK_TBACK);
     ASSERT_TRUE(device_.WaitIdle(kPatience));
     EXPECT_TRUE(InFront("DesktopExplorerWindow"));
-    EXPECT_EQ(device_.Events("navigate-back").size(), 1u);
+    EXPECT_EQ(device_.Events(sim::events::kNavigateBack).size(), 1u);
 }
 
 TEST_F(NavigateBackTest, TheBrowserGoesBackAPageFirstThenToTheWindowBefore) {
@@ -60,11 +61,11 @@ TEST_F(NavigateBackTest, TheBrowserGoesBackAPageFirstThenToTheWindowBefore) {
     device_.Tap(VK_TBACK);   // back to the first page
     ASSERT_TRUE(device_.WaitIdle(kPatience));
     EXPECT_TRUE(InFront("IExplore"));
-    EXPECT_TRUE(device_.Events("navigate-back").empty());
+    EXPECT_TRUE(device_.Events(sim::events::kNavigateBack).empty());
     device_.Tap(VK_TBACK);
     ASSERT_TRUE(device_.WaitIdle(kPatience));
     EXPECT_TRUE(InFront("DesktopExplorerWindow"));
-    const std::vector<sim::DeviceEvent> back = device_.Events("navigate-back");
+    const std::vector<sim::DeviceEvent> back = device_.Events(sim::events::kNavigateBack);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].Text("from-class"), "IExplore");
     EXPECT_EQ(
@@ -79,7 +80,7 @@ TEST_F(NavigateBackTest, APopupTakesItItselfNotItsOwnersBar) {
     ASSERT_TRUE(device_.WaitForPopup(0, kPatience));
     device_.Tap(VK_TBACK);
     ASSERT_TRUE(device_.WaitIdle(kPatience));
-    EXPECT_TRUE(device_.Events("navigate-back").empty());
+    EXPECT_TRUE(device_.Events(sim::events::kNavigateBack).empty());
     const std::vector<std::string> keys = KeyClasses(device_, VK_TBACK);
     ASSERT_FALSE(keys.empty());
     for (const std::string& key : keys) {

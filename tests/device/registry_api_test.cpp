@@ -21,6 +21,7 @@
 #include "sim/image/quorvel_program.h"
 #include "sim/platform/device_platform.h"
 #include "sim/registry/registry_store.h"
+#include "sim/text/event_names.h"
 #include "support/in_program.h"
 #include "support/registry_bytes.h"
 #include "support/scratch_dir.h"
@@ -168,8 +169,8 @@ TEST_F(RegistryApiTest, InjectedFaultsFailEveryOperationWithoutEffect) {
     EXPECT_FALSE(driver_.GetRegistryValue(kRootCurrentUser, u"", u"Set"));
     EXPECT_TRUE(driver_.RegistryKeyExists(kRootCurrentUser, u"Quorvel\\Test\\Sub"));
     EXPECT_TRUE(driver_.GetRegistryValue(kRootCurrentUser, u"Quorvel\\Test", u"Text"));
-    EXPECT_TRUE(driver_.Events("registry-write").empty());
-    EXPECT_TRUE(driver_.Events("registry-delete").empty());
+    EXPECT_TRUE(driver_.Events(sim::events::kRegistryWrite).empty());
+    EXPECT_TRUE(driver_.Events(sim::events::kRegistryDelete).empty());
 }
 
 TEST_F(RegistryApiTest, WritesAndDeletionsAppearInTheTranscript) {

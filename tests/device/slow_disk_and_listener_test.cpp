@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sim/registry/registry_store.h"
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -175,7 +176,7 @@ TEST_F(SlowDiskAndListenerTest, KeysGoOnWhileAListenerTakesItsTimeAndItHearsEver
     device_.OnEvent([hearing](const sim::DeviceEvent& event) {
         std::unique_lock lock(hearing->mutex);
         hearing->heard.push_back(event.ToJsonLine());
-        if (event.event != "window-create" || hearing->released) return;
+        if (event.event != sim::events::kWindowCreate || hearing->released) return;
         hearing->holding = true;
         hearing->changed.notify_all();
         hearing->changed.wait(lock, [&] { return hearing->released; });

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -16,7 +17,7 @@ using StartMenuTest = quorvel_test::DeviceTest;
 
 std::vector<std::string> StartMenuEvents(const sim::Driver& device) {
     std::vector<std::string> events;
-    for (const sim::DeviceEvent& event : device.Events("start-menu")) {
+    for (const sim::DeviceEvent& event : device.Events(sim::events::kStartMenu)) {
         const std::string item = event.Text("item");
         events.push_back(event.Text("action") + (item.empty() ? "" : " " + item));
     }
@@ -79,7 +80,7 @@ TEST_F(StartMenuTest, QuorvelWhileItRunsComesForward) {
     ASSERT_TRUE(device_.WaitIdle(kPatience));
     EXPECT_TRUE(InFront("HelloApp"));
     EXPECT_EQ(StartMenuEvents(device_), (std::vector<std::string>{"open", "choose Quorvel"}));
-    EXPECT_TRUE(device_.Events("command").empty());
+    EXPECT_TRUE(device_.Events(sim::events::kCommand).empty());
 }
 
 // With every image of the program used, the shell starts no copy and says why.
@@ -91,13 +92,13 @@ TEST_F(StartMenuTest, SaysSoWhenNoImageOfTheProgramIsLeft) {
     }
     device_.Tap(VK_THOME);
     ASSERT_TRUE(device_.WaitIdle(kPatience));
-    const std::size_t processes = device_.Events("process-start").size();
+    const std::size_t processes = device_.Events(sim::events::kProcessStart).size();
     device_.Tap(VK_TSOFT1);
     ASSERT_TRUE(device_.WaitIdle(kPatience));
     device_.Tap('1');
     ASSERT_TRUE(device_.WaitIdle(kPatience));
-    EXPECT_EQ(device_.Events("process-start").size(), processes);
-    const std::vector<sim::DeviceEvent> events = device_.Events("start-menu");
+    EXPECT_EQ(device_.Events(sim::events::kProcessStart).size(), processes);
+    const std::vector<sim::DeviceEvent> events = device_.Events(sim::events::kStartMenu);
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[2].Text("action"), "refused");
     EXPECT_EQ(events[2].Text("item"), "Quorvel");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -31,7 +32,7 @@ void ServeMessagesUntil(const std::atomic<bool>& done) {
 // The key events of the test's window class: "MSG VK KIND NAME".
 std::vector<std::string> AppKeyEvents(const sim::Driver& device) {
     std::vector<std::string> keys;
-    for (const sim::DeviceEvent& key : device.Events("key")) {
+    for (const sim::DeviceEvent& key : device.Events(sim::events::kKey)) {
         if (key.Text("class") != "App") continue;
         keys.push_back(key.Text("msg") + " " + std::to_string(key.Int("vk")) + " " +
                        key.Text("kind") + " " + key.Text("name"));

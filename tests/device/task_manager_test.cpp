@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -85,9 +86,9 @@ class TaskManagerTest : public quorvel_test::DeviceTest {
     std::vector<std::string> ShellEvents() const {
         std::vector<std::string> events;
         for (const sim::DeviceEvent& event : device_.Events()) {
-            if (event.event == "close" || event.event == "hibernate") {
+            if (event.event == sim::events::kClose || event.event == sim::events::kHibernate) {
                 events.push_back(event.event + " " + event.Text("class"));
-            } else if (event.event == "close-outcome") {
+            } else if (event.event == sim::events::kCloseOutcome) {
                 events.push_back(event.event + " " + event.Text("class") + " " +
                                  event.Text("outcome"));
             }
@@ -100,8 +101,8 @@ class TaskManagerTest : public quorvel_test::DeviceTest {
         std::int64_t sent = -1;
         for (const sim::DeviceEvent& event : device_.Events()) {
             if (event.Text("class") != windowClass) continue;
-            if (event.event == "close") sent = event.t;
-            if (event.event == "close-outcome") return event.t - sent;
+            if (event.event == sim::events::kClose) sent = event.t;
+            if (event.event == sim::events::kCloseOutcome) return event.t - sent;
         }
         return -1;
     }
@@ -135,7 +136,8 @@ TEST_P(EndTest, SendsWmCloseAndEndsWhatHasNotGoneIn8Seconds) {
     if (pid == 0) return;
     EXPECT_FALSE(device_.IsRunning(pid));
     EXPECT_EQ(device_.ExitCode(pid), c.exitCode);
-    std::vector<sim::DeviceEvent> exits = quorvel_test::EventsOf(device_, "process-exit", pid);
+    std::vector<sim::DeviceEvent> exits =
+        quorvel_test::EventsOf(device_, sim::events::kProcessExit, pid);
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].Text("ended-by"), c.endedBy);
     EXPECT_EQ(WindowOf(c.closedClass), 0u) << "its windows went with it";

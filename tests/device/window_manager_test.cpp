@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -40,7 +41,7 @@ void ServeMessagesForever() {
 
 std::vector<std::string> ForegroundClasses(const sim::Driver& device) {
     std::vector<std::string> classes;
-    for (const sim::DeviceEvent& event : device.Events("foreground")) {
+    for (const sim::DeviceEvent& event : device.Events(sim::events::kForeground)) {
         classes.push_back(event.Text("class"));
     }
     return classes;
@@ -130,9 +131,9 @@ TEST_F(HomeScreenTest, HomeKeyBringsItForwardInFrontOfTheApplication) {
     EXPECT_EQ(windows[1].className, "App");
     EXPECT_TRUE(windows[1].visible);
     // The key itself went to the shell, not to the application, and the transcript says so.
-    EXPECT_TRUE(quorvel_test::EventsOf(device_, "key", pid).empty());
+    EXPECT_TRUE(quorvel_test::EventsOf(device_, sim::events::kKey, pid).empty());
     std::vector<std::string> homeKeys;
-    for (const sim::DeviceEvent& key : device_.Events("key")) {
+    for (const sim::DeviceEvent& key : device_.Events(sim::events::kKey)) {
         if (key.Int("vk") == VK_THOME)
             homeKeys.push_back(key.Text("class") + " " + key.Text("msg"));
     }

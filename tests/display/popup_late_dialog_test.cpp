@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_P(PopupLateDialogTest, IsShownItsWholeTimeOrGivenUpAndTheRunStillEnds) {
         EXPECT_GE(popup.ms, kPopupMs);
     }
     EXPECT_TRUE(quorvel_test::KeyClickScript(device_) == "*default*");
-    EXPECT_EQ(device_.Events("hook-remove").size(), 1u);
+    EXPECT_EQ(device_.Events(sim::events::kHookRemove).size(), 1u);
 }
 
 const LateDialog kLateDialogs[] = {

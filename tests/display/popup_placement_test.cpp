@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/screen/screen_composer.h"
+#include "sim/text/event_names.h"
 #include "support/pixels.h"
 #include "support/popup_harness.h"
 #include "support/res_image.h"
@@ -51,7 +52,8 @@ TEST_P(PopupPlacementTest, CoversTheScreenBelowTheStatusBarTopmostAndInFront) {
     std::optional<sim::ScreenRect> reported;
     for (const sim::DeviceEvent& event : device_.Events()) {
         if (event.Int("hwnd") != static_cast<std::int64_t>(popup->hwnd)) continue;
-        if (event.event != "window-create" && event.event != "window-place") continue;
+        if (event.event != sim::events::kWindowCreate && event.event != sim::events::kWindowPlace)
+            continue;
         const auto x = static_cast<int>(event.Int("x")), y = static_cast<int>(event.Int("y"));
         reported = sim::ScreenRect{x, y, x + static_cast<int>(event.Int("width")),
                                    y + static_cast<int>(event.Int("height"))};
@@ -202,9 +204,9 @@ TEST_P(PopupInFrontTest, TakesTheForegroundBackFromAWindowBroughtForward) {
     bool created = false;
     bool hidden = false;
     for (const sim::DeviceEvent& event : device_.Events()) {
-        if (event.Int("hwnd") == hwnd && event.event == "window-create") created = true;
-        if (event.Int("hwnd") == hwnd && event.event == "window-hide") hidden = true;
-        if (!created || event.event != "foreground") continue;
+        if (event.Int("hwnd") == hwnd && event.event == sim::events::kWindowCreate) created = true;
+        if (event.Int("hwnd") == hwnd && event.event == sim::events::kWindowHide) hidden = true;
+        if (!created || event.event != sim::events::kForeground) continue;
         if (!hidden) {
             foregrounds.push_back(event.Int("hwnd"));
         } else if (!afterHiding) {

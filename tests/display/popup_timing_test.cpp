@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/popup_harness.h"
 
 namespace {
@@ -22,7 +23,8 @@ constexpr std::uint32_t kPopupMs = 1500;
 std::vector<std::string> KindsOf(const std::vector<sim::DeviceEvent>& events, std::int64_t hwnd) {
     std::vector<std::string> kinds;
     for (const sim::DeviceEvent& event : events) {
-        if (event.Int("hwnd") == hwnd && event.event != "foreground") kinds.push_back(event.event);
+        if (event.Int("hwnd") == hwnd && event.event != sim::events::kForeground)
+            kinds.push_back(event.event);
     }
     return kinds;
 }
@@ -103,7 +105,7 @@ TEST_F(PopupInputTest, KeysAndCommandsReachThePopupAndDoNotCloseIt) {
 
     const auto hwnd = static_cast<std::int64_t>(popup->hwnd);
     std::vector<std::int64_t> pressed;
-    for (const sim::DeviceEvent& event : device_.Events("key")) {
+    for (const sim::DeviceEvent& event : device_.Events(sim::events::kKey)) {
         if (event.Int("hwnd") == hwnd && event.Text("msg") == "down") {
             pressed.push_back(event.Int("vk"));
         }
@@ -112,7 +114,7 @@ TEST_F(PopupInputTest, KeysAndCommandsReachThePopupAndDoNotCloseIt) {
     // the posted ones, and only their releases as keys.
     EXPECT_EQ(pressed, (std::vector<std::int64_t>{'5', VK_TSOFT1, VK_TSOFT2}));
     std::vector<std::int64_t> commands;
-    for (const sim::DeviceEvent& event : device_.Events("command")) {
+    for (const sim::DeviceEvent& event : device_.Events(sim::events::kCommand)) {
         if (event.Int("hwnd") == hwnd) commands.push_back(event.Int("id"));
     }
     std::sort(commands.begin(), commands.end());
@@ -163,7 +165,7 @@ TEST_F(PopupResponsivenessTest, KeyFloodPaintsAndOtherThreadsGoOnWhileThePopupSh
     const auto hwnd = static_cast<std::int64_t>(popup->hwnd);
     auto keysAtPopup = [&] {
         int count = 0;
-        for (const sim::DeviceEvent& event : device_.Events("key")) {
+        for (const sim::DeviceEvent& event : device_.Events(sim::events::kKey)) {
             count += event.Int("hwnd") == hwnd;
         }
         return count;
@@ -177,9 +179,9 @@ TEST_F(PopupResponsivenessTest, KeyFloodPaintsAndOtherThreadsGoOnWhileThePopupSh
     // All of it while the popup showed: every key reached it, and it closed after the last.
     const std::vector<sim::PopupInfo> popups = device_.Popups();
     ASSERT_EQ(popups.size(), 1u);
-    EXPECT_GT(popups[0].closedAt, device_.Events("key").back().t);
+    EXPECT_GT(popups[0].closedAt, device_.Events(sim::events::kKey).back().t);
     const std::vector<sim::DeviceEvent> painterExit =
-        quorvel_test::EventsOf(device_, "process-exit", painter);
+        quorvel_test::EventsOf(device_, sim::events::kProcessExit, painter);
     ASSERT_EQ(painterExit.size(), 1u);
     EXPECT_LT(painterExit[0].t, popups[0].closedAt);
     EXPECT_GE(popups[0].closedAt - TimerStarts(device_, pid)[0], kPopupMs);
@@ -197,7 +199,7 @@ TEST_F(PopupResponsivenessTest, ReplacingThePlacedPopupChangesNothing) {
     EXPECT_GT(device_.CallCount(pid, "SetWindowPos"), passes);
     const auto hwnd = static_cast<std::int64_t>(popups[0].hwnd);
     int foregrounds = 0;
-    for (const sim::DeviceEvent& event : device_.Events("foreground")) {
+    for (const sim::DeviceEvent& event : device_.Events(sim::events::kForeground)) {
         foregrounds += event.Int("hwnd") == hwnd;
     }
     EXPECT_EQ(foregrounds, 1);

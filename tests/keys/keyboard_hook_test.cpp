@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_harness.h"
 #include "support/device_hooks.h"
 #include "support/device_test.h"
@@ -53,7 +54,8 @@ class KeyboardHookTest : public quorvel_test::DeviceTest {
         std::vector<std::string> keys;
         std::vector<sim::DeviceEvent> events = device_.Events();
         for (std::size_t i = mark_; i < events.size(); ++i) {
-            if (events[i].event != "key" || events[i].Text("class") != className) continue;
+            if (events[i].event != sim::events::kKey || events[i].Text("class") != className)
+                continue;
             keys.push_back(events[i].Text("msg") + " " + std::to_string(events[i].Int("vk")));
         }
         return keys;
@@ -100,7 +102,7 @@ TEST_F(KeyboardHookTest, EachDigitReachesTheBrowserAsItsKeystrokesThenItsOwnRele
         device_.Tap(static_cast<std::uint8_t>(c.digit));
         ASSERT_TRUE(device_.WaitIdle(kPatience));
         EXPECT_EQ(Then(c.keystrokes, {"up " + std::to_string(c.digit)}), KeysOf("IExplore"));
-        std::vector<sim::DeviceEvent> consumed = EventsSinceMark("key-consumed");
+        std::vector<sim::DeviceEvent> consumed = EventsSinceMark(sim::events::kKeyConsumed);
         ASSERT_EQ(1u, consumed.size());
         EXPECT_EQ(c.digit, consumed[0].Int("vk"));
         EXPECT_EQ("down", consumed[0].Text("msg"));
@@ -152,7 +154,8 @@ TEST_F(KeyboardHookTest, WhileAPopupIsInFrontEveryKeyPassesOnTheVolumeUpReleaseT
     ASSERT_TRUE(device_.WaitIdle(kPatience));
     EXPECT_EQ((std::vector<std::string>{"up 117", "down 56", "up 56", "down 117", "up 117"}),
               KeysOf(kPopupClass));
-    EXPECT_EQ(1u, EventsSinceMark("key-consumed").size()) << "only the press that toggled";
+    EXPECT_EQ(1u, EventsSinceMark(sim::events::kKeyConsumed).size())
+        << "only the press that toggled";
     EXPECT_EQ(2u, device_.Popups().size()) << "a volume-up that passed on toggles nothing";
 }
 
@@ -170,7 +173,7 @@ TEST_F(KeyboardHookTest, AnotherWindowInFrontGetsTheKeysUnchanged) {
     EXPECT_EQ(
         (std::vector<std::string>{"down 56", "up 56", "down 117", "up 117", "down 53", "up 53"}),
         KeysOf(device_.Foreground()->className));
-    EXPECT_TRUE(EventsSinceMark("key-consumed").empty());
+    EXPECT_TRUE(EventsSinceMark(sim::events::kKeyConsumed).empty());
     EXPECT_EQ(1u, device_.Popups().size());
 }
 
@@ -302,7 +305,7 @@ TEST_F(KeyboardHookTest, NoForegroundIsNotTheBrowserWhenNoBrowserRuns) {
         device_.Release(key);
         ASSERT_TRUE(device_.WaitIdle(kPatience));
         EXPECT_FALSE(device_.Foreground());
-        EXPECT_TRUE(EventsSinceMark("key-consumed").empty());
+        EXPECT_TRUE(EventsSinceMark(sim::events::kKeyConsumed).empty());
         EXPECT_EQ(injected, device_.CallCount(program_, "keybd_event"));
         EXPECT_EQ(threads, device_.CallCount(program_, "CreateThread"));
         EXPECT_EQ(1u, device_.Popups().size());
@@ -317,7 +320,7 @@ TEST_F(KeyboardHookTest, AToggleWhoseThreadCannotStartIsConsumedAndChangesNothin
     device_.Tap(kVolumeUp);
     ASSERT_TRUE(device_.WaitIdle(kPatience));
     EXPECT_TRUE(KeysOf("IExplore").empty()) << "the press and its release are ours";
-    EXPECT_EQ(2u, EventsSinceMark("key-consumed").size());
+    EXPECT_EQ(2u, EventsSinceMark(sim::events::kKeyConsumed).size());
     EXPECT_EQ(1u, device_.Popups().size());
     EXPECT_EQ("", ClickSetting());
     // Scrolling is still on.
@@ -354,7 +357,7 @@ TEST_P(HookFaultTest, NoHookIsInstalledNothingIsTranslatedAndExitRemovesNone) {
     ASSERT_TRUE(device_.WaitIdle(kPatience));
     EXPECT_EQ((std::vector<std::string>{"down 56", "up 56", "down 117", "up 117"}),
               KeysOf("IExplore"));
-    EXPECT_TRUE(device_.Events("hook-install").empty());
+    EXPECT_TRUE(device_.Events(sim::events::kHookInstall).empty());
     EXPECT_EQ(1u, device_.Popups().size());
     ASSERT_NO_FATAL_FAILURE(ShowAgainAndExit());
     EXPECT_EQ(0u, device_.CallCount(program_, "UnhookWindowsHookEx"));
@@ -372,8 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeyboardHookTest, ExitRemovesTheInstalledHookOnceAndWithoutEnableNothing) {
     ASSERT_NO_FATAL_FAILURE(Enable());
     ASSERT_NO_FATAL_FAILURE(ShowAgainAndExit());
-    std::vector<sim::DeviceEvent> installed = device_.Events("hook-install");
-    std::vector<sim::DeviceEvent> removed = device_.Events("hook-remove");
+    std::vector<sim::DeviceEvent> installed = device_.Events(sim::events::kHookInstall);
+    std::vector<sim::DeviceEvent> removed = device_.Events(sim::events::kHookRemove);
     ASSERT_EQ(1u, installed.size());
     ASSERT_EQ(1u, removed.size());
     EXPECT_EQ(installed[0].Int("hook"), removed[0].Int("hook"));
@@ -387,7 +390,7 @@ TEST_F(KeyboardHookTest, AnUnhookThatAlwaysFailsIsTriedThreeTimesAndExitStillEnd
     device_.InjectFault({"UnhookWindowsHookEx", program_, 0, -1, 0});
     ASSERT_NO_FATAL_FAILURE(ShowAgainAndExit());
     EXPECT_EQ(3u, device_.CallCount(program_, "UnhookWindowsHookEx"));
-    EXPECT_TRUE(device_.Events("hook-remove").empty());
+    EXPECT_TRUE(device_.Events(sim::events::kHookRemove).empty());
 }
 
 // Only HC_ACTION carries a key: any other code goes down the chain without its record read.
@@ -504,7 +507,8 @@ TEST_F(KeyboardHookTest, EnableAgainKeepsTheOneHook) {
     EXPECT_EQ((std::vector<std::string>{"down 119", "up 119", "down 33", "up 33", "up 50"}),
               KeysOf("IExplore"));
     ASSERT_NO_FATAL_FAILURE(ShowAgainAndExit());
-    EXPECT_EQ(device_.Events("hook-install").size(), device_.Events("hook-remove").size());
+    EXPECT_EQ(device_.Events(sim::events::kHookInstall).size(),
+              device_.Events(sim::events::kHookRemove).size());
 }
 
 // Volume-up pressed again before the first toggle's popup has taken the browser's place:
@@ -520,7 +524,7 @@ TEST_F(KeyboardHookTest, OverlappingTogglesEachAnnounceTheirOwnStateInOrder) {
     for (int i = 0; i < 3; ++i) device_.Tap(kVolumeUp);
     ASSERT_TRUE(device_.WaitIdle(kPatience));
     std::vector<sim::DeviceEvent> consumed;
-    for (const sim::DeviceEvent& event : EventsSinceMark("key-consumed")) {
+    for (const sim::DeviceEvent& event : EventsSinceMark(sim::events::kKeyConsumed)) {
         if (event.Text("msg") == "down") consumed.push_back(event);
     }
     ASSERT_EQ(3u, consumed.size());

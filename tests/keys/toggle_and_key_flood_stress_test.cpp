@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "keys/navigation_key_map.h"
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -71,13 +72,14 @@ struct Progress : Counts {
         if (seen++ < skip) return;
         const std::int64_t vk = event.Int("vk");
         const bool down = event.Text("msg") == "down";
-        const bool arrived = event.event == "key" || event.event == "key-discarded";
+        const bool arrived =
+            event.event == sim::events::kKey || event.event == sim::events::kKeyDiscarded;
         if (arrived && !down && IsDigit(vk)) ++digitUps;
-        if ((arrived || event.event == "key-consumed") && down && vk == kVolumeUp) {
+        if ((arrived || event.event == sim::events::kKeyConsumed) && down && vk == kVolumeUp) {
             ++volumeUpDowns;
-            if (event.event == "key-consumed") ++toggles;
+            if (event.event == sim::events::kKeyConsumed) ++toggles;
         }
-        if (event.event == "popup-close") ++popupsClosed;
+        if (event.event == sim::events::kPopupClose) ++popupsClosed;
     }
 };
 
@@ -218,7 +220,7 @@ TEST_P(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
     for (const sim::DeviceEvent& event : events) {
         const std::int64_t vk = event.Int("vk");
         const std::string msg = event.Text("msg");
-        if (event.event == "key-consumed") {
+        if (event.event == sim::events::kKeyConsumed) {
             if (vk == kVolumeUp && msg == "down") {
                 if (closed < toggles) ++overlapping;
                 ++toggles;
@@ -232,29 +234,29 @@ TEST_P(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
             } else {
                 ADD_FAILURE() << "the hook took " << event.ToJsonLine();
             }
-        } else if (event.event == "key") {
+        } else if (event.event == sim::events::kKey) {
             ++received[KeyName(msg, vk)];
-        } else if (event.event == "command" && event.Int("id") == IDOK) {
+        } else if (event.event == sim::events::kCommand && event.Int("id") == IDOK) {
             // An Enter that reached a popup come to the front meanwhile is its OK command, taken
             // in place of the key (the popup goes on showing).
             ++received[KeyName("down", VK_RETURN)];
-        } else if (event.event == "key-discarded") {
+        } else if (event.event == sim::events::kKeyDiscarded) {
             // Gone to a popup that closed before it read them: the popup would have done
             // nothing with them. The browser reads all of its own.
             EXPECT_EQ("#32770", event.Text("class")) << event.ToJsonLine();
             ++received[KeyName(msg, vk)];
             ++discarded;
-        } else if (event.event == "popup-show") {
+        } else if (event.event == sim::events::kPopupShow) {
             popupByWindow[event.Int("hwnd")] = popups.size();
             popups.push_back(Popup{event.Text("text"), event.t});
-        } else if (event.event == "popup-close") {
+        } else if (event.event == sim::events::kPopupClose) {
             auto shown = popupByWindow.find(event.Int("hwnd"));
             ASSERT_NE(shown, popupByWindow.end()) << event.ToJsonLine();
             popups[shown->second].closed = true;
             popups[shown->second].closedAt = event.t;
             popupByWindow.erase(shown);
             ++closed;
-        } else if (event.event == "slow-hook") {
+        } else if (event.event == sim::events::kSlowHook) {
             ADD_FAILURE() << "the hook was passed over: " << event.ToJsonLine();
         }
     }
@@ -310,7 +312,7 @@ TEST_P(ToggleAndKeyFloodStressTest, EveryToggleFlipsOnceInOrderAndEveryKeyArrive
     std::vector<std::string> fiveGives;
     const std::vector<sim::DeviceEvent> after = device_.Events();
     for (std::size_t i = before; i < after.size(); ++i) {
-        if (after[i].event == "key" && after[i].Text("class") == "IExplore") {
+        if (after[i].event == sim::events::kKey && after[i].Text("class") == "IExplore") {
             fiveGives.push_back(KeyName(after[i].Text("msg"), after[i].Int("vk")));
         }
     }

@@ -24,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 #include "support/text_files.h"
 
@@ -337,7 +338,8 @@ TEST_F(RunnerTest, TrailingCommentsByteOrderMarkAndCrLineEndsRun) {
     RunResult run = RunSim({"--script", "-"}, "\xEF\xBB\xBFidle\rtap 5 # select\ridle # settle\r");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<JsonObject> events = Transcript(run.out);
-    EXPECT_NE(Find(events, "key", {{"msg", "down"}, {"vk", 53LL}}), std::string::npos) << run.out;
+    EXPECT_NE(Find(events, sim::events::kKey, {{"msg", "down"}, {"vk", 53LL}}), std::string::npos)
+        << run.out;
 }
 
 // --- State, transcript and screenshots that cannot be used -----------------------------
@@ -480,13 +482,13 @@ TEST_F(RunnerTest, NarrowDeviceGivesAMainWindowOfItsWorkArea) {
     RunResult run = RunSim({"--device", "176x220", "--script", "-"}, "idle\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<JsonObject> events = Transcript(run.out);
-    std::size_t created = Find(events, "window-create", {{"class", "HelloApp"}});
+    std::size_t created = Find(events, sim::events::kWindowCreate, {{"class", "HelloApp"}});
     ASSERT_NE(created, std::string::npos) << run.out;
     EXPECT_EQ(Int(events[created], "x"), 0);
     EXPECT_EQ(Int(events[created], "y"), 20);
     EXPECT_EQ(Int(events[created], "width"), 176);
     EXPECT_EQ(Int(events[created], "height"), 180);
-    EXPECT_NE(Find(events, "window-show", {{"hwnd", Int(events[created], "hwnd")}}),
+    EXPECT_NE(Find(events, sim::events::kWindowShow, {{"hwnd", Int(events[created], "hwnd")}}),
               std::string::npos);
 }
 
@@ -536,10 +538,10 @@ TEST_F(RunnerTest, BuiltInSessionTranscript) {
     std::vector<JsonObject> events = Transcript(ReadAll(Path("t.jsonl")));
     const std::string image = "\\Program Files\\Quorvel\\quorvel.exe";
 
-    std::size_t first = Find(events, "process-start", {{"image", image}});
+    std::size_t first = Find(events, sim::events::kProcessStart, {{"image", image}});
     ASSERT_NE(first, std::string::npos);
     const long long pid = Int(events[first], "pid");
-    std::size_t created = Find(events, "window-create",
+    std::size_t created = Find(events, sim::events::kWindowCreate,
                                {{"pid", pid},
                                 {"class", "HelloApp"},
                                 {"title", quorvel_test::ProgramString(103)},
@@ -550,28 +552,31 @@ TEST_F(RunnerTest, BuiltInSessionTranscript) {
                                first);
     ASSERT_NE(created, std::string::npos);
     const long long window = Int(events[created], "hwnd");
-    std::size_t shown = Find(events, "window-show", {{"hwnd", window}}, created);
+    std::size_t shown = Find(events, sim::events::kWindowShow, {{"hwnd", window}}, created);
     ASSERT_NE(shown, std::string::npos);
     std::size_t front =
-        Find(events, "foreground", {{"hwnd", window}, {"class", "HelloApp"}}, created);
+        Find(events, sim::events::kForeground, {{"hwnd", window}, {"class", "HelloApp"}}, created);
     ASSERT_NE(front, std::string::npos);
 
     // Enable: its popup, then the window hidden and the browser in front.
-    std::size_t enable = Find(events, "command", {{"hwnd", window}, {"id", 40001LL}}, front);
+    std::size_t enable =
+        Find(events, sim::events::kCommand, {{"hwnd", window}, {"id", 40001LL}}, front);
     ASSERT_NE(enable, std::string::npos);
-    std::size_t activated = Find(events, "popup-show", {{"text", "Quorvel activated!"}}, enable);
+    std::size_t activated =
+        Find(events, sim::events::kPopupShow, {{"text", "Quorvel activated!"}}, enable);
     ASSERT_NE(activated, std::string::npos);
-    std::size_t hidden = Find(events, "window-hide", {{"hwnd", window}}, activated);
+    std::size_t hidden = Find(events, sim::events::kWindowHide, {{"hwnd", window}}, activated);
     ASSERT_NE(hidden, std::string::npos);
     std::size_t browser =
-        Find(events, "process-start", {{"image", "\\Windows\\iexplore.exe"}}, hidden);
+        Find(events, sim::events::kProcessStart, {{"image", "\\Windows\\iexplore.exe"}}, hidden);
     ASSERT_NE(browser, std::string::npos);
 
     // What the browser received: 8 as pound and page down, 6 as six steps right, each
     // followed by the digit's own release; with translation off, 8 itself.
     std::vector<std::string> received;
     for (std::size_t k = browser; k < events.size(); ++k) {
-        if (Text(events[k], "event") == "key" && Text(events[k], "class") == "IExplore") {
+        if (Text(events[k], "event") == sim::events::kKey &&
+            Text(events[k], "class") == "IExplore") {
             received.push_back(Text(events[k], "msg") + " " + std::to_string(Int(events[k], "vk")));
         }
     }
@@ -586,7 +591,7 @@ TEST_F(RunnerTest, BuiltInSessionTranscript) {
     std::size_t named = 0;
     for (const JsonObject& event : events) {
         const std::string kind = Text(event, "event");
-        if (kind != "key" && kind != "key-consumed") continue;
+        if (kind != sim::events::kKey && kind != sim::events::kKeyConsumed) continue;
         if (Int(event, "vk") == 0x78 || Int(event, "vk") == '8') {
             EXPECT_EQ(Text(event, "name"), Int(event, "vk") == '8' ? "8" : "POUND");
             ++named;
@@ -598,27 +603,30 @@ TEST_F(RunnerTest, BuiltInSessionTranscript) {
     EXPECT_GT(named, 0u);
 
     // Volume-up off and on, each announced; then a second start shows the window again.
-    std::size_t off = Find(events, "popup-show", {{"text", "Quorvel is DISABLED!"}}, browser);
+    std::size_t off =
+        Find(events, sim::events::kPopupShow, {{"text", "Quorvel is DISABLED!"}}, browser);
     ASSERT_NE(off, std::string::npos);
-    std::size_t on = Find(events, "popup-show", {{"text", "Quorvel is ENABLED!"}}, off);
+    std::size_t on = Find(events, sim::events::kPopupShow, {{"text", "Quorvel is ENABLED!"}}, off);
     ASSERT_NE(on, std::string::npos);
-    std::size_t second = Find(events, "process-start", {{"image", image}}, on);
+    std::size_t second = Find(events, sim::events::kProcessStart, {{"image", image}}, on);
     ASSERT_NE(second, std::string::npos);
     const long long secondPid = Int(events[second], "pid");
     EXPECT_NE(secondPid, pid);
     std::size_t secondExit =
-        Find(events, "process-exit", {{"pid", secondPid}, {"code", 0LL}}, second);
+        Find(events, sim::events::kProcessExit, {{"pid", secondPid}, {"code", 0LL}}, second);
     ASSERT_NE(secondExit, std::string::npos);
-    EXPECT_EQ(Find(events, "window-create", {{"pid", secondPid}}), std::string::npos);
-    EXPECT_NE(Find(events, "window-show", {{"hwnd", window}}, second), std::string::npos);
+    EXPECT_EQ(Find(events, sim::events::kWindowCreate, {{"pid", secondPid}}), std::string::npos);
+    EXPECT_NE(Find(events, sim::events::kWindowShow, {{"hwnd", window}}, second),
+              std::string::npos);
 
     // Exit: the goodbye popup, then the program ends by itself with 0.
-    std::size_t exit = Find(events, "command", {{"hwnd", window}, {"id", 40004LL}}, secondExit);
+    std::size_t exit =
+        Find(events, sim::events::kCommand, {{"hwnd", window}, {"id", 40004LL}}, secondExit);
     ASSERT_NE(exit, std::string::npos);
     std::size_t goodbye =
-        Find(events, "popup-show", {{"text", "Thank you for using Quorvel!"}}, exit);
+        Find(events, sim::events::kPopupShow, {{"text", "Thank you for using Quorvel!"}}, exit);
     ASSERT_NE(goodbye, std::string::npos);
-    std::size_t ended = Find(events, "process-exit", {{"pid", pid}}, goodbye);
+    std::size_t ended = Find(events, sim::events::kProcessExit, {{"pid", pid}}, goodbye);
     ASSERT_NE(ended, std::string::npos);
     EXPECT_EQ(Int(events[ended], "code"), 0);
     EXPECT_EQ(Text(events[ended], "ended-by"), "");
@@ -641,19 +649,19 @@ TEST_F(RunnerTest, RegistryStepsAndTheNotificationThatAppliesThem) {
                "reg-delete HKEY_CURRENT_USER\\ControlPanel\\Sounds\\Keypress Nothing\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<JsonObject> events = Transcript(run.out);
-    std::size_t created = Find(events, "window-create", {{"class", "HelloApp"}});
+    std::size_t created = Find(events, sim::events::kWindowCreate, {{"class", "HelloApp"}});
     ASSERT_NE(created, std::string::npos);
     EXPECT_EQ(Int(events[created], "width"), 239) << "the work area was set before the start";
-    std::size_t notified = Find(events, "settings-change", {{"wparam", 242LL}});
+    std::size_t notified = Find(events, sim::events::kSettingsChange, {{"wparam", 242LL}});
     ASSERT_NE(notified, std::string::npos);
     std::size_t clicks = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
-        if (Text(events[i], "event") != "click") continue;
+        if (Text(events[i], "event") != sim::events::kClick) continue;
         ++clicks;
         EXPECT_LT(i, notified) << "no click once the silence was applied";
     }
     EXPECT_EQ(clicks, 1u);
-    EXPECT_EQ(Find(events, "registry-write"), std::string::npos)
+    EXPECT_EQ(Find(events, sim::events::kRegistryWrite), std::string::npos)
         << "the script's, not the program's";
 }
 
@@ -673,13 +681,14 @@ TEST_F(RunnerTest, ScriptFromStandardInputStartsASecondCopy) {
     RunResult run = RunSim({"--script", "-"}, "idle\n# a second copy\nstart\nidle\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<JsonObject> events = Transcript(run.out);
-    std::size_t first = Find(events, "process-start");
+    std::size_t first = Find(events, sim::events::kProcessStart);
     ASSERT_NE(first, std::string::npos);
-    std::size_t second = Find(events, "process-start", {}, first + 1);
+    std::size_t second = Find(events, sim::events::kProcessStart, {}, first + 1);
     ASSERT_NE(second, std::string::npos);
-    EXPECT_NE(Find(events, "process-exit", {{"pid", Int(events[second], "pid")}, {"code", 0LL}}),
+    EXPECT_NE(Find(events, sim::events::kProcessExit,
+                   {{"pid", Int(events[second], "pid")}, {"code", 0LL}}),
               std::string::npos);
-    EXPECT_EQ(Find(events, "key"), std::string::npos);
+    EXPECT_EQ(Find(events, sim::events::kKey), std::string::npos);
 }
 
 TEST_F(RunnerTest, StartWithEveryProgramImageUsedExitsTwoNamingTheLine) {
@@ -689,7 +698,8 @@ TEST_F(RunnerTest, StartWithEveryProgramImageUsedExitsTwoNamingTheLine) {
     EXPECT_THAT(run.err, HasSubstr("<stdin>:6: start: no program image left"));
     std::vector<JsonObject> events = Transcript(run.out);
     std::size_t starts = 0;
-    for (const JsonObject& event : events) starts += Text(event, "event") == "process-start";
+    for (const JsonObject& event : events)
+        starts += Text(event, "event") == sim::events::kProcessStart;
     EXPECT_EQ(starts, 4u);
 }
 
@@ -760,13 +770,13 @@ void ExpectOneCopyKeptRunning(const std::vector<JsonObject>& events) {
     const std::string image = "\\Program Files\\Quorvel\\quorvel.exe";
     std::vector<long long> copies;
     for (const JsonObject& event : events) {
-        if (Text(event, "event") == "process-start" && Text(event, "image") == image) {
+        if (Text(event, "event") == sim::events::kProcessStart && Text(event, "image") == image) {
             copies.push_back(Int(event, "pid"));
         }
     }
     ASSERT_EQ(copies.size(), 2u);
-    const std::size_t exitA = Find(events, "process-exit", {{"pid", copies[0]}});
-    const std::size_t exitB = Find(events, "process-exit", {{"pid", copies[1]}});
+    const std::size_t exitA = Find(events, sim::events::kProcessExit, {{"pid", copies[0]}});
+    const std::size_t exitB = Find(events, sim::events::kProcessExit, {{"pid", copies[1]}});
     ASSERT_NE(exitA, std::string::npos);
     ASSERT_NE(exitB, std::string::npos);
     const bool aEndedItself = Text(events[exitA], "ended-by").empty();
@@ -780,19 +790,19 @@ void ExpectOneCopyKeptRunning(const std::vector<JsonObject>& events) {
     EXPECT_EQ(Text(events[survivorExit], "ended-by"), "shutdown");
     EXPECT_LT(newcomerExit, survivorExit);
 
-    const std::size_t created = Find(events, "window-create", {{"class", "HelloApp"}});
+    const std::size_t created = Find(events, sim::events::kWindowCreate, {{"class", "HelloApp"}});
     ASSERT_NE(created, std::string::npos);
     EXPECT_EQ(Int(events[created], "pid"), survivor);
-    EXPECT_EQ(Find(events, "window-create", {{"class", "HelloApp"}}, created + 1),
+    EXPECT_EQ(Find(events, sim::events::kWindowCreate, {{"class", "HelloApp"}}, created + 1),
               std::string::npos);
-    EXPECT_EQ(Find(events, "window-create", {{"pid", newcomer}}), std::string::npos);
+    EXPECT_EQ(Find(events, sim::events::kWindowCreate, {{"pid", newcomer}}), std::string::npos);
     const long long window = Int(events[created], "hwnd");
-    EXPECT_NE(Find(events, "window-show", {{"hwnd", window}}), std::string::npos);
+    EXPECT_NE(Find(events, sim::events::kWindowShow, {{"hwnd", window}}), std::string::npos);
     // In front once both have done their part, until the shutdown takes it down and the Home
     // screen comes forward.
     long long front = 0;
     for (std::size_t k = 0; k < survivorExit; ++k) {
-        if (Text(events[k], "event") == "foreground" && Int(events[k], "hwnd") != 0 &&
+        if (Text(events[k], "event") == sim::events::kForeground && Int(events[k], "hwnd") != 0 &&
             Text(events[k], "class") != "DesktopExplorerWindow") {
             front = Int(events[k], "hwnd");
         }
@@ -837,9 +847,11 @@ TEST_F(RunnerTest, TheSameScriptGivesTheSameTranscriptEveryTime) {
     const std::vector<int> exitCodes = RunSimMany(runs, script, kRuns);
     const std::string first = ReadAll(runs[0] / "t.jsonl");
     const std::vector<JsonObject> events = Transcript(first);
-    EXPECT_NE(Find(events, "popup-show", {{"text", "Quorvel activated!"}}), std::string::npos)
+    EXPECT_NE(Find(events, sim::events::kPopupShow, {{"text", "Quorvel activated!"}}),
+              std::string::npos)
         << "the first key, Enable, was lost";
-    EXPECT_NE(Find(events, "popup-show", {{"text", "Quorvel is ENABLED!"}}), std::string::npos);
+    EXPECT_NE(Find(events, sim::events::kPopupShow, {{"text", "Quorvel is ENABLED!"}}),
+              std::string::npos);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE("run in " + runs[i].string());
         EXPECT_EQ(exitCodes[i], 0);
@@ -878,7 +890,7 @@ TEST_F(RunnerTest, SignalsEndARunWithoutLeavingItsTemporaryState) {
 
         // Running once its program's window is in the transcript.
         auto started = [&] {
-            return ReadAll(Path("t.jsonl")).find("window-show") != std::string::npos;
+            return ReadAll(Path("t.jsonl")).find(sim::events::kWindowShow) != std::string::npos;
         };
         const auto deadline = std::chrono::steady_clock::now() + quorvel_test::kPatience;
         while (!started() && std::chrono::steady_clock::now() < deadline) {

@@ -81,10 +81,10 @@ TEST(ScriptTest, OnlyCommentsAndBlankLinesMakeAnEmptyScript) {
 
 TEST(ScriptTest, KeyNamesAreTheKeypadsVirtualKeys) {
     const std::pair<const char*, std::uint8_t> keys[] = {
-        {"0", 0x30},     {"5", 0x35},       {"9", 0x39},     {"STAR", 0x77},
-        {"POUND", 0x78}, {"UP", 0x26},      {"DOWN", 0x28},  {"LEFT", 0x25},
-        {"RIGHT", 0x27}, {"ACTION", 0x0D},  {"SOFT1", 0x70}, {"SOFT2", 0x71},
-        {"VOLUP", 0x75}, {"VOLDOWN", 0x76}, {"HOME", 0x5B},  {"BACK", 0x1B},
+        {"0", 0x30},     {"5", 0x35},     {"9", 0x39},     {"STAR", 0x77},    {"POUND", 0x78},
+        {"UP", 0x26},    {"DOWN", 0x28},  {"LEFT", 0x25},  {"RIGHT", 0x27},   {"ACTION", 0x0D},
+        {"SOFT1", 0x70}, {"SOFT2", 0x71}, {"VOLUP", 0x75}, {"VOLDOWN", 0x76}, {"HOME", 0x5B},
+        {"BACK", 0x1B},  {"TALK", 0x72},
     };
     for (const auto& [name, vk] : keys) {
         EXPECT_EQ(KeyByName(name), std::optional<std::uint8_t>(vk)) << name;
@@ -103,6 +103,27 @@ TEST(ScriptTest, KeyNamesAreTheKeypadsVirtualKeys) {
     for (std::uint32_t vk : {0x21u, 0x22u, 0x41u, 0x130u}) {
         EXPECT_EQ(sim::KeypadKeyName(vk), std::nullopt) << vk;
     }
+}
+
+// The message for a name the keypad lacks lists every key a script may name (it once left out
+// TALK).
+TEST(ScriptTest, UnknownKeyListsEveryKey) {
+    ScriptError error;
+    ASSERT_FALSE(Parse("tap FIVE\n", &error).has_value());
+    const std::size_t open = error.message.find(" (");
+    ASSERT_NE(open, std::string::npos) << error.message;
+    std::vector<std::string> listed;
+    std::istringstream list(error.message.substr(open + 2));
+    for (std::string name; std::getline(list, name, ',');) {
+        if (name.starts_with(" ")) name.erase(0, 1);
+        if (name.ends_with(")")) name.pop_back();
+        listed.push_back(name);
+    }
+    std::vector<std::string> expected = {"0-9"};
+    for (const sim::KeypadKey& key : sim::kKeypadKeys) {
+        if (key.name.size() > 1) expected.emplace_back(key.name);  // the digits are "0-9"
+    }
+    EXPECT_EQ(listed, expected);
 }
 
 struct BadLine {

@@ -8,6 +8,7 @@
 
 #include "sim/driver/driver.h"
 #include "sim/image/quorvel_program.h"
+#include "sim/text/event_names.h"
 #include "support/in_program.h"
 #include "support/registry_bytes.h"
 #include "support/scratch_dir.h"
@@ -41,7 +42,7 @@ class KeyClickSoundTest : public ::testing::Test {
     // The texts written to the value, in order.
     std::vector<std::string> Writes() const {
         std::vector<std::string> texts;
-        for (const sim::DeviceEvent& event : driver_.Events("registry-write")) {
+        for (const sim::DeviceEvent& event : driver_.Events(sim::events::kRegistryWrite)) {
             EXPECT_EQ(event.Text("root"), "HKEY_CURRENT_USER");
             EXPECT_EQ(event.Text("key"), "ControlPanel\\Sounds\\Keypress");
             EXPECT_EQ(event.Text("value"), "Script");

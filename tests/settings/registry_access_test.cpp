@@ -15,6 +15,7 @@
 
 #include "sim/driver/driver.h"
 #include "sim/image/quorvel_program.h"
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 #include "support/in_program.h"
 #include "support/registry_bytes.h"
@@ -201,8 +202,8 @@ TEST_P(RegistryAccessFailureTest, GivesItsOneMessageAndClosesWhatItOpened) {
     EXPECT_EQ(driver_.SettingsChangeCount(), c.notifications);
     EXPECT_TRUE(OpenKeysLeft().empty()) << "every key it opened is closed";
     // Nothing was written or deleted.
-    EXPECT_TRUE(driver_.Events("registry-write").empty());
-    EXPECT_TRUE(driver_.Events("registry-delete").empty());
+    EXPECT_TRUE(driver_.Events(sim::events::kRegistryWrite).empty());
+    EXPECT_TRUE(driver_.Events(sim::events::kRegistryDelete).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RegistryAccessFailureTest, ::testing::ValuesIn(kFailures),
@@ -254,7 +255,7 @@ TEST_P(RegistryAccessSuccessTest, LogsNothingAndNotifiesAfterCreatesAndWrites) {
     EXPECT_TRUE(result);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(driver_.SettingsChangeCount(), c.notifications);
-    for (const sim::DeviceEvent& event : driver_.Events("settings-change")) {
+    for (const sim::DeviceEvent& event : driver_.Events(sim::events::kSettingsChange)) {
         EXPECT_EQ(event.Int("wparam"), 242);
     }
     EXPECT_TRUE(OpenKeysLeft().empty());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 #include "support/registry_bytes.h"
 
@@ -33,12 +34,13 @@ class CommandsTest : public quorvel_test::DeviceTest {
             const sim::DeviceEvent& event = events[i];
             if (std::find(kinds.begin(), kinds.end(), event.event) == kinds.end()) continue;
             std::string what = event.event;
-            if (event.event == "window-hide" || event.event == "window-destroy") {
+            if (event.event == sim::events::kWindowHide ||
+                event.event == sim::events::kWindowDestroy) {
                 what +=
                     event.Int("hwnd") == static_cast<std::int64_t>(window_) ? " main" : " other";
             }
-            if (event.event == "process-start") what += " " + event.Text("image");
-            if (event.event == "popup-show") what += " " + event.Text("text");
+            if (event.event == sim::events::kProcessStart) what += " " + event.Text("image");
+            if (event.event == sim::events::kPopupShow) what += " " + event.Text("text");
             seen.push_back(what);
         }
         return seen;
@@ -66,8 +68,9 @@ TEST_F(CommandsTest, EnableSilencesThenAnnouncesThenHooksHidesAndStartsTheBrowse
                                         "DialogBoxIndirectParamW", "SetWindowsHookExW",
                                         "ShowWindow", "ShellExecuteEx"}));
     EXPECT_EQ(
-        EventsAmong(mark, {"registry-write", "popup-show", "popup-close", "hook-install",
-                           "window-hide", "process-start"}),
+        EventsAmong(mark, {sim::events::kRegistryWrite, sim::events::kPopupShow,
+                           sim::events::kPopupClose, sim::events::kHookInstall,
+                           sim::events::kWindowHide, sim::events::kProcessStart}),
         (std::vector<std::string>{"registry-write", "popup-show Quorvel activated!",
                                   "window-hide other", "popup-close", "hook-install",
                                   "window-hide main", "process-start \\Windows\\iexplore.exe"}));
@@ -106,13 +109,15 @@ TEST_F(CommandsTest, ExitRestoresThenAnnouncesThenUnhooksAndEndsTheRunWithZero) 
               std::vector<std::string>{Hex(window_)});
     EXPECT_EQ(Details(device_.Trace(program_, "PostQuitMessage")), std::vector<std::string>{"0"});
     EXPECT_EQ(
-        EventsAmong(mark, {"registry-write", "popup-show", "hook-remove", "window-destroy",
-                           "process-exit"}),
+        EventsAmong(mark,
+                    {sim::events::kRegistryWrite, sim::events::kPopupShow, sim::events::kHookRemove,
+                     sim::events::kWindowDestroy, sim::events::kProcessExit}),
         (std::vector<std::string>{"registry-write", "popup-show Thank you for using Quorvel!",
                                   "window-destroy other", "hook-remove", "window-destroy other",
                                   "window-destroy main", "process-exit"}));
     // The run ended by itself, through the quit message, with its code.
-    std::vector<sim::DeviceEvent> exits = quorvel_test::EventsOf(device_, "process-exit", program_);
+    std::vector<sim::DeviceEvent> exits =
+        quorvel_test::EventsOf(device_, sim::events::kProcessExit, program_);
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].Int("code"), 0);
     EXPECT_EQ(exits[0].Field("ended-by"), nullptr);
@@ -132,7 +137,7 @@ TEST_F(CommandsTest, AMessageThatCouldNotBeRetrievedIsNotDispatchedAgain) {
 
     ASSERT_GT(device_.CallCount(program_, "GetMessageW"), static_cast<std::size_t>(waiting + 1))
         << "the failing retrieval was not made";
-    EXPECT_EQ(EventsAmong(mark, {"command", "popup-show"}),
+    EXPECT_EQ(EventsAmong(mark, {sim::events::kCommand, sim::events::kPopupShow}),
               (std::vector<std::string>{"command", "popup-show Quorvel activated!"}));
 }
 
@@ -157,8 +162,8 @@ TEST_F(CommandsTest, EnableAgainKeepsTheOneHookAndTheUsersClickSound) {
     ASSERT_TRUE(device_.WaitForExit(program_, kPatience));
     EXPECT_EQ(Script(), (sim::RegistryValue{REG_SZ, TextBytes(u"*default*")}));
     EXPECT_TRUE(device_.KeyClicksOn());
-    EXPECT_EQ(device_.Events("hook-install").size(), 1u);
-    EXPECT_EQ(device_.Events("hook-remove").size(), 1u);
+    EXPECT_EQ(device_.Events(sim::events::kHookInstall).size(), 1u);
+    EXPECT_EQ(device_.Events(sim::events::kHookRemove).size(), 1u);
 }
 
 // Commands that come as another program posts them, while a popup shows.
@@ -187,8 +192,8 @@ class CommandsDuringAPopupTest : public CommandsTest {
         EXPECT_EQ(device_.ExitCode(program_), 0);
         EXPECT_EQ(quorvel_test::KeyClickScript(device_), "*default*");
         EXPECT_TRUE(device_.KeyClicksOn());
-        EXPECT_EQ(device_.Events("hook-install").size(), 1u);
-        EXPECT_EQ(device_.Events("hook-remove").size(), 1u);
+        EXPECT_EQ(device_.Events(sim::events::kHookInstall).size(), 1u);
+        EXPECT_EQ(device_.Events(sim::events::kHookRemove).size(), 1u);
         std::vector<std::string> shown;
         for (const sim::PopupInfo& popup : device_.Popups()) shown.push_back(popup.text);
         EXPECT_EQ(shown, texts);
@@ -206,7 +211,7 @@ TEST_F(CommandsDuringAPopupTest, ExitDuringEnablesPopupLeavesNothingOfTheEnableB
     EXPECT_TRUE(device_.WaitForExit(program_, kPatience));
     EXPECT_EQ(device_.ExitCode(program_), 0);
     EXPECT_EQ(quorvel_test::KeyClickScript(device_), "*default*");
-    EXPECT_TRUE(device_.Events("hook-install").empty());
+    EXPECT_TRUE(device_.Events(sim::events::kHookInstall).empty());
     EXPECT_EQ(device_.CallCount(program_, "ShellExecuteEx"), 0u);
 }
 

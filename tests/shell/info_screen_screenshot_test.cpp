@@ -10,6 +10,7 @@
 #include "sim/driver/driver.h"
 #include "sim/image/quorvel_program.h"
 #include "sim/screen/screen_composer.h"
+#include "sim/text/event_names.h"
 #include "support/pixels.h"
 #include "support/res_image.h"
 
@@ -105,7 +106,7 @@ TEST_P(InfoScreenScreenshotTest, SaveScreenshotWritesAPngAndNotesIt) {
     char signature[8] = {};
     in.read(signature, 8);
     EXPECT_EQ(std::string(signature, 8), "\x89PNG\r\n\x1a\n");
-    std::vector<DeviceEvent> shots = driver.Events("shot");
+    std::vector<DeviceEvent> shots = driver.Events(sim::events::kShot);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].Text("file"), file.string());
 }

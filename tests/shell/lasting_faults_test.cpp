@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 #include "support/registry_bytes.h"
 
@@ -104,8 +105,8 @@ TEST_P(LastingFaultTest, TheRunStillEndsByItselfAndLosesWhatNothingCouldKeep) {
     EXPECT_EQ(shown, row.popups);
     EXPECT_EQ(device_.GetRegistryValue(sim::kRootCurrentUser, kKeypress, u"Script"),
               (sim::RegistryValue{REG_SZ, quorvel_test::TextBytes(row.clickAtEnd)}));
-    EXPECT_EQ(EventsOf(device_, "hook-install", kProgram).size() -
-                  EventsOf(device_, "hook-remove", kProgram).size(),
+    EXPECT_EQ(EventsOf(device_, sim::events::kHookInstall, kProgram).size() -
+                  EventsOf(device_, sim::events::kHookRemove, kProgram).size(),
               row.hookLeft ? 1u : 0u);
     // The fault was used: the row names a call the run makes.
     EXPECT_GE(device_.CallCount(kProgram, row.function), static_cast<std::size_t>(row.from + 1));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/picture_store.h"
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -54,7 +55,8 @@ TEST_F(ProgramCopiesTest, EveryImageRunsOneCopyAndAFurtherStartIsRefused) {
     EXPECT_EQ(device_.StartProgram(&why), 0u);
     EXPECT_THAT(why, HasSubstr("no program image left"));
     EXPECT_THAT(why, HasSubstr(std::to_string(kImages) + " images"));
-    EXPECT_EQ(device_.Events("process-start").size(), kImages) << "the refused copy never ran";
+    EXPECT_EQ(device_.Events(sim::events::kProcessStart).size(), kImages)
+        << "the refused copy never ran";
     EXPECT_TRUE(device_.IsRunning(first));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -55,7 +56,7 @@ class RunEndTest : public quorvel_test::DeviceTest,
 TEST_P(RunEndTest, TheUsersClickAndNoHookAreLeftBehind) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(ReachTheMoment(GetParam().moment));
-    const std::size_t writes = device_.Events("registry-write").size();
+    const std::size_t writes = device_.Events(sim::events::kRegistryWrite).size();
     const bool silenced = quorvel_test::KeyClickScript(device_).empty();
 
     ASSERT_TRUE(device_.PostToWindow(window_, GetParam().message, 0, 0));
@@ -65,15 +66,16 @@ TEST_P(RunEndTest, TheUsersClickAndNoHookAreLeftBehind) {
     EXPECT_EQ(quorvel_test::KeyClickScript(device_), "*default*");
     EXPECT_TRUE(device_.KeyClicksOn());
     // Only a silence still held is undone, with the user's own sound.
-    const std::vector<sim::DeviceEvent> written = device_.Events("registry-write");
+    const std::vector<sim::DeviceEvent> written = device_.Events(sim::events::kRegistryWrite);
     ASSERT_EQ(written.size(), writes + (silenced ? 1 : 0));
     if (silenced) {
         EXPECT_EQ(written.back().Text("data"), "*default*");
     }
-    EXPECT_EQ(device_.Events("hook-remove").size(), device_.Events("hook-install").size());
+    EXPECT_EQ(device_.Events(sim::events::kHookRemove).size(),
+              device_.Events(sim::events::kHookInstall).size());
     if (GetParam().moment == Moment::EnablePopup) {
         // The Enable that the close came within puts nothing in after it.
-        EXPECT_TRUE(device_.Events("hook-install").empty());
+        EXPECT_TRUE(device_.Events(sim::events::kHookInstall).empty());
         EXPECT_EQ(device_.CallCount(program_, "ShellExecuteEx"), 0u);
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 
 namespace {
@@ -111,7 +112,7 @@ class SingleInstanceTest : public quorvel_test::DeviceTest {
         EXPECT_EQ(shown.front().hwnd, earlier.hwnd);
         EXPECT_EQ(device_.CallCount(newcomer, "RegisterClassW"), 0u);
         EXPECT_EQ(device_.CallCount(newcomer, "CreateWindowExW"), 0u);
-        EXPECT_TRUE(EventsOf(device_, "window-create", newcomer).empty());
+        EXPECT_TRUE(EventsOf(device_, sim::events::kWindowCreate, newcomer).empty());
     }
 
     const std::string title_ = ProgramString(103);
@@ -146,7 +147,7 @@ TEST_F(SingleInstanceTest, HiddenWindowIsFoundShownAgainAndBroughtForward) {
 
     ExpectBroughtForward(newcomer, earlier);
     bool shown = false;
-    for (const sim::DeviceEvent& event : device_.Events("window-show")) {
+    for (const sim::DeviceEvent& event : device_.Events(sim::events::kWindowShow)) {
         shown = shown || event.Int("hwnd") == static_cast<std::int64_t>(earlier.hwnd);
     }
     EXPECT_TRUE(shown);
@@ -188,7 +189,7 @@ TEST_F(SingleInstanceTest, InstanceEndingWhileTheNewcomerWaitsLeavesTheNewcomerR
 
     std::vector<sim::TraceEntry> mutexes = device_.Trace(newcomer, "CreateMutexW");
     ASSERT_EQ(mutexes.size(), 3u);
-    std::vector<sim::DeviceEvent> exits = EventsOf(device_, "process-exit", peer);
+    std::vector<sim::DeviceEvent> exits = EventsOf(device_, sim::events::kProcessExit, peer);
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_LE(exits[0].t, mutexes[2].t);
     EXPECT_GT(exits[0].t, mutexes[1].t);
@@ -213,8 +214,8 @@ TEST_F(SingleInstanceTest, WindowNeverAppearingFailsAfterFiveAttempts) {
     EXPECT_EQ(Details(device_.Trace(newcomer, "Sleep")), std::vector<std::string>(5, "500"));
     EXPECT_EQ(Details(device_.Trace(newcomer, "FindWindowW")),
               std::vector<std::string>(10, SearchDetail()));
-    EXPECT_TRUE(EventsOf(device_, "window-create", newcomer).empty());
-    EXPECT_TRUE(device_.Events("window-show").empty());
+    EXPECT_TRUE(EventsOf(device_, sim::events::kWindowCreate, newcomer).empty());
+    EXPECT_TRUE(device_.Events(sim::events::kWindowShow).empty());
     // The earlier instance is left as it was.
     EXPECT_TRUE(device_.IsRunning(peer));
     EXPECT_TRUE(device_.NamedMutexExists(u"HelloApp"));

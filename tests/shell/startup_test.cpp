@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/main_window.h"
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 #include "support/res_image.h"
 
@@ -243,7 +244,7 @@ TEST_P(StartupFailureTest, EndsWithExitCodeZeroAndShowsNothing) {
     ASSERT_TRUE(device_.WaitForExit(pid, kPatience));
 
     EXPECT_EQ(device_.ExitCode(pid), 0);
-    std::vector<sim::DeviceEvent> exits = EventsOf(device_, "process-exit", pid);
+    std::vector<sim::DeviceEvent> exits = EventsOf(device_, sim::events::kProcessExit, pid);
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].Field("ended-by"), nullptr) << "it must end by itself";
     for (const auto& [function, count] : failure.calls) {
@@ -251,15 +252,15 @@ TEST_P(StartupFailureTest, EndsWithExitCodeZeroAndShowsNothing) {
     }
     EXPECT_EQ(device_.CallCount(pid, "ShowWindow"), 0u);
     EXPECT_EQ(device_.CallCount(pid, "GetMessageW"), 0u);
-    EXPECT_TRUE(device_.Events("window-show").empty());
+    EXPECT_TRUE(device_.Events(sim::events::kWindowShow).empty());
     // The Home screen stays the foreground.
-    for (const sim::DeviceEvent& event : device_.Events("foreground")) {
+    for (const sim::DeviceEvent& event : device_.Events(sim::events::kForeground)) {
         EXPECT_EQ(event.Text("class"), "DesktopExplorerWindow");
     }
     for (const WindowInfo& window : device_.Windows()) EXPECT_NE(window.pid, pid);
     EXPECT_FALSE(device_.NamedMutexExists(u"HelloApp"));
 
-    std::vector<sim::DeviceEvent> created = EventsOf(device_, "window-create", pid);
+    std::vector<sim::DeviceEvent> created = EventsOf(device_, sim::events::kWindowCreate, pid);
     if (!failure.windowForAMoment) {
         EXPECT_TRUE(created.empty());
         return;
@@ -267,7 +268,7 @@ TEST_P(StartupFailureTest, EndsWithExitCodeZeroAndShowsNothing) {
     // The main window existed only inside CreateWindowExW, and went with everything it owned.
     ASSERT_FALSE(created.empty());
     EXPECT_EQ(created[0].Text("class"), "HelloApp");
-    std::vector<sim::DeviceEvent> destroyed = device_.Events("window-destroy");
+    std::vector<sim::DeviceEvent> destroyed = device_.Events(sim::events::kWindowDestroy);
     for (const sim::DeviceEvent& window : created) {
         bool gone = false;
         for (const sim::DeviceEvent& each : destroyed)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/event_names.h"
 #include "support/device_test.h"
 #include "support/registry_bytes.h"
 
@@ -139,8 +140,8 @@ TEST_P(WholeRunFaultTest, TheRunGoesOnAndExitEndsItCleanlyWithTheClickSoundBack)
     device_.Tap(VK_TSOFT2);
 
     ASSERT_NO_FATAL_FAILURE(quorvel_test::ExpectEndedByItselfLeavingNoWindow(device_, program));
-    EXPECT_EQ(EventsOf(device_, "hook-install", program).size(),
-              EventsOf(device_, "hook-remove", program).size())
+    EXPECT_EQ(EventsOf(device_, sim::events::kHookInstall, program).size(),
+              EventsOf(device_, sim::events::kHookRemove, program).size())
         << "a hook left in the chain";
     EXPECT_EQ(device_.GetRegistryValue(sim::kRootCurrentUser, kKeypress, u"Script"),
               (sim::RegistryValue{REG_SZ, quorvel_test::TextBytes(kUserSound)}));

@@ -8,6 +8,7 @@
 
 #include "sim/driver/driver.h"
 #include "sim/platform/device_platform.h"
+#include "sim/text/event_names.h"
 
 namespace quorvel_test {
 
@@ -41,7 +42,7 @@ struct HookFunctions {
 // "up 49"; moves `*seen` past every key event so far.
 inline std::vector<std::string> KeysOf(const sim::Driver& device, std::uintptr_t hwnd,
                                        std::size_t* seen) {
-    std::vector<sim::DeviceEvent> keys = device.Events("key");
+    std::vector<sim::DeviceEvent> keys = device.Events(sim::events::kKey);
     std::vector<std::string> result;
     for (std::size_t i = *seen; i < keys.size(); ++i) {
         if (keys[i].Int("hwnd") != static_cast<std::int64_t>(hwnd)) continue;

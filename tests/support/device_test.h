@@ -23,6 +23,7 @@
 #include "sim/image/quorvel_program.h"
 #include "sim/platform/device_platform.h"
 #include "sim/resources/res_file.h"
+#include "sim/text/event_names.h"
 #include "support/scratch_dir.h"
 
 namespace quorvel_test {
@@ -195,7 +196,8 @@ inline std::vector<sim::DeviceEvent> EventsOf(const sim::Driver& device, const s
 inline void ExpectEndedByItselfLeavingNoWindow(sim::Driver& device, std::uint32_t program) {
     ASSERT_TRUE(device.WaitForExit(program, kPatience)) << "Exit did not end the program";
     EXPECT_EQ(device.ExitCode(program), 0);
-    const std::vector<sim::DeviceEvent> exits = EventsOf(device, "process-exit", program);
+    const std::vector<sim::DeviceEvent> exits =
+        EventsOf(device, sim::events::kProcessExit, program);
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].Field("ended-by"), nullptr) << "it must end by itself";
     ASSERT_TRUE(device.WaitIdle(kPatience));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "sim/text/event_names.h"
 #include "sim/text/keypad_names.h"
 #include "support/flat_json.h"
 
@@ -65,18 +66,18 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
         const std::int64_t hwnd = IntOf(*event, "hwnd");
         const std::int64_t pid = IntOf(*event, "pid");
         auto happened = [&](const std::string& what) { observed.happenings.push_back(what); };
-        if (kind == "process-start") {
+        if (kind == sim::events::kProcessStart) {
             images[pid] = TextOf(*event, "image");
             if (images[pid] == kProgramImage)
                 copies.push_back(Copy{pid, false, false, std::nullopt});
             happened("started " + FileName(images[pid]));
-        } else if (kind == "process-exit") {
+        } else if (kind == sim::events::kProcessExit) {
             const bool byItself = TextOf(*event, "ended-by").empty();
             if (Copy* copy = copyOf(pid); copy != nullptr && byItself) {
                 copy->exit = IntOf(*event, "code");
             }
             happened("ended " + FileName(images[pid]));
-        } else if (kind == "window-create") {
+        } else if (kind == sim::events::kWindowCreate) {
             classes[hwnd] = TextOf(*event, "class");
             owners[hwnd] = pid;
             if (Copy* copy = copyOf(pid)) copy->madeWindow = true;
@@ -88,18 +89,18 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
                 observed.mainWidth = static_cast<int>(IntOf(*event, "width"));
                 observed.mainHeight = static_cast<int>(IntOf(*event, "height"));
             }
-        } else if (kind == "window-place") {
+        } else if (kind == sim::events::kWindowPlace) {
             if (mainSeen && hwnd == mainWindow) {
                 observed.mainWidth = static_cast<int>(IntOf(*event, "width"));
                 observed.mainHeight = static_cast<int>(IntOf(*event, "height"));
             }
-        } else if (kind == "window-show") {
+        } else if (kind == sim::events::kWindowShow) {
             happened("shown " + classes[hwnd]);
-        } else if (kind == "window-hide") {
+        } else if (kind == sim::events::kWindowHide) {
             happened("hidden " + classes[hwnd]);
-        } else if (kind == "window-destroy") {
+        } else if (kind == sim::events::kWindowDestroy) {
             happened("destroyed " + classes[hwnd]);
-        } else if (kind == "foreground") {
+        } else if (kind == sim::events::kForeground) {
             const std::string windowClass = TextOf(*event, "class");
             happened("front " + windowClass);
             // A copy still starting while another's main window comes forward has found it.
@@ -110,27 +111,27 @@ std::optional<ScenarioObserved> ObserveTranscript(const std::string& transcript,
                     }
                 }
             }
-        } else if (kind == "popup-show") {
+        } else if (kind == sim::events::kPopupShow) {
             popupTexts[hwnd] = TextOf(*event, "text");
             observed.popups.push_back(popupTexts[hwnd]);
             happened("popup " + popupTexts[hwnd]);
-        } else if (kind == "popup-close") {
+        } else if (kind == sim::events::kPopupClose) {
             happened("popup-closed " + popupTexts[hwnd]);
-        } else if (kind == "hook-install") {
+        } else if (kind == sim::events::kHookInstall) {
             ++observed.hooksInstalled;
             happened("hook-installed");
-        } else if (kind == "hook-remove") {
+        } else if (kind == sim::events::kHookRemove) {
             ++observed.hooksRemoved;
             happened("hook-removed");
-        } else if (kind == "close") {
+        } else if (kind == sim::events::kClose) {
             happened("close " + TextOf(*event, "class"));
-        } else if (kind == "close-outcome") {
+        } else if (kind == sim::events::kCloseOutcome) {
             happened("close-outcome " + TextOf(*event, "class") + " " + TextOf(*event, "outcome"));
-        } else if (kind == "hibernate") {
+        } else if (kind == sim::events::kHibernate) {
             happened("hibernate " + TextOf(*event, "class"));
-        } else if (kind == "low-memory") {
+        } else if (kind == sim::events::kLowMemory) {
             happened("low-memory");
-        } else if (kind == "key") {
+        } else if (kind == sim::events::kKey) {
             // A system key message shows as sysdown or sysup.
             const std::string prefix = TextOf(*event, "kind") == "system" ? "sys" : "";
             observed.keys[TextOf(*event, "class")].push_back(prefix + TextOf(*event, "msg") + " " +

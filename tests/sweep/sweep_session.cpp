@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform.h"
+#include "sim/text/event_names.h"
 #include "sweep/platform_failures.h"
 
 namespace sweep {
@@ -82,12 +83,12 @@ class Session {
         std::vector<sim::DeviceEvent> events = device_.Events();
         for (std::size_t i = mark; i < events.size(); ++i) {
             const sim::DeviceEvent& event = events[i];
-            if (event.event == "key" && event.Text("class") == "IExplore") {
+            if (event.event == sim::events::kKey && event.Text("class") == "IExplore") {
                 step.browserKeys.push_back(event.Text("msg") + " " +
                                            std::to_string(event.Int("vk")));
-            } else if (event.event == "command") {
+            } else if (event.event == sim::events::kCommand) {
                 step.commands.push_back(std::to_string(event.Int("id")));
-            } else if (event.event == "popup-show") {
+            } else if (event.event == sim::events::kPopupShow) {
                 ++step.popups;
             }
         }
@@ -138,9 +139,9 @@ class Session {
     }
 
     void Finish() {
-        const std::vector<sim::DeviceEvent> exits = device_.Events("process-exit");
-        const std::vector<sim::DeviceEvent> installs = device_.Events("hook-install");
-        const std::vector<sim::DeviceEvent> removes = device_.Events("hook-remove");
+        const std::vector<sim::DeviceEvent> exits = device_.Events(sim::events::kProcessExit);
+        const std::vector<sim::DeviceEvent> installs = device_.Events(sim::events::kHookInstall);
+        const std::vector<sim::DeviceEvent> removes = device_.Events(sim::events::kHookRemove);
         const auto count = [](const std::vector<sim::DeviceEvent>& events, std::uint32_t pid) {
             std::size_t n = 0;
             for (const sim::DeviceEvent& event : events) n += event.Int("pid") == pid ? 1 : 0;

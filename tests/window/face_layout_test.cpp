@@ -11,11 +11,14 @@
 #include <ostream>
 #include <vector>
 
+#include "sim/text/keypad_names.h"
 #include "tools/quorvel_sim/window/key_hit.h"
 #include "tools/quorvel_sim/window/window_scale.h"
 
 namespace runner::window {
 namespace {
+
+namespace keypad = sim::keypad;
 
 struct Screen {
     const char* name;
@@ -35,10 +38,14 @@ constexpr std::array<Screen, 8> kScreens = {{{"qvga", 240, 320, 2},
                                              {"240x240", 240, 240, 1},
                                              {"320x240", 320, 240, 1}}};
 
-// Every key the phone has: digits, star, pound, soft keys, d-pad and action, home, back, volume.
-constexpr std::array<std::uint8_t, 23> kPhoneKeys = {'0',  '1',  '2',  '3',  '4',  '5',  '6',  '7',
-                                                     '8',  '9',  0x77, 0x78, 0x70, 0x71, 0x26, 0x28,
-                                                     0x25, 0x27, 0x0D, 0x5B, 0x1B, 0x75, 0x76};
+// The keys the face shows: every key of the keypad's table but the talk key.
+std::vector<std::uint8_t> FaceKeys() {
+    std::vector<std::uint8_t> keys;
+    for (const sim::KeypadKey& key : sim::kKeypadKeys) {
+        if (key.vk != keypad::kTalk) keys.push_back(key.vk);
+    }
+    return keys;
+}
 
 class FaceLayoutTest : public ::testing::TestWithParam<Screen> {
   protected:
@@ -71,15 +78,16 @@ TEST_P(FaceLayoutTest, ScreenAtItsScaleInsideTheBody) {
 TEST_P(FaceLayoutTest, EveryPhoneKeyOnceWithALabel) {
     std::map<std::uint8_t, int> count;
     for (const FaceKey& key : face_.keys) ++count[key.vk];
-    for (std::uint8_t vk : kPhoneKeys) {
+    const std::vector<std::uint8_t> faceKeys = FaceKeys();
+    for (std::uint8_t vk : faceKeys) {
         EXPECT_EQ(count[vk], 1) << "vk " << int{vk};
         const FaceKey* key = KeyOf(face_, vk);
         ASSERT_NE(key, nullptr);
         EXPECT_FALSE(key->label.empty()) << "vk " << int{vk};
         EXPECT_GE(key->labelPixelSize, scale_ == 2 ? 11 : 8) << "vk " << int{vk};
     }
-    EXPECT_EQ(face_.keys.size(), kPhoneKeys.size());
-    EXPECT_EQ(KeyOf(face_, 0x72), nullptr) << "no talk key on this face";
+    EXPECT_EQ(face_.keys.size(), faceKeys.size());
+    EXPECT_EQ(KeyOf(face_, keypad::kTalk), nullptr) << "no talk key on this face";
 }
 
 // Each window pixel presses at most one key; none on the screen or its frame; each key has an
@@ -130,17 +138,17 @@ TEST_P(FaceLayoutTest, DpadPartsSplitOnTheDiagonals) {
         int vk;  // 0: no key
     };
     const std::vector<Case> cases = {
-        {0, 0, 0x0D},
-        {d.innerRadius - 1.0, 0, 0x0D},
-        {d.innerRadius + 1.0, 0, 0x27},
-        {0, -edge, 0x26},
-        {0, edge, 0x28},
-        {-edge, 0, 0x25},
-        {edge, 0, 0x27},
-        {mid * 0.7, -mid * 0.72, 0x26},  // just above the diagonal: up, not right
-        {mid * 0.72, -mid * 0.7, 0x27},  // just below it: right
-        {-mid * 0.7, mid * 0.72, 0x28},
-        {-mid * 0.72, mid * 0.7, 0x25},
+        {0, 0, keypad::kAction},
+        {d.innerRadius - 1.0, 0, keypad::kAction},
+        {d.innerRadius + 1.0, 0, keypad::kRight},
+        {0, -edge, keypad::kUp},
+        {0, edge, keypad::kDown},
+        {-edge, 0, keypad::kLeft},
+        {edge, 0, keypad::kRight},
+        {mid * 0.7, -mid * 0.72, keypad::kUp},     // just above the diagonal: up, not right
+        {mid * 0.72, -mid * 0.7, keypad::kRight},  // just below it: right
+        {-mid * 0.7, mid * 0.72, keypad::kDown},
+        {-mid * 0.72, mid * 0.7, keypad::kLeft},
         {r * 0.75, r * 0.75, 0},  // the square's corner, outside the round d-pad
         {0, -(r + 1), 0},
     };
@@ -166,7 +174,7 @@ TEST_P(FaceLayoutTest, RoundedCornersPressNothing) {
 TEST_P(FaceLayoutTest, PhoneOrderOfTheKeypad) {
     // 1 2 3 / 4 5 6 / 7 8 9 / * 0 #: rows top to bottom, columns left to right.
     const std::array<std::array<std::uint8_t, 3>, 4> rows = {
-        {{'1', '2', '3'}, {'4', '5', '6'}, {'7', '8', '9'}, {0x77, '0', 0x78}}};
+        {{'1', '2', '3'}, {'4', '5', '6'}, {'7', '8', '9'}, {keypad::kStar, '0', keypad::kPound}}};
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < 3; ++c) {
             const FaceRect& b = KeyOf(face_, rows[r][c])->bounds;
@@ -178,12 +186,14 @@ TEST_P(FaceLayoutTest, PhoneOrderOfTheKeypad) {
             }
         }
     }
-    const FaceRect& soft1 = KeyOf(face_, 0x70)->bounds;
-    const FaceRect& soft2 = KeyOf(face_, 0x71)->bounds;
+    const FaceRect& soft1 = KeyOf(face_, keypad::kSoft1)->bounds;
+    const FaceRect& soft2 = KeyOf(face_, keypad::kSoft2)->bounds;
     EXPECT_LT(soft1.Right(), face_.dpad.centreX - face_.dpad.outerRadius);
     EXPECT_GT(soft2.x, face_.dpad.centreX + face_.dpad.outerRadius);
     EXPECT_GT(soft1.y, face_.screen.Bottom()) << "soft keys under the screen";
-    EXPECT_LT(KeyOf(face_, 0x75)->bounds.y, KeyOf(face_, 0x76)->bounds.y) << "volume up on top";
+    EXPECT_LT(KeyOf(face_, keypad::kVolumeUp)->bounds.y,
+              KeyOf(face_, keypad::kVolumeDown)->bounds.y)
+        << "volume up on top";
 }
 
 // The whole window at twice the device's size must fit the display's usable area; a pixel

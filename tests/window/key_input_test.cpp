@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string_view>
 #include <utility>
 
+#include "sim/text/keypad_names.h"
 #include "tools/quorvel_sim/window/held_keys.h"
 #include "tools/quorvel_sim/window/key_map.h"
 
@@ -14,40 +16,43 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// By the names scripts and transcripts give the phone's keys, so that the window presses only
+// keys the keypad has.
 TEST(KeyMapTest, KeyboardKeysToPhoneKeys) {
-    const std::array<std::pair<SDL_Keycode, int>, 26> cases = {{
-        {SDLK_0, '0'},
-        {SDLK_5, '5'},
-        {SDLK_9, '9'},
-        {SDLK_KP_0, '0'},
-        {SDLK_KP_1, '1'},
-        {SDLK_KP_9, '9'},
-        {SDLK_UP, 0x26},
-        {SDLK_DOWN, 0x28},
-        {SDLK_LEFT, 0x25},
-        {SDLK_RIGHT, 0x27},
-        {SDLK_RETURN, 0x0D},
-        {SDLK_KP_ENTER, 0x0D},
-        {SDLK_F1, 0x70},
-        {SDLK_F2, 0x71},
-        {SDLK_PLUS, 0x75},
-        {SDLK_EQUALS, 0x75},
-        {SDLK_KP_PLUS, 0x75},
-        {SDLK_MINUS, 0x76},
-        {SDLK_KP_MINUS, 0x76},
-        {SDLK_HOME, 0x5B},
-        {SDLK_ESCAPE, 0x1B},
-        {SDLK_BACKSPACE, 0x1B},
-        {SDLK_KP_MULTIPLY, 0x77},
-        {SDLK_ASTERISK, 0x77},
-        {SDLK_HASH, 0x78},
-        {SDLK_a, -1},
+    const std::array<std::pair<SDL_Keycode, std::string_view>, 25> cases = {{
+        {SDLK_0, "0"},
+        {SDLK_5, "5"},
+        {SDLK_9, "9"},
+        {SDLK_KP_0, "0"},
+        {SDLK_KP_1, "1"},
+        {SDLK_KP_9, "9"},
+        {SDLK_UP, "UP"},
+        {SDLK_DOWN, "DOWN"},
+        {SDLK_LEFT, "LEFT"},
+        {SDLK_RIGHT, "RIGHT"},
+        {SDLK_RETURN, "ACTION"},
+        {SDLK_KP_ENTER, "ACTION"},
+        {SDLK_F1, "SOFT1"},
+        {SDLK_F2, "SOFT2"},
+        {SDLK_PLUS, "VOLUP"},
+        {SDLK_EQUALS, "VOLUP"},
+        {SDLK_KP_PLUS, "VOLUP"},
+        {SDLK_MINUS, "VOLDOWN"},
+        {SDLK_KP_MINUS, "VOLDOWN"},
+        {SDLK_HOME, "HOME"},
+        {SDLK_ESCAPE, "BACK"},
+        {SDLK_BACKSPACE, "BACK"},
+        {SDLK_KP_MULTIPLY, "STAR"},
+        {SDLK_ASTERISK, "STAR"},
+        {SDLK_HASH, "POUND"},
     }};
-    for (const auto& [key, vk] : cases) {
+    for (const auto& [key, name] : cases) {
         std::optional<std::uint8_t> got = PhoneKeyOf(key);
-        EXPECT_EQ(got ? int{*got} : -1, vk) << SDL_GetKeyName(key);
+        ASSERT_TRUE(got.has_value()) << SDL_GetKeyName(key);
+        EXPECT_EQ(sim::KeypadKeyName(*got), std::optional<std::string_view>(name))
+            << SDL_GetKeyName(key);
     }
-    for (SDL_Keycode none : {SDLK_F12, SDLK_F3, SDLK_SPACE, SDLK_END}) {
+    for (SDL_Keycode none : {SDLK_a, SDLK_F12, SDLK_F3, SDLK_SPACE, SDLK_END}) {
         EXPECT_FALSE(PhoneKeyOf(none).has_value()) << SDL_GetKeyName(none);
     }
 }

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "sim/text/keypad_names.h"
 #include "tools/quorvel_sim/recording_head.h"
 #include "tools/quorvel_sim/script.h"
 
 namespace runner::window {
 namespace {
+
+namespace keypad = sim::keypad;
 
 class SessionRecordingTest : public ::testing::Test {
   protected:
@@ -36,8 +39,8 @@ TEST_F(SessionRecordingTest, RunsJoinWhereTheDeviceWasIdleBetween) {
     recording_.Ran(100, true);      // idle or not, nothing before it to join
     recording_.Released('5');
     recording_.Shot("quorvel-screen-1.png");
-    recording_.Pressed(0x70, false);
-    recording_.Released(0x70);
+    recording_.Pressed(keypad::kSoft1, false);
+    recording_.Released(keypad::kSoft1);
     recording_.Ran(12, false);
     recording_.End();
     const std::vector<std::string> expected = {"wait 73",

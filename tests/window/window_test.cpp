@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "sim/device/profile.h"
+#include "sim/text/keypad_names.h"
 #include "support/png_reader.h"
 #include "support/scratch_dir.h"
 #include "tools/quorvel_sim/window/face_layout.h"
@@ -22,6 +23,8 @@
 #include "window/x_session.h"
 
 namespace {
+
+namespace keypad = sim::keypad;
 
 using runner::window::FaceKey;
 using runner::window::FaceLayout;
@@ -231,15 +234,17 @@ TEST_F(WindowTest, ClicksAndKeysReachTheDeviceAndTheWindowShowsItsScreen) {
     const std::string programTitle = x_->Title(window_);
 
     // Keys all over the face: keypad corners, the d-pad's four arrows and its action key.
-    for (int vk : {0x31, 0x32, 0x30, 0x77, 0x78, 0x26, 0x28, 0x25, 0x27, 0x0D}) {  // 1 2 0 * #
-        ClickKey(static_cast<std::uint8_t>(vk), vk);
+    for (std::uint8_t vk :
+         {keypad::Digit(1), keypad::Digit(2), keypad::Digit(0), keypad::kStar, keypad::kPound,
+          keypad::kUp, keypad::kDown, keypad::kLeft, keypad::kRight, keypad::kAction}) {
+        ClickKey(vk, vk);
     }
     // Typed keys.
     x_->Keys("7 Down Return");
     EXPECT_TRUE(WaitUntil([&] {
         const std::string t = Transcript();
-        return KeyTimes(t, "up", '7').size() == 1 && KeyTimes(t, "up", 0x28).size() == 2 &&
-               KeyTimes(t, "up", 0x0D).size() == 2;
+        return KeyTimes(t, "up", '7').size() == 1 && KeyTimes(t, "up", keypad::kDown).size() == 2 &&
+               KeyTimes(t, "up", keypad::kAction).size() == 2;
     })) << Transcript();
 
     // A held key repeats as presses without a release, after 500 ms and then every 100 ms;
@@ -273,16 +278,16 @@ TEST_F(WindowTest, ClicksAndKeysReachTheDeviceAndTheWindowShowsItsScreen) {
     // A soft key goes to the menu bar: the program's Enable, after whose popup the browser is
     // in front; last, as the keys from then on are the browser's. F2 (the other soft key) then
     // reaches the browser, which has no menu bar.
-    ClickKey(0x70, 0x70);
+    ClickKey(keypad::kSoft1, keypad::kSoft1);
     EXPECT_TRUE(WaitUntil([&] { return x_->Title(window_).ends_with("front IExplore"); }))
         << x_->Title(window_);
     x_->Keys("F2");
-    EXPECT_TRUE(WaitUntil([&] { return KeyTimes(Transcript(), "up", 0x71).size() == 1; }))
+    EXPECT_TRUE(WaitUntil([&] { return KeyTimes(Transcript(), "up", keypad::kSoft2).size() == 1; }))
         << Transcript();
 
     // Home brings the Home screen forward (the shell takes the key: no key message): the
     // window follows the screen and the title the window in front.
-    const auto [homeX, homeY] = PointOn(face_, *KeyOf(face_, 0x5B));
+    const auto [homeX, homeY] = PointOn(face_, *KeyOf(face_, keypad::kHome));
     x_->Click(window_, homeX, homeY);
     EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots, nullptr, &programScreen));
     EXPECT_TRUE(WaitUntil([&] {
@@ -314,7 +319,7 @@ TEST_F(WindowTest, ScriptRunsBeforeTheWindowOnTheNarrowScreen) {
     })) << x_->Title(window_);
     int shots = 0;
     EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots));
-    ClickKey(0x0D, 0x0D);
+    ClickKey(keypad::kAction, keypad::kAction);
     sim_->Signal(SIGTERM);
     EXPECT_EQ(sim_->Wait(kPatience), 0);
 }
@@ -368,8 +373,8 @@ TEST_F(WindowTest, TheScaleFollowsTheDisplayOrTheOption) {
         ASSERT_TRUE(x_) << why;
         ASSERT_TRUE(StartWindow(c.device, c.options, c.scale)) << ReadAll(dir_.path() / "err.txt");
         EXPECT_TRUE(WindowShowsTheDeviceScreen(&shots));
-        ClickKey(0x78, 0x78);  // the keypad's far corner and the d-pad
-        ClickKey(0x26, 0x26);
+        ClickKey(keypad::kPound, keypad::kPound);  // the keypad's far corner and the d-pad
+        ClickKey(keypad::kUp, keypad::kUp);
         sim_->Signal(SIGTERM);
         EXPECT_EQ(sim_->Wait(kPatience), 0) << ReadAll(dir_.path() / "err.txt");
     }
@@ -416,7 +421,7 @@ class WindowRecordTest : public WindowTest {
         x_->Keys("7 Down");
         EXPECT_TRUE(WaitUntil([&] {
             return KeyTimes(Transcript(), "up", '7').size() == 1 &&
-                   KeyTimes(Transcript(), "up", 0x28).size() == 1;
+                   KeyTimes(Transcript(), "up", keypad::kDown).size() == 1;
         })) << Transcript();
         const auto [x, y] = PointOn(face_, *KeyOf(face_, '5'));
         const std::size_t fives = KeyTimes(Transcript(), "down", '5').size();
@@ -431,7 +436,7 @@ class WindowRecordTest : public WindowTest {
         x_->Keys("F12");
         EXPECT_TRUE(
             WaitUntil([&] { return std::filesystem::exists(Path("quorvel-screen-1.png")); }));
-        ClickKey(0x70, 0x70);
+        ClickKey(keypad::kSoft1, keypad::kSoft1);
         EXPECT_TRUE(WaitUntil([&] { return x_->Title(window_).ends_with("front IExplore"); }))
             << x_->Title(window_);
         // The hook turns 8 into pound and page down for the browser.

@@ -7,6 +7,7 @@
 #include "layer.h"
 #include "platform.h"
 #include "sim/apps/browser/browser_app.h"
+#include "sim/text/event_names.h"
 #include "sim/text/keypad_names.h"
 
 namespace {
@@ -27,7 +28,7 @@ LRESULT CALLBACK OnMessageTaken(int code, WPARAM removal, LPARAM message) {
     if (code == HC_ACTION && removal == PM_REMOVE &&
         (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam != VK_F24 &&
         IsBrowserWindow(msg->hwnd)) {
-        desktop::EventLine line("key");
+        desktop::EventLine line(sim::events::kKey);
         line.Number("hwnd", desktop::HandleNumber(msg->hwnd))
             .Text("class", "IExplore")
             .Text("msg", msg->message == WM_KEYDOWN ? "down" : "up")
@@ -59,7 +60,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Kept open while the browser runs: its existence marks the running one.
     CreateMutexW(nullptr, FALSE, kRunningMutex);
     if (GetLastError() == ERROR_ALREADY_EXISTS) return BringRunningForward();
-    desktop::EventLine("process-start")
+    desktop::EventLine(sim::events::kProcessStart)
         .Number("pid", GetCurrentProcessId())
         .Text("image", "\\Windows\\iexplore.exe")
         .Write();

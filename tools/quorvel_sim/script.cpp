@@ -156,145 +156,162 @@ bool ParseRegistryData(const std::string& type, const std::string& data, Registr
     return false;
 }
 
-std::optional<ScriptStep> ParseStep(const std::string& line, const std::vector<std::string>& words,
-                                    int number, std::string* message) {
-    const std::string& verb = words[0];
-    const std::vector<std::string> args(words.begin() + 1, words.end());
-    ScriptStep step;
-    step.line = number;
-    auto expectArgs = [&](std::size_t count, const char* usage) {
+// One line's words as a verb's parser takes them; the parser fills `step` or says why not.
+struct StepWords {
+    const std::string& line;
+    const std::string& verb;
+    std::vector<std::string> args;
+    ScriptStep& step;
+    std::string* message;
+
+    bool Expect(std::size_t count, const char* usage) {
         if (args.size() == count) return true;
         *message = "'" + verb + "' takes " + usage;
         return false;
-    };
-    if (verb == "press" || verb == "release" || verb == "tap") {
-        if (!expectArgs(1, "one key name")) return std::nullopt;
-        std::optional<std::uint8_t> vk = KeyByName(args[0]);
-        if (!vk) {
-            *message = "unknown key " + Shown(args[0]) +
-                       " (0-9, STAR, POUND, UP, DOWN, LEFT, RIGHT, ACTION, SOFT1, SOFT2, VOLUP, "
-                       "VOLDOWN, HOME, BACK)";
-            return std::nullopt;
+    }
+};
+
+bool ParseNothing(StepWords& words) {
+    return words.Expect(0, "no arguments");
+}
+
+bool ParseKey(StepWords& words) {
+    if (!words.Expect(1, "one key name")) return false;
+    std::optional<std::uint8_t> vk = KeyByName(words.args[0]);
+    if (!vk) {
+        *words.message = "unknown key " + Shown(words.args[0]) + " (" + KeyNameList() + ")";
+        return false;
+    }
+    words.step.vk = *vk;
+    return true;
+}
+
+bool ParseTime(StepWords& words) {
+    if (!words.Expect(1, "a time in milliseconds")) return false;
+    if (!ParseMilliseconds(words.args[0], &words.step.milliseconds)) {
+        *words.message = Shown(words.args[0]) + " is not a time in milliseconds (0 to 600000)";
+        return false;
+    }
+    return true;
+}
+
+bool ParseShot(StepWords& words) {
+    if (!words.Expect(1, "one file name ending in .png")) return false;
+    const std::string& path = words.args[0];
+    if (path.size() < 5 || path.compare(path.size() - 4, 4, ".png") != 0) {
+        *words.message =
+            "'shot' takes a file name ending in .png, not " + Shown(path, kLongestShownPath);
+        return false;
+    }
+    words.step.path = path;
+    return true;
+}
+
+bool ParseReg(StepWords& words) {
+    if (words.args.size() < 3) {
+        *words.message = "'reg' takes a key, a value name, a type and the data";
+        return false;
+    }
+    RegistryStep& registry = words.step.registry;
+    registry.name = words.args[1];
+    if (!ParseRegistryKey(words.args[0], &registry, words.message)) return false;
+    // The data is the rest of the line as it stands: a text may hold spaces or a '#'.
+    return ParseRegistryData(words.args[2], RestOfLine(words.line, 4), &registry, words.message);
+}
+
+bool ParseRegDelete(StepWords& words) {
+    if (words.args.empty() || words.args.size() > 2) {
+        *words.message = "'reg-delete' takes a key and, to delete one value of it, its name";
+        return false;
+    }
+    if (!ParseRegistryKey(words.args[0], &words.step.registry, words.message)) return false;
+    if (words.args.size() == 2) words.step.registry.name = words.args[1];
+    return true;
+}
+
+bool ParseWorkArea(StepWords& words) {
+    if (!words.Expect(4, "the left, top, right and bottom edges")) return false;
+    int* area = words.step.area;
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::uint64_t edge = 0;
+        if (!ParseNumber(words.args[i], 4096, &edge)) {
+            *words.message = Shown(words.args[i]) + " is not a screen position (0 to 4096)";
+            return false;
         }
-        step.kind = verb == "press" ? StepKind::Press
-                                    : (verb == "release" ? StepKind::Release : StepKind::Tap);
-        step.vk = *vk;
+        area[i] = static_cast<int>(edge);
+    }
+    if (area[2] <= area[0] || area[3] <= area[1]) {
+        *words.message =
+            "'work-area' takes a right edge beyond its left and a bottom below its top";
+        return false;
+    }
+    return true;
+}
+
+bool ParsePost(StepWords& words) {
+    if (!words.Expect(4, "a window class, a message number, wParam and lParam")) return false;
+    PostStep& post = words.step.post;
+    std::uint64_t message32 = 0;
+    std::uint64_t lParam = 0;
+    if (!ParseNumber(words.args[1], 0xFFFFFFFFu, &message32) ||
+        !ParseNumber(words.args[2], 0xFFFFFFFFFFFFFFFFu, &post.wParam) ||
+        !ParseNumber(words.args[3], 0xFFFFFFFFFFFFFFFFu, &lParam)) {
+        *words.message = "'post' takes numbers, decimal or 0x hexadecimal, after the class";
+        return false;
+    }
+    post.windowClass = words.args[0];
+    post.message = static_cast<std::uint32_t>(message32);
+    post.lParam = static_cast<std::int64_t>(lParam);
+    return true;
+}
+
+bool ParseClose(StepWords& words) {
+    if (!words.Expect(1, "a window class")) return false;
+    words.step.windowClass = words.args[0];
+    return true;
+}
+
+struct Verb {
+    std::string_view name;
+    StepKind kind;
+    bool (*parse)(StepWords&);
+};
+
+// Every step a script can take, in the order messages list them.
+constexpr Verb kVerbs[] = {
+    {"press", StepKind::Press, ParseKey},
+    {"release", StepKind::Release, ParseKey},
+    {"tap", StepKind::Tap, ParseKey},
+    {"wait", StepKind::Wait, ParseTime},
+    {"idle", StepKind::Idle, ParseNothing},
+    {"start", StepKind::Start, ParseNothing},
+    {"shot", StepKind::Shot, ParseShot},
+    {"popup", StepKind::Popup, ParseNothing},
+    {"reg", StepKind::Reg, ParseReg},
+    {"reg-delete", StepKind::RegDelete, ParseRegDelete},
+    {"notify", StepKind::Notify, ParseNothing},
+    {"work-area", StepKind::WorkArea, ParseWorkArea},
+    {"post", StepKind::Post, ParsePost},
+    {"close", StepKind::Close, ParseClose},
+    {"low-memory", StepKind::LowMemory, ParseNothing},
+    {"storage-delay", StepKind::Storage, ParseTime},
+};
+
+std::optional<ScriptStep> ParseStep(const std::string& line, const std::vector<std::string>& words,
+                                    int number, std::string* message) {
+    const std::string& verb = words[0];
+    ScriptStep step;
+    step.line = number;
+    for (const Verb& known : kVerbs) {
+        if (known.name != verb) continue;
+        StepWords stepWords{line, verb, {words.begin() + 1, words.end()}, step, message};
+        if (!known.parse(stepWords)) return std::nullopt;
+        step.kind = known.kind;
         return step;
     }
-    if (verb == "wait") {
-        if (!expectArgs(1, "a time in milliseconds")) return std::nullopt;
-        if (!ParseMilliseconds(args[0], &step.milliseconds)) {
-            *message = Shown(args[0]) + " is not a time in milliseconds (0 to 600000)";
-            return std::nullopt;
-        }
-        step.kind = StepKind::Wait;
-        return step;
-    }
-    if (verb == "idle" || verb == "start") {
-        if (!expectArgs(0, "no arguments")) return std::nullopt;
-        step.kind = verb == "idle" ? StepKind::Idle : StepKind::Start;
-        return step;
-    }
-    if (verb == "shot") {
-        if (!expectArgs(1, "one file name ending in .png")) return std::nullopt;
-        const std::string& path = args[0];
-        if (path.size() < 5 || path.compare(path.size() - 4, 4, ".png") != 0) {
-            *message =
-                "'shot' takes a file name ending in .png, not " + Shown(path, kLongestShownPath);
-            return std::nullopt;
-        }
-        step.kind = StepKind::Shot;
-        step.path = path;
-        return step;
-    }
-    if (verb == "popup" || verb == "notify") {
-        if (!expectArgs(0, "no arguments")) return std::nullopt;
-        step.kind = verb == "popup" ? StepKind::Popup : StepKind::Notify;
-        return step;
-    }
-    if (verb == "reg") {
-        if (args.size() < 3) {
-            *message = "'reg' takes a key, a value name, a type and the data";
-            return std::nullopt;
-        }
-        step.kind = StepKind::Reg;
-        step.registry.name = args[1];
-        if (!ParseRegistryKey(args[0], &step.registry, message)) return std::nullopt;
-        // The data is the rest of the line as it stands: a text may hold spaces or a '#'.
-        if (!ParseRegistryData(args[2], RestOfLine(line, 4), &step.registry, message)) {
-            return std::nullopt;
-        }
-        return step;
-    }
-    if (verb == "reg-delete") {
-        if (args.empty() || args.size() > 2) {
-            *message = "'reg-delete' takes a key and, to delete one value of it, its name";
-            return std::nullopt;
-        }
-        step.kind = StepKind::RegDelete;
-        if (!ParseRegistryKey(args[0], &step.registry, message)) return std::nullopt;
-        if (args.size() == 2) step.registry.name = args[1];
-        return step;
-    }
-    if (verb == "work-area") {
-        if (!expectArgs(4, "the left, top, right and bottom edges")) return std::nullopt;
-        for (int i = 0; i < 4; ++i) {
-            std::uint64_t edge = 0;
-            if (!ParseNumber(args[static_cast<std::size_t>(i)], 4096, &edge)) {
-                *message = Shown(args[static_cast<std::size_t>(i)]) +
-                           " is not a screen position (0 to 4096)";
-                return std::nullopt;
-            }
-            step.area[i] = static_cast<int>(edge);
-        }
-        if (step.area[2] <= step.area[0] || step.area[3] <= step.area[1]) {
-            *message = "'work-area' takes a right edge beyond its left and a bottom below its top";
-            return std::nullopt;
-        }
-        step.kind = StepKind::WorkArea;
-        return step;
-    }
-    if (verb == "post") {
-        if (!expectArgs(4, "a window class, a message number, wParam and lParam")) {
-            return std::nullopt;
-        }
-        std::uint64_t message32 = 0;
-        std::uint64_t lParam = 0;
-        if (!ParseNumber(args[1], 0xFFFFFFFFu, &message32) ||
-            !ParseNumber(args[2], 0xFFFFFFFFFFFFFFFFu, &step.post.wParam) ||
-            !ParseNumber(args[3], 0xFFFFFFFFFFFFFFFFu, &lParam)) {
-            *message = "'post' takes numbers, decimal or 0x hexadecimal, after the class";
-            return std::nullopt;
-        }
-        step.kind = StepKind::Post;
-        step.post.windowClass = args[0];
-        step.post.message = static_cast<std::uint32_t>(message32);
-        step.post.lParam = static_cast<std::int64_t>(lParam);
-        return step;
-    }
-    if (verb == "close") {
-        if (!expectArgs(1, "a window class")) return std::nullopt;
-        step.kind = StepKind::Close;
-        step.windowClass = args[0];
-        return step;
-    }
-    if (verb == "low-memory") {
-        if (!expectArgs(0, "no arguments")) return std::nullopt;
-        step.kind = StepKind::LowMemory;
-        return step;
-    }
-    if (verb == "storage-delay") {
-        if (!expectArgs(1, "a time in milliseconds")) return std::nullopt;
-        if (!ParseMilliseconds(args[0], &step.milliseconds)) {
-            *message = Shown(args[0]) + " is not a time in milliseconds (0 to 600000)";
-            return std::nullopt;
-        }
-        step.kind = StepKind::Storage;
-        return step;
-    }
-    *message = "unknown step " + Shown(verb) +
-               " (press, release, tap, wait, idle, start, shot, popup, reg, reg-delete, notify, "
-               "work-area, post, close, low-memory, storage-delay)";
+    std::string verbs;
+    for (const Verb& known : kVerbs) verbs += (verbs.empty() ? "" : ", ") + std::string(known.name);
+    *message = "unknown step " + Shown(verb) + " (" + verbs + ")";
     return std::nullopt;
 }
 
@@ -343,6 +360,13 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::istream& input, ScriptEr
         steps.push_back(*step);
     }
     return steps;
+}
+
+std::string_view VerbOf(StepKind kind) {
+    for (const Verb& verb : kVerbs) {
+        if (verb.kind == kind) return verb.name;
+    }
+    return {};
 }
 
 bool IsSetupStep(const ScriptStep& step) {

@@ -5,6 +5,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace runner {
@@ -59,6 +60,9 @@ struct ScriptStep {
     std::string windowClass;         // Close
     int line = 0;
 };
+
+// The word a script writes a step of this kind with ("press", "low-memory").
+std::string_view VerbOf(StepKind kind);
 
 // Steps that prepare the device rather than use it: at the top of a script they run before
 // the program starts.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "sim/text/event_names.h"
 #include "sim/text/keypad_names.h"
 
 namespace runner {
@@ -54,14 +55,14 @@ std::string Pressed(const std::vector<ScriptStep>& steps) {
 // The sentence of one event, or nothing for an event the account leaves to the transcript.
 std::string Sentence(const sim::DeviceEvent& event, const RunMemory& memory) {
     const std::string& kind = event.event;
-    if (kind == "process-start") {
+    if (kind == sim::events::kProcessStart) {
         const std::string image = event.Text("image");
         if (image == kBrowserImage) return "The browser starts.";
         if (image != kProgramImage) return "";
         if (event.Int("pid") == memory.FirstProgram()) return "Quorvel starts.";
         return "A second copy of Quorvel starts and looks for the first.";
     }
-    if (kind == "process-exit") {
+    if (kind == sim::events::kProcessExit) {
         const std::int64_t pid = event.Int("pid");
         const std::string code = std::to_string(event.Int("code"));
         if (!event.Text("ended-by").empty()) return "";
@@ -73,33 +74,33 @@ std::string Sentence(const sim::DeviceEvent& event, const RunMemory& memory) {
                "and ends with " +
                code + ".";
     }
-    if (kind == "window-show" && memory.ClassOf(event.Int("hwnd")) == kMainClass) {
+    if (kind == sim::events::kWindowShow && memory.ClassOf(event.Int("hwnd")) == kMainClass) {
         return memory.MainWindowShownBefore()
                    ? "Quorvel's main window shows again, in front."
                    : "Its main window shows the info screen, Enable and Exit on the soft keys.";
     }
-    if (kind == "window-hide" && memory.ClassOf(event.Int("hwnd")) == kMainClass) {
+    if (kind == sim::events::kWindowHide && memory.ClassOf(event.Int("hwnd")) == kMainClass) {
         return "Quorvel's main window hides; Quorvel goes on in the background.";
     }
-    if (kind == "window-destroy" && memory.ClassOf(event.Int("hwnd")) == kMainClass) {
+    if (kind == sim::events::kWindowDestroy && memory.ClassOf(event.Int("hwnd")) == kMainClass) {
         return "Quorvel's main window is destroyed.";
     }
-    if (kind == "popup-show") {
+    if (kind == sim::events::kPopupShow) {
         std::string text = "A popup shows \"" + event.Text("text") + "\"";
         const std::int64_t picture = event.Int("picture");
         if (picture >= 0) text += " with promotional picture " + std::to_string(picture);
         return text + ".";
     }
-    if (kind == "popup-close") {
+    if (kind == sim::events::kPopupClose) {
         return "The popup closes by itself after " + std::to_string(event.Int("ms")) + " ms.";
     }
-    if (kind == "registry-write" && event.Text("value") == "Script") {
+    if (kind == sim::events::kRegistryWrite && event.Text("value") == "Script") {
         const std::string data = event.Text("data");
         if (data.empty()) return "The keypad click is silenced (the registry's Script is emptied).";
         return "The keypad click is put back (Script is \"" + data + "\" again).";
     }
-    if (kind == "hook-install") return "Quorvel's keyboard hook goes in.";
-    if (kind == "hook-remove") return "Quorvel's keyboard hook comes out.";
+    if (kind == sim::events::kHookInstall) return "Quorvel's keyboard hook goes in.";
+    if (kind == sim::events::kHookRemove) return "Quorvel's keyboard hook comes out.";
     return "";
 }
 
@@ -122,7 +123,7 @@ std::vector<Translation> Translations(const std::vector<ScriptStep>& steps,
     }
     std::vector<std::int64_t> taken;
     for (const sim::DeviceEvent& event : events) {
-        if (event.event == "key-consumed" && event.Text("msg") == "down") {
+        if (event.event == sim::events::kKeyConsumed && event.Text("msg") == "down") {
             taken.push_back(event.Int("vk"));
             --pressed[event.Int("vk")];
         }
@@ -130,7 +131,7 @@ std::vector<Translation> Translations(const std::vector<ScriptStep>& steps,
     std::vector<Translation> translations;
     std::vector<std::int64_t> since;
     for (const sim::DeviceEvent& event : events) {
-        if (event.event != "key" || event.Text("class") != "IExplore") continue;
+        if (event.event != sim::events::kKey || event.Text("class") != "IExplore") continue;
         const std::int64_t vk = event.Int("vk");
         if (event.Text("msg") == "down") {
             if (pressed[vk] > 0) {
@@ -188,8 +189,8 @@ class KeysElsewhere {
   public:
     // Notes a key event; `memory` has noted the events before it.
     void Note(const sim::DeviceEvent& event, const RunMemory& memory) {
-        const bool discarded = event.event == "key-discarded";
-        if ((event.event != "key" && !discarded) || event.Text("msg") != "down") return;
+        const bool discarded = event.event == sim::events::kKeyDiscarded;
+        if ((event.event != sim::events::kKey && !discarded) || event.Text("msg") != "down") return;
         const std::string windowClass = event.Text("class");
         if (windowClass == "IExplore" && !discarded) return;
         const std::string word = WindowWord(windowClass);
@@ -260,19 +261,20 @@ std::string PageMoved(const std::optional<sim::browser::BrowserStatus>& before,
 }  // namespace
 
 void RunMemory::Note(const sim::DeviceEvent& event) {
-    if (event.event == "window-create") {
+    if (event.event == sim::events::kWindowCreate) {
         classes_[event.Int("hwnd")] = event.Text("class");
         windowMakers_.insert(event.Int("pid"));
-    } else if (event.event == "process-start") {
+    } else if (event.event == sim::events::kProcessStart) {
         images_[event.Int("pid")] = event.Text("image");
         if (firstProgram_ < 0 && event.Text("image") == kProgramImage) {
             firstProgram_ = event.Int("pid");
         }
-    } else if (event.event == "window-show" && ClassOf(event.Int("hwnd")) == kMainClass) {
+    } else if (event.event == sim::events::kWindowShow &&
+               ClassOf(event.Int("hwnd")) == kMainClass) {
         ++mainShows_;
-    } else if (event.event == "hook-install") {
+    } else if (event.event == sim::events::kHookInstall) {
         ++hooks_;
-    } else if (event.event == "hook-remove") {
+    } else if (event.event == sim::events::kHookRemove) {
         --hooks_;
     }
 }
@@ -310,8 +312,8 @@ std::vector<std::string> AccountOfStage(const StageView& stage, RunMemory& memor
         if (stage.everyWindow) elsewhere.Note(event, memory);
         memory.Note(event);
         add(Sentence(event, memory));
-        if (event.event == "foreground") front = event.Text("class");
-        if (event.event == "hook-install") elsewhere.HookWentIn();
+        if (event.event == sim::events::kForeground) front = event.Text("class");
+        if (event.event == sim::events::kHookInstall) elsewhere.HookWentIn();
     }
     const std::vector<Translation> translations = Translations(stage.steps, stage.events);
     add(Taken(translations));

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "event_log.h"
+#include "sim/text/event_names.h"
 #include "tools/quorvel_sim/script.h"
 #include "wine/driver/event_files.h"
 #include "wine/driver/idle_wait.h"
@@ -89,7 +90,7 @@ class Run {
                 "start: cannot start the program (" + std::to_string(GetLastError()) + ")",
                 kBadUsage};
         }
-        EventLine("process-start")
+        EventLine(sim::events::kProcessStart)
             .Number("pid", info.dwProcessId)
             .Text("image", kProgramImage)
             .Write();
@@ -124,7 +125,7 @@ class Run {
                 if (!winharness::SaveScreenBmp(out_ + L"\\" + Wide(step.path) + L".bmp", &error)) {
                     return Failure{error, kBadUsage};
                 }
-                EventLine("shot").Text("file", step.path.c_str()).Write();
+                EventLine(sim::events::kShot).Text("file", step.path.c_str()).Write();
                 return std::nullopt;
             case StepKind::Popup:
                 if (winharness::WaitPopup(events_, timeoutMs_)) return std::nullopt;

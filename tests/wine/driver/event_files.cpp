@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "sim/text/event_names.h"
 #include "wine/driver/whole_file.h"
 #include "wine/transcript_merge.h"
 
@@ -55,14 +56,14 @@ int CountEvents(const std::vector<std::string>& logs, const char* event,
 }
 
 int OpenPopups(const std::vector<std::string>& logs) {
-    return CountEvents(logs, "popup-show") - CountEvents(logs, "popup-close");
+    return CountEvents(logs, sim::events::kPopupShow) - CountEvents(logs, sim::events::kPopupClose);
 }
 
 int RunningThreads(const std::vector<std::string>& logs, unsigned long pid) {
     // Thread events carry only the pid, last.
     const std::string ofProcess = "\"pid\":" + std::to_string(pid) + "}";
-    return CountEvents(logs, "thread-start", ofProcess) -
-           CountEvents(logs, "thread-end", ofProcess);
+    return CountEvents(logs, sim::events::kThreadStart, ofProcess) -
+           CountEvents(logs, sim::events::kThreadEnd, ofProcess);
 }
 
 bool WriteTranscript(const std::wstring& folder, const std::wstring& transcript,

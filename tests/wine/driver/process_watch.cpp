@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "event_log.h"
+#include "sim/text/event_names.h"
 
 namespace winharness {
 
@@ -154,7 +155,7 @@ void ProcessWatch::Ended(DWORD pid, Process& process) {
     // A browser started only to bring the running one forward wrote nothing, as on the phone
     // it never runs.
     if (process.logged || Logged(pid)) {
-        EventLine line("process-exit");
+        EventLine line(sim::events::kProcessExit);
         line.Number("pid", pid).Number("code", code);
         if (process.endedByDriver) line.Text("ended-by", "shutdown");
         line.Write();
@@ -208,7 +209,7 @@ void ProcessWatch::Announce(WatchedWindow& window) {
     ClientToScreen(window.hwnd, &origin);
     wchar_t title[256] = {};
     InternalGetWindowText(window.hwnd, title, 256);
-    EventLine("window-create")
+    EventLine(sim::events::kWindowCreate)
         .Number("hwnd", HandleNumber(window.hwnd))
         .Number("pid", window.pid)
         .Text("class", window.windowClass.c_str())
@@ -224,7 +225,7 @@ void ProcessWatch::Announce(WatchedWindow& window) {
 // A window made and gone between two looks is told too, with its class (its place is gone).
 void ProcessWatch::Gone(WatchedWindow& window) {
     if (!window.announced) Announce(window);
-    EventLine("window-destroy").Number("hwnd", HandleNumber(window.hwnd)).Write();
+    EventLine(sim::events::kWindowDestroy).Number("hwnd", HandleNumber(window.hwnd)).Write();
     ++changes_;
 }
 
@@ -249,7 +250,7 @@ void ProcessWatch::Look() {
         if (known->second.visible != visible) {
             if (!known->second.announced) Announce(known->second);
             known->second.visible = visible;
-            EventLine(visible ? "window-show" : "window-hide")
+            EventLine(visible ? sim::events::kWindowShow : sim::events::kWindowHide)
                 .Number("hwnd", HandleNumber(hwnd))
                 .Write();
             ++changes_;
@@ -267,7 +268,7 @@ void ProcessWatch::Look() {
     if (!frontKnown_ || front != front_) {
         frontKnown_ = true;
         front_ = front;
-        EventLine("foreground")
+        EventLine(sim::events::kForeground)
             .Number("hwnd", HandleNumber(front))
             .Text("class", front == nullptr ? L"" : ClassOf(front).c_str())
             .Write();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "event_log.h"
+#include "sim/text/event_names.h"
 
 namespace winharness {
 
@@ -58,7 +59,7 @@ bool Watched(ProcessWatch& watch, DWORD pid) {
 }
 
 void Close(ProcessWatch& watch, const Application& app) {
-    EventLine("close")
+    EventLine(sim::events::kClose)
         .Number("hwnd", HandleNumber(app.window))
         .Text("class", Narrow(app.windowClass).c_str())
         .Number("pid", app.pid)
@@ -77,7 +78,7 @@ void Close(ProcessWatch& watch, const Application& app) {
     // watch has written it.
     const DWORD ended = GetTickCount();
     while (Watched(watch, app.pid) && GetTickCount() - ended < kWatchPatienceMs) Sleep(1);
-    EventLine("close-outcome")
+    EventLine(sim::events::kCloseOutcome)
         .Text("class", Narrow(app.windowClass).c_str())
         .Number("pid", app.pid)
         .Text("outcome", closed ? "closed" : "ended")
@@ -93,14 +94,14 @@ void CloseApplication(ProcessWatch& watch, const std::wstring& windowClass) {
             return;
         }
     }
-    EventLine("close-outcome")
+    EventLine(sim::events::kCloseOutcome)
         .Text("class", Narrow(windowClass).c_str())
         .Text("outcome", "no-window")
         .Write();
 }
 
 void RelieveLowMemory(ProcessWatch& watch) {
-    EventLine("low-memory").Write();
+    EventLine(sim::events::kLowMemory).Write();
     DWORD frontPid = 0;
     GetWindowThreadProcessId(GetForegroundWindow(), &frontPid);
     // Each program's unowned window nearest the front (the desktop layer's soft-key bar is no
@@ -119,7 +120,7 @@ void RelieveLowMemory(ProcessWatch& watch) {
     std::reverse(behind.begin(), behind.end());
     for (const Application& app : behind) {
         if (!IsWindowVisible(app.window)) continue;
-        EventLine("hibernate")
+        EventLine(sim::events::kHibernate)
             .Number("hwnd", HandleNumber(app.window))
             .Text("class", Narrow(app.windowClass).c_str())
             .Number("pid", app.pid)

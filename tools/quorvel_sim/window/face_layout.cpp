@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "sim/text/keypad_names.h"
+
 namespace runner::window {
 
 namespace {
@@ -28,20 +30,6 @@ constexpr int kLetterPixelSize = 11;
 int TextSize(int atTwice, int scale) {
     return scale == 2 ? atTwice : atTwice * 3 / 5;
 }
-
-constexpr std::uint8_t kSoft1 = 0x70;
-constexpr std::uint8_t kSoft2 = 0x71;
-constexpr std::uint8_t kVolumeUp = 0x75;
-constexpr std::uint8_t kVolumeDown = 0x76;
-constexpr std::uint8_t kStar = 0x77;
-constexpr std::uint8_t kPound = 0x78;
-constexpr std::uint8_t kHome = 0x5B;
-constexpr std::uint8_t kBack = 0x1B;
-constexpr std::uint8_t kAction = 0x0D;
-constexpr std::uint8_t kLeft = 0x25;
-constexpr std::uint8_t kUp = 0x26;
-constexpr std::uint8_t kRight = 0x27;
-constexpr std::uint8_t kDown = 0x28;
 
 FaceKey Rounded(std::uint8_t vk, std::u16string label, int pixelSize, FaceRect bounds, int radius,
                 bool repeats, bool dark) {
@@ -90,19 +78,19 @@ void LayoutNavigation(FaceLayout& face, int top) {
     const int lowerY = top + diameter - 3 * s - height;
     const int pill = height / 2;
     const int name = TextSize(kNamePixelSize, s);
-    face.keys.push_back(
-        Rounded(kSoft1, u"Soft 1", name, {leftX, upperY, column, height}, pill, false, true));
-    face.keys.push_back(
-        Rounded(kSoft2, u"Soft 2", name, {rightX, upperY, column, height}, pill, false, true));
-    face.keys.push_back(Rounded(kHome, u"Home", name, {leftX, lowerY, column, height},
+    face.keys.push_back(Rounded(sim::keypad::kSoft1, u"Soft 1", name,
+                                {leftX, upperY, column, height}, pill, false, true));
+    face.keys.push_back(Rounded(sim::keypad::kSoft2, u"Soft 2", name,
+                                {rightX, upperY, column, height}, pill, false, true));
+    face.keys.push_back(Rounded(sim::keypad::kHome, u"Home", name, {leftX, lowerY, column, height},
                                 kKeyRadius * s, false, true));
-    face.keys.push_back(Rounded(kBack, u"Back", name, {rightX, lowerY, column, height},
+    face.keys.push_back(Rounded(sim::keypad::kBack, u"Back", name, {rightX, lowerY, column, height},
                                 kKeyRadius * s, false, true));
-    face.keys.push_back(DpadPart(kUp, u"\u25B2", KeyShape::DpadUp, square, s));
-    face.keys.push_back(DpadPart(kDown, u"\u25BC", KeyShape::DpadDown, square, s));
-    face.keys.push_back(DpadPart(kLeft, u"\u25C0", KeyShape::DpadLeft, square, s));
-    face.keys.push_back(DpadPart(kRight, u"\u25B6", KeyShape::DpadRight, square, s));
-    face.keys.push_back(DpadPart(kAction, u"OK", KeyShape::DpadCentre, square, s));
+    face.keys.push_back(DpadPart(sim::keypad::kUp, u"\u25B2", KeyShape::DpadUp, square, s));
+    face.keys.push_back(DpadPart(sim::keypad::kDown, u"\u25BC", KeyShape::DpadDown, square, s));
+    face.keys.push_back(DpadPart(sim::keypad::kLeft, u"\u25C0", KeyShape::DpadLeft, square, s));
+    face.keys.push_back(DpadPart(sim::keypad::kRight, u"\u25B6", KeyShape::DpadRight, square, s));
+    face.keys.push_back(DpadPart(sim::keypad::kAction, u"OK", KeyShape::DpadCentre, square, s));
 }
 
 // Three columns of four rows, as on a phone: 1 2 3 / 4 5 6 / 7 8 9 / * 0 #. Returns the bottom.
@@ -122,9 +110,9 @@ int LayoutDigits(FaceLayout& face, int top) {
         {'7', u"7", u"pqrs"},
         {'8', u"8", u"tuv"},
         {'9', u"9", u"wxyz"},
-        {kStar, u"*", u""},
+        {sim::keypad::kStar, u"*", u""},
         {'0', u"0", u""},
-        {kPound, u"#", u""},
+        {sim::keypad::kPound, u"#", u""},
     }};
     const int s = face.scale;
     const int gap = kGap * s;
@@ -137,7 +125,7 @@ int LayoutDigits(FaceLayout& face, int top) {
         FaceRect bounds{face.screen.x + column * (width + gap), top + row * (height + kRowGap * s),
                         width, height};
         const int pixelSize =
-            TextSize(kDigits[i].vk == kStar ? kStarPixelSize : kDigitPixelSize, s);
+            TextSize(kDigits[i].vk == sim::keypad::kStar ? kStarPixelSize : kDigitPixelSize, s);
         FaceKey key = Rounded(kDigits[i].vk, kDigits[i].label, pixelSize, bounds, kKeyRadius * s,
                               true, false);
         key.letters = kDigits[i].letters;
@@ -155,8 +143,9 @@ void LayoutVolume(FaceLayout& face) {
     const int x = face.body.x - width + s;
     const int upY = face.screen.y + 20 * s;
     const int size = TextSize(kDigitPixelSize, s);
-    face.keys.push_back(Rounded(kVolumeUp, u"+", size, {x, upY, width, height}, 3 * s, true, true));
-    face.keys.push_back(Rounded(kVolumeDown, u"\u2212", size,
+    face.keys.push_back(
+        Rounded(sim::keypad::kVolumeUp, u"+", size, {x, upY, width, height}, 3 * s, true, true));
+    face.keys.push_back(Rounded(sim::keypad::kVolumeDown, u"\u2212", size,
                                 {x, upY + height + 5 * s, width, height}, 3 * s, true, true));
 }
 

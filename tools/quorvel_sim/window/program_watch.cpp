@@ -1,5 +1,7 @@
 #include "tools/quorvel_sim/window/program_watch.h"
 
+#include "sim/text/event_names.h"
+
 namespace runner::window {
 
 ProgramWatch::ProgramWatch(sim::Driver& device, std::uint32_t program)
@@ -8,7 +10,7 @@ ProgramWatch::ProgramWatch(sim::Driver& device, std::uint32_t program)
       mainWindow_(std::make_shared<std::atomic<std::uintptr_t>>(0)) {
     // Called under the device lock for every event so far and each to come: it only notes.
     device_.OnEvent([mainWindow = mainWindow_, program](const sim::DeviceEvent& event) {
-        if (event.event != "window-create" || event.Int("pid") != program) return;
+        if (event.event != sim::events::kWindowCreate || event.Int("pid") != program) return;
         std::uintptr_t none = 0;
         mainWindow->compare_exchange_strong(none,
                                             static_cast<std::uintptr_t>(event.Int("hwnd", 0)));

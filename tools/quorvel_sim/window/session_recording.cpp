@@ -12,6 +12,12 @@ std::string KeyName(std::uint8_t vk) {
     return std::string(sim::KeypadKeyName(vk).value_or("?"));
 }
 
+// A script's line for a step of this kind: the verb, and what follows it.
+std::string RecordedLine(StepKind kind, const std::string& rest = {}) {
+    const std::string verb(VerbOf(kind));
+    return rest.empty() ? verb : verb + " " + rest;
+}
+
 }  // namespace
 
 void SessionRecording::Ran(std::uint32_t ms, bool idleBefore) {
@@ -21,23 +27,23 @@ void SessionRecording::Ran(std::uint32_t ms, bool idleBefore) {
 }
 
 void SessionRecording::Pressed(std::uint8_t vk, bool repeat) {
-    Step("press " + KeyName(vk) + (repeat ? "  # repeat" : ""));
+    Step(RecordedLine(StepKind::Press, KeyName(vk)) + (repeat ? "  # repeat" : ""));
 }
 
 void SessionRecording::Released(std::uint8_t vk) {
-    Step("release " + KeyName(vk));
+    Step(RecordedLine(StepKind::Release, KeyName(vk)));
 }
 
 void SessionRecording::Shot(const std::string& file) {
-    Step("shot " + file);
+    Step(RecordedLine(StepKind::Shot, file));
 }
 
 void SessionRecording::Closed(const std::string& windowClass) {
-    Step("close " + windowClass);
+    Step(RecordedLine(StepKind::Close, windowClass));
 }
 
 void SessionRecording::LowMemory() {
-    Step("low-memory");
+    Step(RecordedLine(StepKind::LowMemory));
 }
 
 void SessionRecording::End() {
@@ -51,7 +57,7 @@ void SessionRecording::Step(const std::string& line) {
 
 void SessionRecording::Flush() {
     if (pendingMs_ == 0) return;
-    const std::string wait = "wait " + std::to_string(pendingMs_);
+    const std::string wait = RecordedLine(StepKind::Wait, std::to_string(pendingMs_));
     pendingMs_ = 0;
     if (!failed_) failed_ = !sink_(wait);
 }

@@ -7,6 +7,7 @@ namespace runner::window {
 PhoneWindow::~PhoneWindow() = default;
 
 bool PhoneWindow::Connect(std::string* error) {
+    connected_ = false;  // never: there is no display to reach
     *error = "this quorvel-sim was built without its window (QUORVEL_WINDOW=OFF)";
     return false;
 }
