@@ -31,8 +31,9 @@ string(REGEX REPLACE "^[^=]*=" "" QUORVEL_DEVICE_FONT "${font}")
 set(QUORVEL_GENERATED ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${QUORVEL_GENERATED})
 set(QUORVEL_HOST_RES ${QUORVEL_HOST_BUILD}/generated/quorvel.res)
+include(${CMAKE_CURRENT_LIST_DIR}/host_build_lock.cmake)
 add_custom_target(quorvel_host_resources
-  COMMAND ${CMAKE_COMMAND} --build ${QUORVEL_HOST_BUILD} --target quorvel_res
+  COMMAND ${QUORVEL_HOST_BUILD_LOCK} ${CMAKE_COMMAND} --build ${QUORVEL_HOST_BUILD} --target quorvel_res
   BYPRODUCTS ${QUORVEL_HOST_RES}
   COMMENT "The program's resources, from the host build"
   VERBATIM)

@@ -24,8 +24,9 @@ if(NOT EXISTS ${QUORVEL_HOST_BUILD}/CMakeCache.txt)
                       "configure one first (cmake --preset default)")
 endif()
 set(QUORVEL_HOST_GENERATED ${QUORVEL_HOST_BUILD}/generated)
+include(${CMAKE_CURRENT_LIST_DIR}/host_build_lock.cmake)
 add_custom_target(quorvel_host_resources
-  COMMAND ${CMAKE_COMMAND} --build ${QUORVEL_HOST_BUILD} --target quorvel_res
+  COMMAND ${QUORVEL_HOST_BUILD_LOCK} ${CMAKE_COMMAND} --build ${QUORVEL_HOST_BUILD} --target quorvel_res
   BYPRODUCTS ${QUORVEL_HOST_GENERATED}/quorvel.res ${QUORVEL_HOST_GENERATED}/banner.jpg
   COMMENT "The program's resources, from the host build"
   VERBATIM)

@@ -2,10 +2,11 @@
 // Like the platform's, they return their error code and leave the thread's last error alone.
 //
 // A change is on disk before its call returns, but it goes there without the device lock, so
-// that a slow disk stalls only the caller. Other threads' changes are held off until the
-// change's event is out, so that the transcript has the changes in the order they were saved.
+// that a slow disk stalls only the caller. Its event goes out before the store lets another
+// change in, so that the transcript has the changes in the order they were saved.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -130,6 +131,13 @@ std::vector<std::pair<std::string, EventValue>> WhereFields(const KeyLocation& w
     return {{"root", std::string(RegistryRootName(where.root))}, {"key", Narrow(where.path)}};
 }
 
+// A change of the store made by a platform call: its waiting and saving as host work, away
+// from the device lock; `saved`, when given, back under it.
+ChangeHooks AsHostWork(ApiCall& call, std::function<void(const KeyLocation&)> saved = {}) {
+    return {[&call](const std::function<void()>& change) { call.HostWork(change); },
+            std::move(saved)};
+}
+
 }  // namespace
 
 LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD,
@@ -147,8 +155,7 @@ LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR key
     std::optional<KeyId> base = Resolve(call, key);
     if (!base) return ERROR_INVALID_HANDLE;
     RegistryStore& registry = call.device().Registry();
-    const KeyCreateResult created =
-        call.HostWork([&] { return registry.CreateKey(*base, Text(subKey)); });
+    const KeyCreateResult created = registry.CreateKey(*base, Text(subKey), AsHostWork(call));
     if (created.status != kErrorSuccess) return created.status;
     *result = AddKeyHandle(call, created.key);
     if (disposition != nullptr) *disposition = static_cast<DWORD>(created.disposition);
@@ -187,8 +194,8 @@ LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDW
     // Too small a buffer: ERROR_MORE_DATA with the size needed, the buffer as it was.
     const std::span<std::uint8_t> buffer(data, data == nullptr ? 0 : *dataSize);
     DWORD storedType = 0;
-    const LONG status = call.device().Registry().QueryValue(*opened, Text(valueName), &storedType,
-                                                            buffer, dataSize);
+    const LONG status = call.device().Registry().QueryValue(*opened, {}, Text(valueName),
+                                                            &storedType, buffer, dataSize);
     if (type != nullptr && (status == ERROR_SUCCESS || status == ERROR_MORE_DATA)) {
         *type = storedType;
     }
@@ -209,21 +216,14 @@ LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const
     if (data == nullptr && dataSize != 0) return kErrorNoAccess;
     if (data != nullptr && IsText(type)) dataSize = WithTerminatorCounted(data, dataSize);
     const std::span<const std::uint8_t> bytes(data, data == nullptr ? 0 : dataSize);
-    RegistryStore& registry = call.device().Registry();
-    std::unique_lock<std::recursive_mutex> changes;
-    const RegStatus status = call.HostWork([&] {
-        changes = registry.HoldChanges();
-        return registry.SetValue(*opened, Text(valueName), type, bytes);
-    });
-    if (status != kErrorSuccess) return status;
-    if (std::optional<KeyLocation> where = registry.Locate(*opened)) {
-        auto fields = WhereFields(*where);
-        fields.emplace_back("value", Narrow(Text(valueName)));
-        fields.emplace_back("type", std::int64_t{type});
-        fields.emplace_back("data", DataText(type, bytes));
-        call.device().Emit(events::kRegistryWrite, std::move(fields));
-    }
-    return ERROR_SUCCESS;
+    return call.device().Registry().SetValue(
+        *opened, {}, Text(valueName), type, bytes, AsHostWork(call, [&](const KeyLocation& where) {
+            auto fields = WhereFields(where);
+            fields.emplace_back("value", Narrow(Text(valueName)));
+            fields.emplace_back("type", std::int64_t{type});
+            fields.emplace_back("data", DataText(type, bytes));
+            call.device().Emit(events::kRegistryWrite, std::move(fields));
+        }));
 }
 
 LONG WINAPI RegCloseKey(HKEY key) {
@@ -245,19 +245,11 @@ LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     if (!base) return ERROR_INVALID_HANDLE;
     // An empty path deletes the key itself; no path at all is refused.
     if (subKey == nullptr) return ERROR_INVALID_PARAMETER;
-    RegistryStore& registry = call.device().Registry();
-    std::unique_lock<std::recursive_mutex> changes;
-    std::optional<KeyLocation> where;
-    const RegStatus status = call.HostWork([&] {
-        changes = registry.HoldChanges();
-        // Where the key is, in its stored spelling, for the transcript; found before it goes.
-        const KeyOpenResult target = registry.OpenKey(*base, Text(subKey));
-        if (target.status == kErrorSuccess) where = registry.Locate(target.key);
-        return registry.DeleteKey(*base, Text(subKey));
-    });
-    if (status != kErrorSuccess) return status;
-    if (where) call.device().Emit(events::kRegistryDelete, WhereFields(*where));
-    return ERROR_SUCCESS;
+    // Where the key was, in its stored spelling, for the transcript.
+    return call.device().Registry().DeleteKey(
+        *base, Text(subKey), AsHostWork(call, [&](const KeyLocation& where) {
+            call.device().Emit(events::kRegistryDelete, WhereFields(where));
+        }));
 }
 
 LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
@@ -266,19 +258,10 @@ LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     if (std::optional<LONG> failure = InjectedFailure(call, ERROR_ACCESS_DENIED)) return *failure;
     std::optional<KeyId> opened = Resolve(call, key);
     if (!opened) return ERROR_INVALID_HANDLE;
-    RegistryStore& registry = call.device().Registry();
-    std::unique_lock<std::recursive_mutex> changes;
-    std::optional<KeyLocation> where;
-    const RegStatus status = call.HostWork([&] {
-        changes = registry.HoldChanges();
-        where = registry.Locate(*opened);
-        return registry.DeleteValue(*opened, Text(valueName));
-    });
-    if (status != kErrorSuccess) return status;
-    if (where) {
-        auto fields = WhereFields(*where);
-        fields.emplace_back("value", Narrow(Text(valueName)));
-        call.device().Emit(events::kRegistryDelete, std::move(fields));
-    }
-    return ERROR_SUCCESS;
+    return call.device().Registry().DeleteValue(
+        *opened, {}, Text(valueName), AsHostWork(call, [&](const KeyLocation& where) {
+            auto fields = WhereFields(where);
+            fields.emplace_back("value", Narrow(Text(valueName)));
+            call.device().Emit(events::kRegistryDelete, std::move(fields));
+        }));
 }

@@ -24,9 +24,9 @@ bool Driver::SetRegistryValue(std::uint32_t root, std::u16string_view path,
                               std::span<const std::uint8_t> data) {
     // Saved without the device lock, as the device's registry operations save.
     RegistryStore& registry = device_.Registry();
-    const KeyCreateResult key = registry.CreateKey(root, path);
+    const KeyCreateResult key = registry.CreateKey(RegistryStore::RootKey(root), path);
     if (key.status != kErrorSuccess) return false;
-    if (registry.SetValue(key.key, name, type, data) != kErrorSuccess) return false;
+    if (registry.SetValue(key.key, {}, name, type, data) != kErrorSuccess) return false;
     // As the device's own settings apply a change: at once, without a notification.
     const auto lock = Lock();
     device_.Input().SetKeyClicksOn(KeyClickSettingOn(registry));
@@ -37,18 +37,19 @@ bool Driver::ChangeRegistryValue(std::uint32_t root, std::u16string_view path,
                                  std::u16string_view name, std::uint32_t type,
                                  std::span<const std::uint8_t> data) {
     RegistryStore& registry = device_.Registry();
-    const KeyCreateResult key = registry.CreateKey(root, path);
+    const KeyCreateResult key = registry.CreateKey(RegistryStore::RootKey(root), path);
     return key.status == kErrorSuccess &&
-           registry.SetValue(key.key, name, type, data) == kErrorSuccess;
+           registry.SetValue(key.key, {}, name, type, data) == kErrorSuccess;
 }
 
 bool Driver::DeleteRegistryValue(std::uint32_t root, std::u16string_view path,
                                  std::u16string_view name) {
-    return device_.Registry().DeleteValue(root, path, name) == kErrorSuccess;
+    return device_.Registry().DeleteValue(RegistryStore::RootKey(root), path, name) ==
+           kErrorSuccess;
 }
 
 bool Driver::DeleteRegistryKey(std::uint32_t root, std::u16string_view path) {
-    return device_.Registry().DeleteKey(root, path) == kErrorSuccess;
+    return device_.Registry().DeleteKey(RegistryStore::RootKey(root), path) == kErrorSuccess;
 }
 
 void Driver::NotifySettingsChange(std::uint32_t wParam) {
@@ -62,11 +63,11 @@ void Driver::NotifySettingsChange(std::uint32_t wParam) {
 
 std::optional<RegistryValue> Driver::GetRegistryValue(std::uint32_t root, std::u16string_view path,
                                                       std::u16string_view name) const {
-    return device_.Registry().GetValue(root, path, name);
+    return device_.Registry().GetValue(RegistryStore::RootKey(root), path, name);
 }
 
 bool Driver::RegistryKeyExists(std::uint32_t root, std::u16string_view path) const {
-    return device_.Registry().KeyExists(root, path);
+    return device_.Registry().KeyExists(RegistryStore::RootKey(root), path);
 }
 
 bool Driver::KeyClicksOn() const {

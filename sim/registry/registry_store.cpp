@@ -117,11 +117,6 @@ std::optional<std::filesystem::path> RegistryStore::FilePath() const {
     return file_;
 }
 
-KeyId RegistryStore::RootKey(std::uint32_t root) {
-    if (root < kRootClassesRoot || root - kRootClassesRoot >= kRootCount) return KeyId{};
-    return KeyId{root - kRootClassesRoot + 1};
-}
-
 RegistryStore::Node* RegistryStore::RootNodeLocked(std::uint32_t root) const {
     const KeyId key = RootKey(root);
     return key.value == 0 ? nullptr : roots_[key.value - 1].get();
@@ -153,15 +148,41 @@ RegistryStore::Node* RegistryStore::FindLocked(Node* base, std::u16string_view p
     return node;
 }
 
+RegistryStore::Node* RegistryStore::KeyLocked(KeyId base, std::u16string_view path,
+                                              RegStatus* status) const {
+    Node* node = LiveNodeLocked(base, status);
+    return node == nullptr ? nullptr : FindLocked(node, path, status);
+}
+
 template <typename Apply>
-RegStatus RegistryStore::Commit(Apply&& apply) {
-    std::lock_guard writes(writeMutex_);
+RegStatus RegistryStore::Commit(const ChangeHooks& hooks, Apply&& apply) {
+    // Taken where the change may wait, and held until it is told of.
+    std::unique_lock writes(writeMutex_, std::defer_lock);
+    std::optional<KeyLocation> where;
+    RegStatus status = kErrorSuccess;
+    const auto change = [&] {
+        writes.lock();
+        status = MakeAndSave(apply, hooks.saved ? &where : nullptr);
+    };
+    if (hooks.away) {
+        hooks.away(change);
+    } else {
+        change();
+    }
+    if (status == kErrorSuccess && where) hooks.saved(*where);
+    return status;
+}
+
+template <typename Apply>
+RegStatus RegistryStore::MakeAndSave(Apply&& apply, std::optional<KeyLocation>* where) {
     Change change;
     std::vector<RegistryKeyRecord> keys;
     {
         std::lock_guard lock(mutex_);
         const RegStatus status = apply(&change);
         if (status != kErrorSuccess || !change.made) return status;
+        // A deleted key still knows its parents until the change is undone or forgotten.
+        if (where != nullptr) *where = KeyLocation{change.key->root, PathOf(change.key)};
         if (!file_) return kErrorSuccess;
         keys = SnapshotLocked();
     }
@@ -175,24 +196,10 @@ RegStatus RegistryStore::Commit(Apply&& apply) {
     return kErrorRegistryIoFailed;
 }
 
-std::unique_lock<std::recursive_mutex> RegistryStore::HoldChanges() {
-    return std::unique_lock(writeMutex_);
-}
-
-KeyCreateResult RegistryStore::CreateKey(std::uint32_t root, std::u16string_view path) {
-    KeyCreateResult result{kErrorInvalidHandle, {}, KeyDisposition::kOpenedExisting};
-    const RegStatus status = Commit([&](Change* change) {
-        Node* base = RootNodeLocked(root);
-        if (base != nullptr) result = CreateLocked(base, path, change);
-        return result.status;
-    });
-    if (status != kErrorSuccess) return {status, {}, KeyDisposition::kOpenedExisting};
-    return result;
-}
-
-KeyCreateResult RegistryStore::CreateKey(KeyId baseKey, std::u16string_view path) {
+KeyCreateResult RegistryStore::CreateKey(KeyId baseKey, std::u16string_view path,
+                                         const ChangeHooks& hooks) {
     KeyCreateResult result;
-    const RegStatus status = Commit([&](Change* change) {
+    const RegStatus status = Commit(hooks, [&](Change* change) {
         Node* base = LiveNodeLocked(baseKey, &result.status);
         if (base != nullptr) result = CreateLocked(base, path, change);
         return result.status;
@@ -242,6 +249,7 @@ KeyCreateResult RegistryStore::CreateLocked(Node* base, std::u16string_view path
         node = raw;
     }
     change->made = true;
+    change->key = node;
     change->undo = [this, attachTo, firstFolded] {
         ForEachInSubtree(attachTo->children.at(firstFolded).get(),
                          [this](Node* n) { live_.erase(n->id); });
@@ -252,36 +260,20 @@ KeyCreateResult RegistryStore::CreateLocked(Node* base, std::u16string_view path
     return result;
 }
 
-KeyOpenResult RegistryStore::OpenKey(std::uint32_t root, std::u16string_view path) const {
+KeyOpenResult RegistryStore::OpenKey(KeyId base, std::u16string_view path) const {
     std::lock_guard lock(mutex_);
-    Node* base = RootNodeLocked(root);
-    if (base == nullptr) return {kErrorInvalidHandle, {}};
     RegStatus status = kErrorSuccess;
-    Node* node = FindLocked(base, path, &status);
+    Node* node = KeyLocked(base, path, &status);
     return node == nullptr ? KeyOpenResult{status, {}} : KeyOpenResult{kErrorSuccess, {node->id}};
 }
 
-KeyOpenResult RegistryStore::OpenKey(KeyId baseKey, std::u16string_view path) const {
-    std::lock_guard lock(mutex_);
-    RegStatus status = kErrorSuccess;
-    Node* base = LiveNodeLocked(baseKey, &status);
-    Node* node = base == nullptr ? nullptr : FindLocked(base, path, &status);
-    return node == nullptr ? KeyOpenResult{status, {}} : KeyOpenResult{kErrorSuccess, {node->id}};
+bool RegistryStore::KeyExists(KeyId base, std::u16string_view path) const {
+    return OpenKey(base, path).status == kErrorSuccess;
 }
 
-bool RegistryStore::KeyExists(std::uint32_t root, std::u16string_view path) const {
-    return OpenKey(root, path).status == kErrorSuccess;
-}
-
-RegStatus RegistryStore::DeleteKey(std::uint32_t root, std::u16string_view path) {
-    return Commit([&](Change* change) {
-        Node* base = RootNodeLocked(root);
-        return base == nullptr ? kErrorInvalidHandle : DeleteKeyLocked(base, path, change);
-    });
-}
-
-RegStatus RegistryStore::DeleteKey(KeyId baseKey, std::u16string_view path) {
-    return Commit([&](Change* change) {
+RegStatus RegistryStore::DeleteKey(KeyId baseKey, std::u16string_view path,
+                                   const ChangeHooks& hooks) {
+    return Commit(hooks, [&](Change* change) {
         RegStatus status = kErrorSuccess;
         Node* base = LiveNodeLocked(baseKey, &status);
         return base == nullptr ? status : DeleteKeyLocked(base, path, change);
@@ -312,6 +304,7 @@ RegStatus RegistryStore::DeleteKeyLocked(Node* base, std::u16string_view path, C
         std::make_shared<decltype(parent->children)::node_type>(parent->children.extract(it));
     ForEachInSubtree(detached->mapped().get(), [this](Node* n) { live_.erase(n->id); });
     change->made = true;
+    change->key = detached->mapped().get();
     change->undo = [this, parent, detached] {
         ForEachInSubtree(detached->mapped().get(), [this](Node* n) { live_[n->id] = n; });
         parent->children.insert(std::move(*detached));
@@ -332,23 +325,12 @@ std::optional<KeyLocation> RegistryStore::Locate(KeyId key) const {
     return KeyLocation{node->root, PathOf(node)};
 }
 
-RegStatus RegistryStore::SetValue(std::uint32_t root, std::u16string_view path,
-                                  std::u16string_view name, std::uint32_t type,
-                                  std::span<const std::uint8_t> data) {
-    return Commit([&](Change* change) {
-        Node* base = RootNodeLocked(root);
-        if (base == nullptr) return kErrorInvalidHandle;
+RegStatus RegistryStore::SetValue(KeyId base, std::u16string_view path, std::u16string_view name,
+                                  std::uint32_t type, std::span<const std::uint8_t> data,
+                                  const ChangeHooks& hooks) {
+    return Commit(hooks, [&](Change* change) {
         RegStatus status = kErrorSuccess;
-        Node* key = FindLocked(base, path, &status);
-        return key == nullptr ? status : SetValueLocked(key, name, type, data, change);
-    });
-}
-
-RegStatus RegistryStore::SetValue(KeyId keyId, std::u16string_view name, std::uint32_t type,
-                                  std::span<const std::uint8_t> data) {
-    return Commit([&](Change* change) {
-        RegStatus status = kErrorSuccess;
-        Node* key = LiveNodeLocked(keyId, &status);
+        Node* key = KeyLocked(base, path, &status);
         return key == nullptr ? status : SetValueLocked(key, name, type, data, change);
     });
 }
@@ -361,6 +343,7 @@ RegStatus RegistryStore::SetValueLocked(Node* key, std::u16string_view name, std
     RegistryValue value{type, std::vector<std::uint8_t>(data.begin(), data.end())};
     const std::u16string folded = FoldRegistryName(name);
     change->made = true;
+    change->key = key;
     const auto it = key->values.find(folded);
     if (it != key->values.end()) {
         std::swap(it->second.value, value);  // `value` now holds the previous one
@@ -374,22 +357,12 @@ RegStatus RegistryStore::SetValueLocked(Node* key, std::u16string_view name, std
     return kErrorSuccess;
 }
 
-RegStatus RegistryStore::QueryValue(std::uint32_t root, std::u16string_view path,
-                                    std::u16string_view name, std::uint32_t* type,
-                                    std::span<std::uint8_t> buffer, std::uint32_t* size) const {
-    std::lock_guard lock(mutex_);
-    Node* base = RootNodeLocked(root);
-    if (base == nullptr) return kErrorInvalidHandle;
-    RegStatus status = kErrorSuccess;
-    const Node* key = FindLocked(base, path, &status);
-    return key == nullptr ? status : QueryValueLocked(key, name, type, buffer, size);
-}
-
-RegStatus RegistryStore::QueryValue(KeyId keyId, std::u16string_view name, std::uint32_t* type,
-                                    std::span<std::uint8_t> buffer, std::uint32_t* size) const {
+RegStatus RegistryStore::QueryValue(KeyId base, std::u16string_view path, std::u16string_view name,
+                                    std::uint32_t* type, std::span<std::uint8_t> buffer,
+                                    std::uint32_t* size) const {
     std::lock_guard lock(mutex_);
     RegStatus status = kErrorSuccess;
-    const Node* key = LiveNodeLocked(keyId, &status);
+    const Node* key = KeyLocked(base, path, &status);
     return key == nullptr ? status : QueryValueLocked(key, name, type, buffer, size);
 }
 
@@ -417,20 +390,11 @@ RegStatus RegistryStore::QueryValueLocked(const Node* key, std::u16string_view n
     return kErrorSuccess;
 }
 
-std::optional<RegistryValue> RegistryStore::GetValue(std::uint32_t root, std::u16string_view path,
+std::optional<RegistryValue> RegistryStore::GetValue(KeyId base, std::u16string_view path,
                                                      std::u16string_view name) const {
     std::lock_guard lock(mutex_);
-    Node* base = RootNodeLocked(root);
-    if (base == nullptr) return std::nullopt;
     RegStatus status = kErrorSuccess;
-    const Node* key = FindLocked(base, path, &status);
-    return key == nullptr ? std::nullopt : GetValueLocked(key, name);
-}
-
-std::optional<RegistryValue> RegistryStore::GetValue(KeyId keyId, std::u16string_view name) const {
-    std::lock_guard lock(mutex_);
-    RegStatus status = kErrorSuccess;
-    const Node* key = LiveNodeLocked(keyId, &status);
+    const Node* key = KeyLocked(base, path, &status);
     return key == nullptr ? std::nullopt : GetValueLocked(key, name);
 }
 
@@ -441,21 +405,11 @@ std::optional<RegistryValue> RegistryStore::GetValueLocked(const Node* key,
     return it->second.value;
 }
 
-RegStatus RegistryStore::DeleteValue(std::uint32_t root, std::u16string_view path,
-                                     std::u16string_view name) {
-    return Commit([&](Change* change) {
-        Node* base = RootNodeLocked(root);
-        if (base == nullptr) return kErrorInvalidHandle;
+RegStatus RegistryStore::DeleteValue(KeyId base, std::u16string_view path, std::u16string_view name,
+                                     const ChangeHooks& hooks) {
+    return Commit(hooks, [&](Change* change) {
         RegStatus status = kErrorSuccess;
-        Node* key = FindLocked(base, path, &status);
-        return key == nullptr ? status : DeleteValueLocked(key, name, change);
-    });
-}
-
-RegStatus RegistryStore::DeleteValue(KeyId keyId, std::u16string_view name) {
-    return Commit([&](Change* change) {
-        RegStatus status = kErrorSuccess;
-        Node* key = LiveNodeLocked(keyId, &status);
+        Node* key = KeyLocked(base, path, &status);
         return key == nullptr ? status : DeleteValueLocked(key, name, change);
     });
 }
@@ -467,6 +421,7 @@ RegStatus RegistryStore::DeleteValueLocked(Node* key, std::u16string_view name, 
     const std::u16string folded = it->first;
     key->values.erase(it);
     change->made = true;
+    change->key = key;
     change->undo = [key, folded, removed] { key->values.emplace(folded, removed); };
     return kErrorSuccess;
 }

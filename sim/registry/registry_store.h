@@ -50,13 +50,25 @@ struct KeyLocation {
     friend bool operator==(const KeyLocation&, const KeyLocation&) = default;
 };
 
+// What the caller of a change adds to it. `away` runs the part of the change that may wait (for
+// the change before it, for the disk); by default it simply runs it. The device runs it as host
+// work, without its lock, since the change before may be being told of under that lock.
+// `saved` hears where the change was made (for a deleted key, where it was) once it is made and
+// saved, before any other change can begin, so that changes are told of in the order they were
+// saved; it must not change the store. A change that fails or changes nothing is not told of.
+struct ChangeHooks {
+    std::function<void(const std::function<void()>& change)> away;
+    std::function<void(const KeyLocation& where)> saved;
+};
+
 // The device's registry: keys below the four predefined roots, key and value names compared
 // without regard to case (first spelling kept), typed values holding exactly the bytes given.
 //
-// Keys are addressed by a starting key (a root value 0x80000000..0x80000003, or a KeyId) and a
-// subkey path; see SplitRegistryKeyPath for the accepted path forms. Results are Win32 codes:
-//   kErrorInvalidHandle     the root is not a predefined one, or a KeyId was never issued
-//   kErrorKeyDeleted        the starting KeyId's key has been deleted
+// Every operation names its key by a starting key and a subkey path below it: the starting key
+// a root's (RootKey) or one the store issued, the path in any form SplitRegistryKeyPath takes,
+// empty for the starting key itself. Results are Win32 codes:
+//   kErrorInvalidHandle     the starting key is no root and was never issued
+//   kErrorKeyDeleted        the starting key has been deleted
 //   kErrorAccessDenied      a deletion of a root key
 //   kErrorInvalidParameter  a name over 255 code units, a key deeper than 16 levels, data over
 //                           4096 bytes, a query with a data
@@ -89,48 +101,40 @@ class RegistryStore {
     // The file a persistent store saves to.
     std::optional<std::filesystem::path> FilePath() const;
 
-    // Keeps every other thread's changes out while the caller holds the lock: its own changes
-    // (which take it again) and what it does between them go in one piece. Never take it while
-    // holding a lock that a reader of the store may hold.
-    std::unique_lock<std::recursive_mutex> HoldChanges();
-
     // Keys.
-    static KeyId RootKey(std::uint32_t root);  // KeyId{} for a value that is no root
-    KeyCreateResult CreateKey(std::uint32_t root, std::u16string_view path);
-    KeyCreateResult CreateKey(KeyId base, std::u16string_view path);
-    KeyOpenResult OpenKey(std::uint32_t root, std::u16string_view path) const;
+    // A root's key, KeyId{} for a value that is no root.
+    static constexpr KeyId RootKey(std::uint32_t root) {
+        if (root < kRootClassesRoot || root - kRootClassesRoot >= kRootCount) return KeyId{};
+        return KeyId{root - kRootClassesRoot + 1};
+    }
+    KeyCreateResult CreateKey(KeyId base, std::u16string_view path, const ChangeHooks& hooks = {});
     KeyOpenResult OpenKey(KeyId base, std::u16string_view path) const;
-    bool KeyExists(std::uint32_t root, std::u16string_view path) const;
+    bool KeyExists(KeyId base, std::u16string_view path) const;
     // Deletes the key with everything below it; an empty path deletes the starting key.
-    RegStatus DeleteKey(std::uint32_t root, std::u16string_view path);
-    RegStatus DeleteKey(KeyId base, std::u16string_view path);
+    RegStatus DeleteKey(KeyId base, std::u16string_view path, const ChangeHooks& hooks = {});
     bool KeyIdAlive(KeyId key) const;
     std::optional<KeyLocation> Locate(KeyId key) const;
 
     // Values of an existing key (none of these create a key). An empty name is the key's
     // default value.
-    RegStatus SetValue(std::uint32_t root, std::u16string_view path, std::u16string_view name,
-                       std::uint32_t type, std::span<const std::uint8_t> data);
-    RegStatus SetValue(KeyId key, std::u16string_view name, std::uint32_t type,
-                       std::span<const std::uint8_t> data);
+    RegStatus SetValue(KeyId base, std::u16string_view path, std::u16string_view name,
+                       std::uint32_t type, std::span<const std::uint8_t> data,
+                       const ChangeHooks& hooks = {});
 
     // RegQueryValueExW: *size holds the number of bytes of `buffer` on offer (at most its
     // length) and receives the value's size. A buffer whose data() is null asks for the size
     // only, and then `size` may be null too. When the data do not fit: kErrorMoreData, *size set
     // to the size needed, the buffer untouched. *type, when asked for, is set whenever the value
     // exists (also with kErrorMoreData).
-    RegStatus QueryValue(std::uint32_t root, std::u16string_view path, std::u16string_view name,
+    RegStatus QueryValue(KeyId base, std::u16string_view path, std::u16string_view name,
                          std::uint32_t* type, std::span<std::uint8_t> buffer,
                          std::uint32_t* size) const;
-    RegStatus QueryValue(KeyId key, std::u16string_view name, std::uint32_t* type,
-                         std::span<std::uint8_t> buffer, std::uint32_t* size) const;
 
-    std::optional<RegistryValue> GetValue(std::uint32_t root, std::u16string_view path,
+    std::optional<RegistryValue> GetValue(KeyId base, std::u16string_view path,
                                           std::u16string_view name) const;
-    std::optional<RegistryValue> GetValue(KeyId key, std::u16string_view name) const;
 
-    RegStatus DeleteValue(std::uint32_t root, std::u16string_view path, std::u16string_view name);
-    RegStatus DeleteValue(KeyId key, std::u16string_view name);
+    RegStatus DeleteValue(KeyId base, std::u16string_view path, std::u16string_view name,
+                          const ChangeHooks& hooks = {});
 
     // Every key, parents first, children and values ordered by folded name; the roots always.
     std::vector<RegistryKeyRecord> Snapshot() const;
@@ -141,20 +145,26 @@ class RegistryStore {
 
   private:
     struct Node;
-    // A change made in memory: whether anything changed, and how to take it back.
+    // A change made in memory: whether anything changed, the key it was made in (for a
+    // deletion, the key deleted), and how to take it back.
     struct Change {
         bool made = false;
+        const Node* key = nullptr;
         std::function<void()> undo;
     };
 
-    // Makes the change that `apply` makes with mutex_ held, then saves it. Nothing changes
-    // when `apply` fails, nor when the save fails (kErrorRegistryIoFailed).
+    // Makes the change that `apply` makes with mutex_ held, then saves it, as `hooks` ask.
+    // Nothing changes when `apply` fails, nor when the save fails (kErrorRegistryIoFailed).
     template <typename Apply>
-    RegStatus Commit(Apply&& apply);
+    RegStatus Commit(const ChangeHooks& hooks, Apply&& apply);
+    template <typename Apply>
+    RegStatus MakeAndSave(Apply&& apply, std::optional<KeyLocation>* where);
 
     Node* RootNodeLocked(std::uint32_t root) const;
     Node* LiveNodeLocked(KeyId key, RegStatus* status) const;
     Node* FindLocked(Node* base, std::u16string_view path, RegStatus* status) const;
+    // The key `path` names below `base`, or null with the reason in *status.
+    Node* KeyLocked(KeyId base, std::u16string_view path, RegStatus* status) const;
     KeyCreateResult CreateLocked(Node* base, std::u16string_view path, Change* change);
     RegStatus DeleteKeyLocked(Node* base, std::u16string_view path, Change* change);
     RegStatus SetValueLocked(Node* key, std::u16string_view name, std::uint32_t type,
@@ -167,7 +177,7 @@ class RegistryStore {
     bool LoadLocked(const std::vector<RegistryKeyRecord>& keys, std::string* why);
     void ApplyDefaultsLocked();
 
-    std::recursive_mutex writeMutex_;  // taken before mutex_, held by a change until it is saved
+    std::mutex writeMutex_;  // taken before mutex_, held by a change until it is told of
     mutable std::mutex mutex_;
     std::array<std::unique_ptr<Node>, kRootCount> roots_;
     std::unordered_map<std::uint64_t, Node*> live_;

@@ -112,8 +112,9 @@ TEST(KeyClickSettingAtBoot, TheSettingOfTheStateDirectoryIsReadAtBoot) {
     {
         std::unique_ptr<sim::RegistryStore> store = sim::RegistryStore::Open(state.path(), nullptr);
         ASSERT_NE(store, nullptr);
-        const sim::KeyId key = store->CreateKey(kRootCurrentUser, kKeypress).key;
-        ASSERT_EQ(store->SetValue(key, u"Script", REG_SZ, quorvel_test::TextBytes(u"")),
+        const sim::KeyId key =
+            store->CreateKey(sim::RegistryStore::RootKey(kRootCurrentUser), kKeypress).key;
+        ASSERT_EQ(store->SetValue(key, {}, u"Script", REG_SZ, quorvel_test::TextBytes(u"")),
                   sim::kErrorSuccess);
     }
     sim::Driver driver(sim::DriverOptions{"qvga", state.path(), sim::QuorvelProgram()});

@@ -324,7 +324,7 @@ TEST(RegistryFileAcrossBoots, ProgramKilledInALoopOfWritesLeavesTheOldOrTheNewVa
             sim::RegistryStore::Open(state.path(), &error);
         ASSERT_NE(reloaded, nullptr) << error;
         const std::optional<RegistryValue> value =
-            reloaded->GetValue(kRootCurrentUser, u"Crash", u"Counter");
+            reloaded->GetValue(sim::RegistryStore::RootKey(kRootCurrentUser), u"Crash", u"Counter");
         ASSERT_TRUE(value.has_value());
         ASSERT_EQ(value->type, static_cast<std::uint32_t>(REG_DWORD));
         ASSERT_EQ(value->data.size(), 4u);

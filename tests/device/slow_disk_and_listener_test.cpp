@@ -147,7 +147,7 @@ TEST_F(SlowDiskAndListenerTest, KeysGoOnWhileARegistrySaveWaitsForItsDisk) {
     ASSERT_TRUE(device_.SetRegistryValue(kRootCurrentUser, u"", u"Later", REG_BINARY, {}));
     std::unique_ptr<sim::RegistryStore> saved = sim::RegistryStore::Open(state_.path(), nullptr);
     ASSERT_NE(saved, nullptr);
-    EXPECT_TRUE(saved->GetValue(kRootCurrentUser, u"", u"Later"));
+    EXPECT_TRUE(saved->GetValue(sim::RegistryStore::RootKey(kRootCurrentUser), u"", u"Later"));
 }
 
 // What a listener heard; it outlives the test's body, since the device goes on delivering

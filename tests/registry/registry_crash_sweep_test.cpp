@@ -159,6 +159,7 @@ class PowerLossDisk final : public RegistryFileSteps {
     std::map<std::string, int> durableNames_;
 };
 
+constexpr KeyId kUser = RegistryStore::RootKey(kRootCurrentUser);
 const std::u16string kKeypress = u"ControlPanel\\Sounds\\Keypress";
 
 // The images of a phone's registry as a run changes it: the first save of a fresh phone, the
@@ -170,17 +171,15 @@ std::vector<Bytes> SuccessiveImages() {
     EXPECT_NE(store, nullptr) << error;
     std::vector<Bytes> images;
     const auto keep = [&] { images.push_back(EncodeRegistryFile(store->Snapshot())); };
-    store->SetValue(kRootCurrentUser, kKeypress, u"Script", kText,
-                    quorvel_test::TextBytes(u"*default*"));
+    store->SetValue(kUser, kKeypress, u"Script", kText, quorvel_test::TextBytes(u"*default*"));
     keep();
-    store->SetValue(kRootCurrentUser, kKeypress, u"Script", kText, quorvel_test::TextBytes(u""));
+    store->SetValue(kUser, kKeypress, u"Script", kText, quorvel_test::TextBytes(u""));
     keep();
-    store->SetValue(kRootCurrentUser, u"Software\\Notes", u"Long", kBinary, Bytes(700, 0x5A));
+    store->SetValue(kUser, u"Software\\Notes", u"Long", kBinary, Bytes(700, 0x5A));
     keep();
-    store->DeleteKey(kRootCurrentUser, u"Software\\Notes");
+    store->DeleteKey(kUser, u"Software\\Notes");
     keep();
-    store->SetValue(kRootCurrentUser, kKeypress, u"Script", kText,
-                    quorvel_test::TextBytes(u"*default*"));
+    store->SetValue(kUser, kKeypress, u"Script", kText, quorvel_test::TextBytes(u"*default*"));
     keep();
     return images;
 }
@@ -258,9 +257,9 @@ TEST(RegistryCrashSweepTest, EveryStepOfEverySaveLeavesTheOldOrTheNewRegistry) {
                 // The next save on that folder replaces whatever the stopped one left.
                 std::unique_ptr<RegistryStore> store = RegistryStore::Open(dir.path(), &error);
                 ASSERT_NE(store, nullptr) << error;
-                EXPECT_EQ(store->SetValue(kRootCurrentUser, kKeypress, u"After", kWord,
-                                          quorvel_test::DwordBytes(1)),
-                          kErrorSuccess)
+                EXPECT_EQ(
+                    store->SetValue(kUser, kKeypress, u"After", kWord, quorvel_test::DwordBytes(1)),
+                    kErrorSuccess)
                     << store->LastSaveError();
             }
         }

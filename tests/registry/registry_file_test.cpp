@@ -27,6 +27,11 @@ namespace fs = std::filesystem;
 using quorvel_test::DwordBytes;
 using quorvel_test::TextBytes;
 
+constexpr KeyId kUser = RegistryStore::RootKey(kRootCurrentUser);
+constexpr KeyId kMachine = RegistryStore::RootKey(kRootLocalMachine);
+constexpr KeyId kUsers = RegistryStore::RootKey(kRootUsers);
+constexpr KeyId kClasses = RegistryStore::RootKey(kRootClassesRoot);
+
 std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -72,19 +77,18 @@ class RegistryFileTest : public ::testing::Test {
 
     // Fills a store with one of each kind of thing the file must carry.
     static void Populate(RegistryStore& store) {
-        const KeyId keypress =
-            store.CreateKey(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress").key;
-        store.SetValue(keypress, u"Script", 1, TextBytes(u"*default*"));
-        store.SetValue(keypress, u"", 4, DwordBytes(0x01020304));
-        store.CreateKey(kRootCurrentUser, u"Empty\\Key");
-        const KeyId odd =
-            store.CreateKey(kRootLocalMachine, u"\u00C4rger\\\u0417\u0432\u0443\u043A").key;
-        store.SetValue(odd, u"\u0428\u0443\u043C", 3, std::vector<std::uint8_t>{0x00, 0xFF, 0x00});
-        store.SetValue(odd, u"nothing", 0, {});
-        store.SetValue(odd, u"big", 0x12345678,
+        const KeyId keypress = store.CreateKey(kUser, u"ControlPanel\\Sounds\\Keypress").key;
+        store.SetValue(keypress, {}, u"Script", 1, TextBytes(u"*default*"));
+        store.SetValue(keypress, {}, u"", 4, DwordBytes(0x01020304));
+        store.CreateKey(kUser, u"Empty\\Key");
+        const KeyId odd = store.CreateKey(kMachine, u"\u00C4rger\\\u0417\u0432\u0443\u043A").key;
+        store.SetValue(odd, {}, u"\u0428\u0443\u043C", 3,
+                       std::vector<std::uint8_t>{0x00, 0xFF, 0x00});
+        store.SetValue(odd, {}, u"nothing", 0, {});
+        store.SetValue(odd, {}, u"big", 0x12345678,
                        std::vector<std::uint8_t>(kMaxRegistryDataSize, 0x5A));
-        store.SetValue(kRootUsers, u"", u"on the root", 4, DwordBytes(9));
-        store.CreateKey(kRootClassesRoot, u".jpg");
+        store.SetValue(kUsers, u"", u"on the root", 4, DwordBytes(9));
+        store.CreateKey(kClasses, u".jpg");
     }
 
     fs::path dir_;
@@ -94,13 +98,13 @@ TEST_F(RegistryFileTest, MissingFileIsThePhonesDefaultsWrittenOnTheFirstChange) 
     const fs::path stateDir = dir_ / "new" / "state";
     std::unique_ptr<RegistryStore> store = OpenStore(stateDir);
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->GetValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script"),
+    EXPECT_EQ(store->GetValue(kUser, u"ControlPanel\\Sounds\\Keypress", u"Script"),
               (RegistryValue{1, TextBytes(u"*default*")}))
         << "a phone ships with its key click on";
     EXPECT_EQ(store->FilePath(), stateDir / RegistryStore::kFileName);
     EXPECT_FALSE(fs::exists(stateDir / RegistryStore::kFileName));
 
-    ASSERT_EQ(store->CreateKey(kRootCurrentUser, u"First").status, kErrorSuccess);
+    ASSERT_EQ(store->CreateKey(kUser, u"First").status, kErrorSuccess);
     EXPECT_EQ(DirectoryEntries(stateDir), std::vector<std::string>{RegistryStore::kFileName});
     const std::vector<RegistryKeyRecord> saved = store->Snapshot();
     store.reset();
@@ -112,15 +116,13 @@ TEST_F(RegistryFileTest, ExistingFileIsLoadedAsItIsWithoutTheDefaults) {
         std::unique_ptr<RegistryStore> store = OpenStore(dir_);
         ASSERT_NE(store, nullptr);
         // The user's own choices: the click sound gone, the Sounds key kept.
-        ASSERT_EQ(
-            store->DeleteValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script"),
-            kErrorSuccess);
+        ASSERT_EQ(store->DeleteValue(kUser, u"ControlPanel\\Sounds\\Keypress", u"Script"),
+                  kErrorSuccess);
     }
     std::unique_ptr<RegistryStore> reloaded = OpenStore(dir_);
     ASSERT_NE(reloaded, nullptr);
-    EXPECT_TRUE(reloaded->KeyExists(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress"));
-    EXPECT_FALSE(
-        reloaded->GetValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script"));
+    EXPECT_TRUE(reloaded->KeyExists(kUser, u"ControlPanel\\Sounds\\Keypress"));
+    EXPECT_FALSE(reloaded->GetValue(kUser, u"ControlPanel\\Sounds\\Keypress", u"Script"));
 }
 
 TEST_F(RegistryFileTest, ReloadedRegistryIsTheSavedOne) {
@@ -136,9 +138,9 @@ TEST_F(RegistryFileTest, ReloadedRegistryIsTheSavedOne) {
     EXPECT_EQ(reloaded->Snapshot(), saved);
     // Lookups still ignore case after a reload, and keys come back alive.
     const KeyOpenResult opened =
-        reloaded->OpenKey(kRootLocalMachine, u"\u00E4RGER\\\u0437\u0412\u0423\u041A");
+        reloaded->OpenKey(kMachine, u"\u00E4RGER\\\u0437\u0412\u0423\u041A");
     ASSERT_EQ(opened.status, kErrorSuccess);
-    EXPECT_EQ(reloaded->GetValue(opened.key, u"\u0448\u0443\u043C"),
+    EXPECT_EQ(reloaded->GetValue(opened.key, {}, u"\u0448\u0443\u043C"),
               (RegistryValue{3, {0x00, 0xFF, 0x00}}));
     EXPECT_EQ(reloaded->Locate(opened.key),
               (KeyLocation{kRootLocalMachine, u"\u00C4rger\\\u0417\u0432\u0443\u043A"}));
@@ -152,17 +154,17 @@ TEST_F(RegistryFileTest, EveryChangeIsInTheFileWhenTheCallReturns) {
         return other != nullptr && check(*other);
     };
 
-    ASSERT_EQ(store->CreateKey(kRootCurrentUser, u"A\\B").status, kErrorSuccess);
-    EXPECT_TRUE(fileHolds([](RegistryStore& s) { return s.KeyExists(kRootCurrentUser, u"A\\B"); }));
-    ASSERT_EQ(store->SetValue(kRootCurrentUser, u"A\\B", u"v", 4, DwordBytes(1)), kErrorSuccess);
+    ASSERT_EQ(store->CreateKey(kUser, u"A\\B").status, kErrorSuccess);
+    EXPECT_TRUE(fileHolds([](RegistryStore& s) { return s.KeyExists(kUser, u"A\\B"); }));
+    ASSERT_EQ(store->SetValue(kUser, u"A\\B", u"v", 4, DwordBytes(1)), kErrorSuccess);
     EXPECT_TRUE(fileHolds([](RegistryStore& s) {
-        return s.GetValue(kRootCurrentUser, u"A\\B", u"v") == RegistryValue{4, DwordBytes(1)};
+        return s.GetValue(kUser, u"A\\B", u"v") == RegistryValue{4, DwordBytes(1)};
     }));
-    ASSERT_EQ(store->DeleteValue(kRootCurrentUser, u"A\\B", u"v"), kErrorSuccess);
-    EXPECT_TRUE(fileHolds(
-        [](RegistryStore& s) { return !s.GetValue(kRootCurrentUser, u"A\\B", u"v").has_value(); }));
-    ASSERT_EQ(store->DeleteKey(kRootCurrentUser, u"A"), kErrorSuccess);
-    EXPECT_TRUE(fileHolds([](RegistryStore& s) { return !s.KeyExists(kRootCurrentUser, u"A"); }));
+    ASSERT_EQ(store->DeleteValue(kUser, u"A\\B", u"v"), kErrorSuccess);
+    EXPECT_TRUE(
+        fileHolds([](RegistryStore& s) { return !s.GetValue(kUser, u"A\\B", u"v").has_value(); }));
+    ASSERT_EQ(store->DeleteKey(kUser, u"A"), kErrorSuccess);
+    EXPECT_TRUE(fileHolds([](RegistryStore& s) { return !s.KeyExists(kUser, u"A"); }));
 }
 
 struct DamageCase {
@@ -300,8 +302,8 @@ TEST_F(RegistryFileTest, FileWithoutReadPermissionIsRefusedNamingIt) {
 TEST_F(RegistryFileTest, ChangeThatCannotBeSavedIsNotMade) {
     std::unique_ptr<RegistryStore> store = OpenStore(dir_);
     ASSERT_NE(store, nullptr);
-    const KeyId keep = store->CreateKey(kRootCurrentUser, u"Keep\\Child").key;
-    ASSERT_EQ(store->SetValue(keep, u"v", 4, DwordBytes(1)), kErrorSuccess);
+    const KeyId keep = store->CreateKey(kUser, u"Keep\\Child").key;
+    ASSERT_EQ(store->SetValue(keep, {}, u"v", 4, DwordBytes(1)), kErrorSuccess);
     const std::vector<RegistryKeyRecord> before = store->Snapshot();
     const std::vector<std::uint8_t> fileBefore = ReadBytes(File());
 
@@ -309,11 +311,11 @@ TEST_F(RegistryFileTest, ChangeThatCannotBeSavedIsNotMade) {
     const fs::path temporary = dir_ / (std::string(RegistryStore::kFileName) + ".new");
     fs::create_directory(temporary);
 
-    EXPECT_EQ(store->CreateKey(kRootCurrentUser, u"New\\Path").status, kErrorRegistryIoFailed);
-    EXPECT_EQ(store->SetValue(keep, u"new value", 4, DwordBytes(2)), kErrorRegistryIoFailed);
-    EXPECT_EQ(store->SetValue(keep, u"v", 4, DwordBytes(3)), kErrorRegistryIoFailed);
-    EXPECT_EQ(store->DeleteValue(keep, u"v"), kErrorRegistryIoFailed);
-    EXPECT_EQ(store->DeleteKey(kRootCurrentUser, u"Keep"), kErrorRegistryIoFailed);
+    EXPECT_EQ(store->CreateKey(kUser, u"New\\Path").status, kErrorRegistryIoFailed);
+    EXPECT_EQ(store->SetValue(keep, {}, u"new value", 4, DwordBytes(2)), kErrorRegistryIoFailed);
+    EXPECT_EQ(store->SetValue(keep, {}, u"v", 4, DwordBytes(3)), kErrorRegistryIoFailed);
+    EXPECT_EQ(store->DeleteValue(keep, {}, u"v"), kErrorRegistryIoFailed);
+    EXPECT_EQ(store->DeleteKey(kUser, u"Keep"), kErrorRegistryIoFailed);
     EXPECT_NE(store->LastSaveError().find(temporary.string()), std::string::npos)
         << store->LastSaveError();
 
@@ -321,15 +323,14 @@ TEST_F(RegistryFileTest, ChangeThatCannotBeSavedIsNotMade) {
     EXPECT_TRUE(store->KeyIdAlive(keep));
     EXPECT_EQ(ReadBytes(File()), fileBefore);
     // Opening what exists changes nothing, so it needs no save.
-    EXPECT_EQ(store->CreateKey(kRootCurrentUser, u"Keep\\Child").status, kErrorSuccess);
+    EXPECT_EQ(store->CreateKey(kUser, u"Keep\\Child").status, kErrorSuccess);
 
     fs::remove(temporary);
-    EXPECT_EQ(store->SetValue(keep, u"v", 4, DwordBytes(4)), kErrorSuccess);
+    EXPECT_EQ(store->SetValue(keep, {}, u"v", 4, DwordBytes(4)), kErrorSuccess);
     EXPECT_EQ(store->LastSaveError(), "");
     std::unique_ptr<RegistryStore> reloaded = OpenStore(dir_);
     ASSERT_NE(reloaded, nullptr);
-    EXPECT_EQ(reloaded->GetValue(kRootCurrentUser, u"Keep\\Child", u"v"),
-              (RegistryValue{4, DwordBytes(4)}));
+    EXPECT_EQ(reloaded->GetValue(kUser, u"Keep\\Child", u"v"), (RegistryValue{4, DwordBytes(4)}));
 }
 
 // The CRC-32 of the file's checksum (IEEE, as zlib), bit by bit.
@@ -359,10 +360,8 @@ std::vector<std::uint8_t> WholeFileAround(std::span<const std::uint8_t> payload)
 // byte after its last key, is refused although its checksum holds.
 TEST(RegistryFileImageTest, APayloadCutShortOrRunningOnIsMalformedWhateverItsChecksum) {
     RegistryStore store;
-    store.SetValue(kRootCurrentUser, u"ControlPanel\\Sounds\\Keypress", u"Script", 1,
-                   TextBytes(u"*default*"));
-    store.SetValue(kRootCurrentUser, u"Software\\Notes", u"", 3,
-                   std::vector<std::uint8_t>{1, 2, 3});
+    store.SetValue(kUser, u"ControlPanel\\Sounds\\Keypress", u"Script", 1, TextBytes(u"*default*"));
+    store.SetValue(kUser, u"Software\\Notes", u"", 3, std::vector<std::uint8_t>{1, 2, 3});
     const std::vector<std::uint8_t> image = EncodeRegistryFile(store.Snapshot());
     constexpr std::size_t kHeader = 16;
     const std::span<const std::uint8_t> payload(image.data() + kHeader, image.size() - kHeader - 4);
@@ -462,7 +461,7 @@ TEST_F(RegistryFileTest, EachFailingStepOfASaveIsNamedAndLeavesNoTemporaryFile) 
     };
     const std::vector<std::uint8_t> oldImage = EncodeRegistryFile(RegistryStore().Snapshot());
     RegistryStore changed;
-    changed.SetValue(kRootCurrentUser, u"Software\\Saved", u"v", 4, DwordBytes(7));
+    changed.SetValue(kUser, u"Software\\Saved", u"v", 4, DwordBytes(7));
     const std::vector<std::uint8_t> newImage = EncodeRegistryFile(changed.Snapshot());
     const fs::path temporary = dir_ / (std::string(RegistryStore::kFileName) + ".new");
     for (const auto& c : cases) {
@@ -495,7 +494,7 @@ TEST_F(RegistryFileTest, LinkInPlaceOfTheTemporaryFileIsNotWrittenThrough) {
 
     std::unique_ptr<RegistryStore> store = OpenStore(dir_);
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->CreateKey(kRootCurrentUser, u"New").status, kErrorRegistryIoFailed);
+    EXPECT_EQ(store->CreateKey(kUser, u"New").status, kErrorRegistryIoFailed);
     EXPECT_NE(store->LastSaveError().find(temporary.string()), std::string::npos)
         << store->LastSaveError();
     EXPECT_EQ(ReadBytes(outside), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
@@ -517,7 +516,7 @@ std::vector<std::uint8_t> CounterValue(std::uint32_t counter) {
     std::unique_ptr<RegistryStore> store = RegistryStore::Open(dir, nullptr);
     if (store == nullptr) ::_exit(2);
     for (std::uint32_t counter = 1;; ++counter) {
-        if (store->SetValue(kRootCurrentUser, u"Crash", u"Counter", 3, CounterValue(counter)) !=
+        if (store->SetValue(kUser, u"Crash", u"Counter", 3, CounterValue(counter)) !=
             kErrorSuccess) {
             ::_exit(3);
         }
@@ -536,8 +535,8 @@ TEST_F(RegistryFileTest, WriterKilledAtAnyMomentLeavesTheOldOrTheNewValue) {
         {
             std::unique_ptr<RegistryStore> store = OpenStore(dir);
             ASSERT_NE(store, nullptr);
-            ASSERT_EQ(store->CreateKey(kRootCurrentUser, u"Crash").status, kErrorSuccess);
-            ASSERT_EQ(store->SetValue(kRootCurrentUser, u"Crash", u"Counter", 3, CounterValue(0)),
+            ASSERT_EQ(store->CreateKey(kUser, u"Crash").status, kErrorSuccess);
+            ASSERT_EQ(store->SetValue(kUser, u"Crash", u"Counter", 3, CounterValue(0)),
                       kErrorSuccess);
         }
 
@@ -573,8 +572,7 @@ TEST_F(RegistryFileTest, WriterKilledAtAnyMomentLeavesTheOldOrTheNewValue) {
 
         std::unique_ptr<RegistryStore> reloaded = OpenStore(dir);
         ASSERT_NE(reloaded, nullptr);
-        const std::optional<RegistryValue> value =
-            reloaded->GetValue(kRootCurrentUser, u"Crash", u"Counter");
+        const std::optional<RegistryValue> value = reloaded->GetValue(kUser, u"Crash", u"Counter");
         ASSERT_TRUE(value.has_value());
         ASSERT_EQ(value->data.size(), kMaxRegistryDataSize);
         const std::uint32_t loaded = value->data[0] | (value->data[1] << 8) |
@@ -584,8 +582,7 @@ TEST_F(RegistryFileTest, WriterKilledAtAnyMomentLeavesTheOldOrTheNewValue) {
             << "loaded " << loaded << " after the writer reported " << lastReported;
         EXPECT_EQ(value->data, CounterValue(loaded));
         // A temporary file the kill left behind does not get in the way of the next save.
-        EXPECT_EQ(reloaded->SetValue(kRootCurrentUser, u"Crash", u"After", 4, DwordBytes(1)),
-                  kErrorSuccess);
+        EXPECT_EQ(reloaded->SetValue(kUser, u"Crash", u"After", 4, DwordBytes(1)), kErrorSuccess);
     }
 }
 

@@ -122,7 +122,8 @@ void ScenarioTest::RunsShowWhatTheyExpect(const std::filesystem::path& top,
         quorvel_test::ScenarioWorld world{
             GetParam().profile,
             [&](std::uint32_t root, const std::string& key, const std::string& name) {
-                return registry->GetValue(root, sim::Widen(key), sim::Widen(name));
+                return registry->GetValue(sim::RegistryStore::RootKey(root), sim::Widen(key),
+                                          sim::Widen(name));
             },
             [&](const std::string& shot) { return quorvel_test::ReadPng(folder / shot); }, banner};
         std::optional<std::string> difference =
