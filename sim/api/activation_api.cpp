@@ -134,7 +134,7 @@ HWND WINAPI SetFocus(HWND handle) {
         if (InForeground(call) || Windows(device).ForegroundThread() == thread.tid) {
             MakeForeground(device, &call, top);
         } else {
-            if (Windows(device).PlaceWindow(top, HWND_TOP)) device.cpu.Changed();
+            Windows(device).PlaceWindow(top, HWND_TOP);
             SetThreadActive(device, &call, thread, top);
         }
     }

@@ -58,7 +58,6 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
         call.SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    call.device().cpu.Changed();
     return TRUE;
 }
 
@@ -67,8 +66,7 @@ void WINAPI Sleep(DWORD milliseconds) {
     call.Detail(std::to_string(milliseconds));
     DeviceThread& thread = call.thread();
     ThreadState before = thread.state;
-    thread.state = ThreadState::Sleeping;
-    call.device().cpu.Changed();
+    thread.Enter(ThreadState::Sleeping);
     if (milliseconds == 0) {
         call.device().cpu.Yield(call.lock(), thread);
     } else {
@@ -106,7 +104,7 @@ DWORD WINAPI ResumeThread(HANDLE thread) {
     }
     DeviceThread& resumed = *named;
     const DWORD before = resumed.suspendCount;
-    if (before > 0 && --resumed.suspendCount == 0) call.device().cpu.Changed();
+    resumed.ResumeOnce();
     return before;
 }
 

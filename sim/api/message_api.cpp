@@ -55,9 +55,7 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
 void WINAPI PostQuitMessage(int exitCode) {
     ApiCall call("PostQuitMessage");
     call.Detail(std::to_string(exitCode));
-    call.thread().queue.quitPosted = true;
-    call.thread().queue.quitCode = exitCode;
-    call.device().cpu.Changed();
+    call.thread().queue.PostQuit(exitCode);
 }
 
 BOOL WINAPI PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -74,9 +72,7 @@ BOOL WINAPI PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
         thread = device.Processes().Thread(window->tid);
     }
     if (thread == nullptr) return FALSE;
-    thread->queue.posted.push_back(
-        MSG{handle, message, wParam, lParam, device.TickCount(), {0, 0}});
-    device.cpu.Changed();
+    thread->queue.Post(MSG{handle, message, wParam, lParam, device.TickCount(), {0, 0}});
     return TRUE;
 }
 

@@ -233,7 +233,6 @@ LONG WINAPI RegCloseKey(HKEY key) {
     if (PredefinedRoot(key)) return ERROR_SUCCESS;  // the roots are never closed
     // Any handle of the process closes, a key or not, as with CloseHandle (Wine shows it).
     if (!call.device().Handles().Close(key, call.pid())) return ERROR_INVALID_HANDLE;
-    call.device().cpu.Changed();
     return ERROR_SUCCESS;
 }
 

@@ -104,8 +104,7 @@ void ApiCall::ParkIfEnded() {
     DeviceProcess* process = device_.Processes().Process(thread_->pid);
     if (process == nullptr || !process->ended) return;
     // Its process has been ended: like a terminated thread, it never returns to its code.
-    thread_->state = ThreadState::Parked;
-    device_.cpu.Changed();
+    thread_->Enter(ThreadState::Parked);
     device_.cpu.Park(lock_, *thread_);
 }
 

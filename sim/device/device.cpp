@@ -77,7 +77,7 @@ std::shared_ptr<DeviceThread> Device::StartThread(std::uint32_t pid, std::functi
             std::unique_lock lock(mutex);
             cpu.AwaitFirstTurn(lock, *thread);
             if (thread->suspendCount > 0) {
-                thread->state = ThreadState::Suspended;
+                thread->Enter(ThreadState::Suspended);
                 cpu.Block(lock, *thread, [&] {
                     return thread->suspendCount == 0 || thread->state == ThreadState::Parked;
                 });

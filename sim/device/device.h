@@ -139,14 +139,16 @@ class Device {
     FaultInjector faults_;
     DeviceClock clock_{cpu};
     DeviceStartup startup_;
-    HandleTable handles_;
+    // Told of each close, and of what comes into the queues: waits on the processor look
+    // for them.
+    HandleTable handles_{Waiters(cpu)};
     ModuleTable modules_;
     std::unique_ptr<RegistryStore> registry_;
     GdiObjectTable gdi_;
     DeviceFiles files_;
     StorageCard storage_;
-    ProcessTable processes_;
-    DeviceInput input_;
+    ProcessTable processes_{Waiters(cpu)};
+    DeviceInput input_{Waiters(cpu)};
     std::vector<EndingListener*> endingListeners_;
 };
 

@@ -61,7 +61,7 @@ bool DeviceIsIdle(Device& device) {
         const DeviceProcess* process = device.Processes().Process(thread->pid);
         if (process != nullptr && process->ended) continue;
         if (thread->state != ThreadState::WaitingForMessage) return false;
-        if (!thread->queue.sent.empty() || HasMessage(device, *thread)) return false;
+        if (thread->queue.HasSent() || HasMessage(device, *thread)) return false;
     }
     return true;
 }
@@ -128,13 +128,11 @@ bool Driver::WaitForExit(std::uint32_t pid, Milliseconds timeout) const {
 void Driver::Press(std::uint8_t vk) {
     const auto lock = Lock();
     device_.Input().Queue(InputEvent{vk, 0, 0, 0, false});
-    device_.cpu.Changed();
 }
 
 void Driver::Release(std::uint8_t vk) {
     const auto lock = Lock();
     device_.Input().Queue(InputEvent{vk, 0, KEYEVENTF_KEYUP, 0, false});
-    device_.cpu.Changed();
 }
 
 void Driver::Tap(std::uint8_t vk) {
@@ -304,13 +302,12 @@ bool Driver::PostToWindow(std::uintptr_t hwnd, std::uint32_t message, std::uint6
     const DeviceWindow* window = sim::Windows(device_).Window(handle);
     DeviceThread* thread = window != nullptr ? device_.Processes().Thread(window->tid) : nullptr;
     if (thread == nullptr) return false;
-    thread->queue.posted.push_back(MSG{handle,
-                                       message,
-                                       static_cast<WPARAM>(wParam),
-                                       static_cast<LPARAM>(lParam),
-                                       device_.TickCount(),
-                                       {0, 0}});
-    device_.cpu.Changed();
+    thread->queue.Post(MSG{handle,
+                           message,
+                           static_cast<WPARAM>(wParam),
+                           static_cast<LPARAM>(lParam),
+                           device_.TickCount(),
+                           {0, 0}});
     return true;
 }
 

@@ -57,12 +57,11 @@ LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
     Device& device = waiter.device();
     auto sent = std::make_shared<SentMessage>();
     sent->hookCall = hookCall;
-    owner.queue.sent.push_back(sent);
-    device.cpu.Changed();
+    owner.queue.Send(sent);
 
     DeviceThread& self = waiter.thread();
     const ThreadState before = self.state;
-    if (waiter.call() != nullptr) self.state = ThreadState::WaitingForReply;
+    if (waiter.call() != nullptr) self.Enter(ThreadState::WaitingForReply);
     ++self.hookWaits;
     const std::uint32_t started = device.Now();
     std::uint64_t deadline = device.cpu.NowUs() + kHookTimeoutUs;
@@ -79,7 +78,7 @@ LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
         auto wake = [&, seenState, seenOwnerWaits] {
             return hookCall->state != seenState || Ended(device, &owner) ||
                    (owner.hookWaits > 0) != seenOwnerWaits ||
-                   (waiter.call() != nullptr && !self.queue.sent.empty());
+                   (waiter.call() != nullptr && self.queue.HasSent());
         };
         if (hookCall->state == HookCall::State::Running && owner.hookWaits > 0) {
             waiter.Wait(wake, std::nullopt);
@@ -98,7 +97,7 @@ LRESULT HandOver(HookWaiter& waiter, DeviceThread& owner,
     device.cpu.Changed();  // a waiter for this thread's own hook call counts time again
     if (hookCall->state == HookCall::State::Answered) return hookCall->result;
 
-    if (hookCall->state == HookCall::State::Queued) std::erase(owner.queue.sent, sent);
+    if (hookCall->state == HookCall::State::Queued) owner.queue.Unsend(sent);
     hookCall->state = HookCall::State::Abandoned;
     if (slow) {
         const std::uint32_t pid = (*hookCall->chain)[hookCall->position]->pid;

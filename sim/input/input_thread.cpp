@@ -59,8 +59,7 @@ void Deliver(Device& device, const InputEvent& event) {
     if (up) lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
     if (!up && wasDown) lParam |= LPARAM{1} << 30;
     const UINT message = up ? WM_KEYUP : WM_KEYDOWN;
-    thread->queue.input.push_back(
-        MSG{target, message, event.vk, lParam, device.TickCount(), {0, 0}});
+    thread->queue.PostInput(MSG{target, message, event.vk, lParam, device.TickCount(), {0, 0}});
 }
 
 }  // namespace
@@ -89,7 +88,7 @@ DWORD RunInputThread() {
     std::unique_lock lock(device.mutex);
     for (;;) {
         while (!device.Input().HasWaiting()) {
-            self->state = ThreadState::WaitingForMessage;
+            self->Enter(ThreadState::WaitingForMessage);
             device.cpu.Block(lock, *self, [&] { return device.Input().HasWaiting(); });
         }
         self->state = ThreadState::Running;
@@ -100,7 +99,6 @@ DWORD RunInputThread() {
         HookWaiter waiter(device, lock, *self);
         ProcessInputEvent(waiter, event);
         device.Input().Finished();
-        device.cpu.Changed();
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform.h"
 #include "sim/kernel/kernel_object.h"
+#include "sim/kernel/waiters.h"
 
 namespace sim {
 
@@ -23,12 +24,23 @@ struct InputEvent {
 
 class DeviceInput {
   public:
+    DeviceInput() = default;
+    // The input thread waits for events, and whoever waits for the device to be idle for
+    // the input to have done: `waiters` is told of both.
+    explicit DeviceInput(Waiters waiters) : waiters_(waiters) {}
+
     // --- Events, in the order they came --------------------------------------------------
-    void Queue(const InputEvent& event) { queue_.push_back(event); }
+    void Queue(const InputEvent& event) {
+        queue_.push_back(event);
+        waiters_.Tell();
+    }
     bool HasWaiting() const { return !queue_.empty(); }
     // Takes the next event (one must wait); the input is busy with it until Finished().
     InputEvent Take();
-    void Finished() { busy_ = false; }
+    void Finished() {
+        busy_ = false;
+        waiters_.Tell();
+    }
     // No event waits or is under way.
     bool Idle() const { return queue_.empty() && !busy_; }
 
@@ -45,6 +57,7 @@ class DeviceInput {
     void Remove(const std::shared_ptr<HookObject>& hook);
 
   private:
+    Waiters waiters_;
     std::deque<InputEvent> queue_;
     bool busy_ = false;
     std::bitset<256> keysDown_;  // delivered presses not yet released, by key code

@@ -19,11 +19,13 @@ bool HandleTable::Close(HANDLE handle, std::uint32_t pid) {
     auto it = entries_.find(reinterpret_cast<std::uintptr_t>(handle));
     if (it == entries_.end() || it->second.pid != pid) return false;
     entries_.erase(it);
+    waiters_.Tell();
     return true;
 }
 
 void HandleTable::CloseAllOf(std::uint32_t pid) {
     std::erase_if(entries_, [pid](const auto& item) { return item.second.pid == pid; });
+    waiters_.Tell();
 }
 
 std::size_t HandleTable::CountOf(std::uint32_t pid) const {

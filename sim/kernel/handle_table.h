@@ -1,5 +1,6 @@
 // Kernel handles: each belongs to one process and is closed when that process ends; and the
-// named objects, which a name finds for as long as some handle keeps them.
+// named objects, which a name finds for as long as some handle keeps them. A close is told to
+// the processor: with the last handle its object goes, and a wait may look for that.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,15 @@
 #include <string>
 
 #include "sim/kernel/kernel_object.h"
+#include "sim/kernel/waiters.h"
 
 namespace sim {
 
 class HandleTable {
   public:
+    HandleTable() = default;
+    explicit HandleTable(Waiters waiters) : waiters_(waiters) {}
+
     HANDLE Add(std::shared_ptr<KernelObject> object, std::uint32_t pid);
     // The object behind a handle of `pid`, or null when the handle is not one of its own.
     std::shared_ptr<KernelObject> Get(HANDLE handle, std::uint32_t pid) const;
@@ -32,6 +37,7 @@ class HandleTable {
     void NameMutex(const std::shared_ptr<MutexObject>& mutex);
 
   private:
+    Waiters waiters_;
     struct Entry {
         std::shared_ptr<KernelObject> object;
         std::uint32_t pid;

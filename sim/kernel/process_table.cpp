@@ -11,6 +11,8 @@ DeviceProcess& ProcessTable::AddProcess() {
 
 std::shared_ptr<DeviceThread> ProcessTable::AddThread(std::uint32_t pid) {
     auto thread = std::make_shared<DeviceThread>();
+    thread->waiters = waiters_;
+    thread->queue = MessageQueue(waiters_);
     thread->tid = nextTid_++;
     thread->pid = pid;
     threads_[thread->tid] = thread;
@@ -56,6 +58,8 @@ void ProcessTable::ParkThreadsOf(std::uint32_t pid, const DeviceThread* caller) 
         if (caller != nullptr && caller->tid == tid) continue;
         thread->state = ThreadState::Parked;
     }
+    // Once, when all are parked.
+    waiters_.Tell();
 }
 
 }  // namespace sim

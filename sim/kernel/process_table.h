@@ -17,6 +17,10 @@ using ThreadMap = std::map<std::uint32_t, std::shared_ptr<DeviceThread>>;
 
 class ProcessTable {
   public:
+    ProcessTable() = default;
+    // Each thread's queue tells `waiters` of what comes in.
+    explicit ProcessTable(Waiters waiters) : waiters_(waiters) {}
+
     // A new process record under the next pid; the caller fills in the rest.
     DeviceProcess& AddProcess();
     // A new thread record of `pid` under the next tid.
@@ -38,10 +42,12 @@ class ProcessTable {
     // Marks a running process ended; null when it is unknown or has ended already.
     DeviceProcess* MarkEnded(std::uint32_t pid, int exitCode);
     // Every thread of the ended process that has not exited never runs program code again,
-    // but for `caller` (may be null), which is ending it and goes on until it returns.
+    // but for `caller` (may be null), which is ending it and goes on until it returns. Told
+    // to the processor: a sender's wait ends with its receiver.
     void ParkThreadsOf(std::uint32_t pid, const DeviceThread* caller);
 
   private:
+    Waiters waiters_;
     ProcessMap processes_;
     ThreadMap threads_;
     std::uint32_t nextPid_ = 1;

@@ -19,8 +19,7 @@ void PostToApplication(Device& device, HWND window, UINT message) {
     const DeviceWindow* target = Windows(device).Window(window);
     DeviceThread* thread = target != nullptr ? device.Processes().Thread(target->tid) : nullptr;
     if (thread == nullptr) return;
-    thread->queue.posted.push_back(MSG{window, message, 0, 0, device.TickCount(), {0, 0}});
-    device.cpu.Changed();
+    thread->queue.Post(MSG{window, message, 0, 0, device.TickCount(), {0, 0}});
 }
 
 void CloseApplication(Device& device, std::unique_lock<std::mutex>& lock, DeviceThread& self,

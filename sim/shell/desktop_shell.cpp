@@ -64,7 +64,6 @@ DWORD RunDesktopShell() {
         std::lock_guard lock(device.mutex);
         device.Input().SetKeyClicksOn(KeyClickSettingOn(device.Registry()));  // the setting at boot
         Windows(device).SetHomeScreen(desktop);
-        device.cpu.Changed();
     }
     // Off the boot's path: the first program's text is drawn well after this.
     PreloadDeviceFont(Device::Get().Config().profile.fontPixelSize);

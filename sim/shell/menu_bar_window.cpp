@@ -115,9 +115,7 @@ BOOL WINAPI SHCreateMenuBar(PSHMENUBARINFO info) {
     owner = Windows(device).Window(info->hwndParent);
     if (barWindow == nullptr || owner == nullptr) return FALSE;
     barWindow->isMenuBar = true;
-    barWindow->softKeys = std::move(buttons);
-    owner->menuBar = bar;
+    Windows(device).SetMenuBar(*owner, *barWindow, std::move(buttons));
     info->hwndMB = bar;
-    device.cpu.Changed();
     return TRUE;
 }

@@ -10,9 +10,7 @@ void GiveOwnSoftKeys(HWND window, const std::u16string& left, const std::u16stri
     std::lock_guard lock(device.mutex);
     DeviceWindow* shellWindow = Windows(device).Window(window);
     if (shellWindow == nullptr) return;
-    shellWindow->softKeys = {SoftKey{0, left}, SoftKey{0, right}};
-    shellWindow->menuBar = window;
-    device.cpu.Changed();
+    Windows(device).SetMenuBar(*shellWindow, *shellWindow, {SoftKey{0, left}, SoftKey{0, right}});
 }
 
 }  // namespace sim

@@ -66,8 +66,7 @@ DWORD RunTaskManager() {
         while (queue.waiting.empty()) {
             // Waiting for work is waiting for a message: the device is idle meanwhile.
             queue.busy = false;
-            self->state = ThreadState::WaitingForMessage;
-            device.cpu.Changed();
+            self->Enter(ThreadState::WaitingForMessage);
             device.cpu.Block(lock, *self, [&] { return !queue.waiting.empty(); });
         }
         queue.busy = true;

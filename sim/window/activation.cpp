@@ -20,9 +20,8 @@ void NotifyWindow(Device& device, ApiCall* call, HWND handle, UINT message, WPAR
         return;
     }
     auto sent = std::make_shared<SentMessage>();
-    *sent = SentMessage{handle, message, wParam, lParam, 0, false, nullptr};
-    target->queue.sent.push_back(sent);
-    device.cpu.Changed();
+    *sent = SentMessage{handle, message, wParam, lParam, 0, false, nullptr, {}};
+    target->queue.Send(sent);
 }
 
 HWND TopLevelOf(const Device& device, HWND handle) {
@@ -92,7 +91,7 @@ void TellApplication(Device& device, ApiCall* call, const DeviceThread& thread, 
 void MakeForeground(Device& device, ApiCall* call, HWND handle) {
     const DeviceWindow* window = Windows(device).Window(handle);
     if (handle != nullptr && (window == nullptr || !window->IsTopLevel())) return;
-    if (window != nullptr && Windows(device).PlaceWindow(handle, HWND_TOP)) device.cpu.Changed();
+    if (window != nullptr) Windows(device).PlaceWindow(handle, HWND_TOP);
     DeviceThread* newThread = window == nullptr ? nullptr : device.Processes().Thread(window->tid);
     DeviceThread* oldThread = device.Processes().Thread(Windows(device).ForegroundThread());
     Windows(device).SetForegroundThread(newThread == nullptr ? 0 : newThread->tid);

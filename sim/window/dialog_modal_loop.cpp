@@ -14,7 +14,7 @@ namespace {
 
 // Once the loop has ended, nothing more is for the dialog: its wake-up message included.
 void DropPostedFor(DeviceThread& thread, HWND dialog) {
-    std::erase_if(thread.queue.posted, [dialog](const MSG& msg) { return msg.hwnd == dialog; });
+    thread.queue.DropPosted([dialog](const MSG& msg) { return msg.hwnd == dialog; });
 }
 
 // Escape and Enter pressed in the dialog are its cancel and OK commands, taken instead of
@@ -52,8 +52,7 @@ INT_PTR RunModalLoop(ApiCall& call, HWND handle) {
         }
         if (msg.message == WM_QUIT) {
             // The quit ends the dialog as OK and goes on to the thread's own loop.
-            call.thread().queue.quitPosted = true;
-            call.thread().queue.quitCode = static_cast<int>(msg.wParam);
+            call.thread().queue.PostQuit(static_cast<int>(msg.wParam));
             if (!state->ended && Windows(device).Window(handle) != nullptr) {
                 state->ended = true;
                 state->result = IDOK;
@@ -97,8 +96,7 @@ void EnableOwner(ApiCall& call, DialogState& state) {
 void WakeModalLoop(Device& device, const DeviceWindow& dialog) {
     DeviceThread* thread = device.Processes().Thread(dialog.tid);
     if (thread == nullptr) return;
-    thread->queue.posted.push_back(MSG{dialog.handle, WM_NULL, 0, 0, device.TickCount(), {0, 0}});
-    device.cpu.Changed();
+    thread->queue.Post(MSG{dialog.handle, WM_NULL, 0, 0, device.TickCount(), {0, 0}});
 }
 
 }  // namespace sim

@@ -20,8 +20,7 @@ bool TranslateKey(Device& device, DeviceThread& caller, const MSG& msg) {
     }
     if (thread == nullptr) return true;  // no such window: nothing to post to
     const UINT posted = message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    thread->queue.posted.push_back(MSG{msg.hwnd, posted, *character, msg.lParam, msg.time, msg.pt});
-    device.cpu.Changed();
+    thread->queue.Post(MSG{msg.hwnd, posted, *character, msg.lParam, msg.time, msg.pt});
     return true;
 }
 

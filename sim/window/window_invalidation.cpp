@@ -90,4 +90,12 @@ void DropUpdateTree(Device& device, DeviceWindow& window) {
     }
 }
 
+bool TakeUpdate(Device& device, DeviceWindow& window) {
+    const bool erase = window.update.erase;
+    window.update.region = RectRegion();
+    window.update.erase = false;
+    device.cpu.Changed();
+    return erase;
+}
+
 }  // namespace sim

@@ -28,4 +28,8 @@ void InvalidateUncovered(Device& device, const DeviceWindow& child, const ClipRe
 // A window that no longer shows: it and every window in it keep nothing to paint.
 void DropUpdateTree(Device& device, DeviceWindow& window);
 
+// BeginPaint takes the whole update region: whether it was to be erased. Told to the
+// processor, for the window's thread no longer has a paint waiting.
+bool TakeUpdate(Device& device, DeviceWindow& window);
+
 }  // namespace sim

@@ -76,6 +76,24 @@ void WindowManager::Erase(HWND handle) {
     }
 }
 
+bool WindowManager::PlaceWindow(HWND handle, HWND insertAfter) {
+    if (!zOrder_.Place(windows_, handle, insertAfter)) return false;
+    device_.cpu.Changed();
+    return true;
+}
+
+void WindowManager::SetMenuBar(DeviceWindow& owner, DeviceWindow& bar,
+                               std::vector<SoftKey> softKeys) {
+    bar.softKeys = std::move(softKeys);
+    owner.menuBar = bar.handle;
+    device_.cpu.Changed();
+}
+
+void WindowManager::SetHomeScreen(HWND handle) {
+    homeScreen_ = handle;
+    device_.cpu.Changed();
+}
+
 void WindowManager::SetForeground(HWND handle) {
     if (handle == foreground_) return;
     foreground_ = handle;

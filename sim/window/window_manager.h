@@ -36,10 +36,11 @@ class WindowManager {
 
     // Top-level windows, front first.
     const std::vector<HWND>& ZOrderFrontFirst() const { return zOrder_.FrontFirst(); }
-    // See ZOrder::Place.
-    bool PlaceWindow(HWND handle, HWND insertAfter) {
-        return zOrder_.Place(windows_, handle, insertAfter);
-    }
+    // See ZOrder::Place; a change of the order is told to the processor.
+    bool PlaceWindow(HWND handle, HWND insertAfter);
+    // `bar` shows `softKeys` as the menu bar of `owner` (a window may be its own bar); told to
+    // the processor, for the screen's soft-key bar shows them.
+    void SetMenuBar(DeviceWindow& owner, DeviceWindow& bar, std::vector<SoftKey> softKeys);
     // A window being destroyed leaves the z-order before it goes.
     void TakeOutOfZOrder(HWND handle) { zOrder_.Remove(handle); }
 
@@ -48,7 +49,7 @@ class WindowManager {
 
     // The shell's Home screen, at the back of the z-order; null until the shell has made it.
     HWND HomeScreen() const { return homeScreen_; }
-    void SetHomeScreen(HWND handle) { homeScreen_ = handle; }
+    void SetHomeScreen(HWND handle);
 
     // The active window of the foreground thread, and that thread (0 for none).
     HWND Foreground() const { return foreground_; }

@@ -1,6 +1,7 @@
 #include "sim/window/window_paint.h"
 
 #include "sim/window/draw_target.h"
+#include "sim/window/window_invalidation.h"
 #include "sim/window/window_manager.h"
 #include "sim/window/window_procedure.h"
 #include "sim/window/window_surface.h"
@@ -32,13 +33,10 @@ HDC BeginWindowPaint(ApiCall& call, HWND handle, PAINTSTRUCT* paint) {
     Device& device = call.device();
     DeviceWindow* window = Windows(device).Window(handle);
     const RectRegion region = ShowingRegion(device, *window);
-    const bool erase = window->update.erase && !region.IsEmpty();
-    window->update.region = RectRegion();
-    window->update.erase = false;
+    const bool erase = TakeUpdate(device, *window) && !region.IsEmpty();
     // The frame first, as WM_NCPAINT would: a child's border lies in the surface it shares.
     if (!region.IsEmpty()) DrawChildBorder(device, *window);
     HDC dc = device.GdiObjects().AddPaintDc(call.pid(), handle, region);
-    device.cpu.Changed();
     if (erase) SendErase(call, handle, dc);
     BOOL leftToErase = FALSE;
     if (DeviceWindow* still = Windows(device).Window(handle)) {

@@ -64,17 +64,13 @@ LRESULT CallWindowProcedure(ApiCall& call, HWND handle, UINT message, WPARAM wPa
 
 void ServeSentMessages(ApiCall& call) {
     MessageQueue& queue = call.thread().queue;
-    while (!queue.sent.empty()) {
-        std::shared_ptr<SentMessage> sent = queue.sent.front();
-        queue.sent.pop_front();
+    while (std::shared_ptr<SentMessage> sent = queue.TakeSent()) {
         if (sent->hookCall) {
             ServeHookCall(call, sent->hookCall);
             continue;
         }
-        sent->result =
-            CallWindowProcedure(call, sent->window, sent->message, sent->wParam, sent->lParam);
-        sent->done = true;
-        call.device().cpu.Changed();
+        sent->Answer(
+            CallWindowProcedure(call, sent->window, sent->message, sent->wParam, sent->lParam));
     }
 }
 
@@ -95,12 +91,11 @@ LRESULT SendToWindow(ApiCall& call, HWND handle, UINT message, WPARAM wParam, LP
     sent->message = message;
     sent->wParam = wParam;
     sent->lParam = lParam;
-    target->queue.sent.push_back(sent);
-    device.cpu.Changed();
+    target->queue.Send(sent);
 
     DeviceThread& self = call.thread();
     ThreadState before = self.state;
-    self.state = ThreadState::WaitingForReply;
+    self.Enter(ThreadState::WaitingForReply);
     auto gone = [target] {
         return target->state == ThreadState::Exited || target->state == ThreadState::Parked;
     };
@@ -109,7 +104,7 @@ LRESULT SendToWindow(ApiCall& call, HWND handle, UINT message, WPARAM wParam, LP
         if (sent->done || gone()) break;
         self.waitingFor = "the reply to message " + std::to_string(message) + " from thread " +
                           std::to_string(target->tid);
-        call.Wait([&] { return sent->done || gone() || !self.queue.sent.empty(); });
+        call.Wait([&] { return sent->done || gone() || self.queue.HasSent(); });
     }
     self.waitingFor.clear();
     self.state = before;
@@ -123,24 +118,20 @@ namespace {
 bool TakeMessage(Device& device, DeviceThread& thread, MSG* msg, HWND filter, UINT filterMin,
                  UINT filterMax, bool remove) {
     MessageQueue& queue = thread.queue;
-    for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-        if (!ForWindow(device, it->hwnd, filter)) continue;
-        if (!InFilter(it->message, filterMin, filterMax)) continue;
-        *msg = *it;
-        if (remove) queue.posted.erase(it);
+    const auto matches = [&](const MSG& queued) {
+        return ForWindow(device, queued.hwnd, filter) &&
+               InFilter(queued.message, filterMin, filterMax);
+    };
+    if (std::optional<MSG> posted = queue.FirstPosted(matches, remove)) {
+        *msg = *posted;
         return true;
     }
-    if (queue.quitPosted) {
-        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, device.TickCount(),
-                   {0, 0}};
-        if (remove) queue.quitPosted = false;
+    if (std::optional<int> quitCode = queue.Quit(remove)) {
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(*quitCode), 0, device.TickCount(), {0, 0}};
         return true;
     }
-    for (auto it = queue.input.begin(); it != queue.input.end(); ++it) {
-        if (!ForWindow(device, it->hwnd, filter)) continue;
-        if (!InFilter(it->message, filterMin, filterMax)) continue;
-        *msg = *it;
-        if (remove) queue.input.erase(it);
+    if (std::optional<MSG> input = queue.FirstInput(matches, remove)) {
+        *msg = *input;
         AsSystemKeyWithoutFocus(device, thread, msg);
         return true;
     }
@@ -171,7 +162,7 @@ bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filt
     const ThreadState before = thread.state;
     for (;;) {
         thread.lastRetrieved = device.Now();
-        if (!thread.queue.sent.empty()) {
+        if (thread.queue.HasSent()) {
             // Window procedures run meanwhile: the thread is not waiting.
             thread.state = before;
             ServeSentMessages(call);
@@ -187,10 +178,9 @@ bool NextMessage(ApiCall& call, MSG* msg, HWND filter, UINT filterMin, UINT filt
             thread.waitWindow = filter;
             thread.waitMin = filterMin;
             thread.waitMax = filterMax;
-            thread.state = ThreadState::WaitingForMessage;
-            device.cpu.Changed();
+            thread.Enter(ThreadState::WaitingForMessage);
         }
-        call.Wait([&] { return !thread.queue.sent.empty() || HasMessage(device, thread); });
+        call.Wait([&] { return thread.queue.HasSent() || HasMessage(device, thread); });
     }
 }
 

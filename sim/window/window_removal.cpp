@@ -14,7 +14,7 @@ namespace {
 void ReportUnreadKeys(Device& device, const DeviceWindow& window) {
     const DeviceThread* thread = device.Processes().Thread(window.tid);
     if (thread == nullptr) return;
-    for (const MSG& msg : thread->queue.input) {
+    for (const MSG& msg : thread->queue.Input()) {
         if (msg.hwnd != window.handle) continue;
         device.Emit(
             events::kKeyDiscarded,

@@ -186,7 +186,7 @@ void Minimize(ApiCall& call, HWND handle) {
     const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : 0);
     WINDOWPOS position = {handle, Windows(device).HomeScreen(), 0, 0, 0, 0, flags};
     if (!SendPositionChanging(call, position)) return;
-    if (Windows(device).PlaceWindow(handle, Windows(device).HomeScreen())) device.cpu.Changed();
+    Windows(device).PlaceWindow(handle, Windows(device).HomeScreen());
     Windows(device).Window(handle)->minimized = true;
     if (show) ShowState(device, *Windows(device).Window(handle), true);
     SendPositionChanged(call, handle, Windows(device).HomeScreen(), flags);
