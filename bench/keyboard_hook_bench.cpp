@@ -15,6 +15,7 @@
 #include "keys/keyboard_hook.h"
 #include "keys/navigation_key_map.h"
 #include "sim/driver/driver.h"
+#include "sim/platform/device_platform.h"
 
 // Every allocation of this host process, counted on the thread that makes it; not under a
 // sanitizer, which keeps allocation to itself. GCC takes the replacement's own free() for a

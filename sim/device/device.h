@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
 #include "sim/device/call_trace.h"
 #include "sim/device/device_startup.h"
 #include "sim/device/ending_listener.h"
@@ -37,6 +36,7 @@
 #include "sim/kernel/handle_table.h"
 #include "sim/kernel/module_table.h"
 #include "sim/kernel/process_table.h"
+#include "sim/platform/device_platform.h"
 #include "sim/registry/registry_store.h"
 #include "sim/text/unicode_text.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "sim/platform/device_platform.h"
 
 namespace host {
 

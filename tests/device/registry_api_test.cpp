@@ -17,9 +17,9 @@
 #include <random>
 #include <thread>
 
-#include "platform.h"
 #include "sim/driver/driver.h"
 #include "sim/image/quorvel_program.h"
+#include "sim/platform/device_platform.h"
 #include "sim/registry/registry_store.h"
 #include "sim/text/event_names.h"
 #include "support/in_program.h"

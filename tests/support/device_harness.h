@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform.h"
 #include "sim/driver/driver.h"
+#include "sim/platform/device_platform.h"
 #include "support/res_image.h"
 
 namespace quorvel_test {

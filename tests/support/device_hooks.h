@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
 #include "sim/driver/driver.h"
+#include "sim/platform/device_platform.h"
 #include "sim/text/event_names.h"
 
 namespace quorvel_test {

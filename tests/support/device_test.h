@@ -21,6 +21,7 @@
 #include "sim/driver/driver.h"
 #include "sim/image/program_resources.h"
 #include "sim/image/quorvel_program.h"
+#include "sim/platform/device_platform.h"
 #include "sim/resources/res_file.h"
 #include "sim/text/event_names.h"
 #include "support/scratch_dir.h"

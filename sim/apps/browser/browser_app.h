@@ -2,7 +2,7 @@
 // filling the work area, showing the built-in pages.
 #pragma once
 
-#include "platform.h"
+#include "sim/platform/device_platform.h"
 
 namespace sim::browser {
 
