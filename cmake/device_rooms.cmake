@@ -24,6 +24,11 @@ function(quorvel_device_room room)
     add_library(${target} OBJECT ${sources})
     set(scope PUBLIC)
     target_compile_options(${target} PRIVATE ${QUORVEL_WARNINGS})
+    if(room IN_LIST QUORVEL_FUZZ_ROOMS)
+      # Without the shared headers: clang takes no precompiled header made without it.
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+      set_target_properties(${target} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    endif()
     target_precompile_headers(${target} REUSE_FROM quorvel_device_pch)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUORVEL_UNITY}
       UNITY_BUILD_BATCH_SIZE ${QUORVEL_DEVICE_UNITY_BATCH})
