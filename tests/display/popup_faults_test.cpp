@@ -152,7 +152,9 @@ TEST_F(PopupFaultTest, AnEndThatKeepsFailingIsTriedThreeTimesThenTheDialogDestro
     const std::vector<sim::PopupInfo> popups = device_.Popups();
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_TRUE(popups[0].closed);
-    EXPECT_GE(popups[0].ms, 1500);
+    // Its timer counts 1500 ms from its own start, which the dialog may follow by up to 100 ms
+    // (under the free pace a loaded host showed it 3 ms after).
+    EXPECT_GE(popups[0].ms, 1500 - 100);
 }
 
 TEST_F(PopupFaultTest, TheTimerThreadsHandleIsClosed) {
